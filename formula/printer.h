@@ -1,0 +1,20 @@
+// Display forms of formulas, abnormality expansion, symbol collection and the
+// small counting helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "node_list.h"
+
+// Short display form; every caller passes Ctx = 14.
+std::string FormatFormula(std::uint8_t Ctx, const std::string& F);
+std::string ExpandAbnormalities(const std::string& F);
+std::int32_t CountDisjuncts(const std::string& F);
+// Replaces a list of string nodes by numbered candidate items in the same order.
+void MakeFormulaItems(TNodeList& List);
+void CollectSymbols(const TNodeList& Formulas, TNodeList& Predicates, TNodeList& Constants,
+                    std::int64_t& PredicateCount, std::int64_t& ConstantCount);
+// Base^Exp in unsigned 64-bit arithmetic (exact for 2^0 .. 2^62); 1 when Exp <= 0.
+// Callers refuse exponents whose result does not fit.
+std::int64_t PowerInt64(std::int64_t Base, std::int64_t Exp);

@@ -1,0 +1,73 @@
+// Formulas are byte strings with no parse tree: every operation finds the main
+// operator by scanning and cuts operands out as new strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bytes.h"
+
+// Logic signs as bytes.
+inline constexpr char kNegation = '~';
+inline constexpr char kConjunction = '&';
+inline constexpr char kDisjunction = '\xDA';
+inline constexpr char kImplication = '\xC9';
+inline constexpr char kEquivalence = '\xBA';
+inline constexpr char kUniversal = '\x22';
+inline constexpr char kExistential = '$';
+
+// Main-operator codes.
+enum : std::uint8_t {
+  kCodeNone = 0,
+  kCodeNegation = 1,
+  kCodeImplication = 2,
+  kCodeConjunction = 3,
+  kCodeDisjunction = 4,
+  kCodeEquivalence = 5,
+  kCodeNegationBF = 6,
+  kCodeNegationE0 = 7,
+  kCodeConjunctionA1 = 8,
+  kCodeConjunctionC0 = 9,
+  kCodeArrowAE = 10,
+  kCodeArrowAB = 11,
+  kCodeUniversal = 12,
+  kCodeExistential = 13,
+  kCodeAtom = 14,
+  kCodeIdentity = 15,
+  kCodeNegationAC = 31,
+  kCodeAbnormality = 32,
+};
+
+namespace symbols {
+extern const ByteSet BinaryConnectives;
+extern const ByteSet SententialLetters;
+extern const ByteSet QuantifierSigns;
+extern const ByteSet VariableLetters;
+extern const ByteSet ConstantLetters;
+extern const ByteSet IndexDigits;
+extern const ByteSet IdentitySign;
+extern const ByteSet DataSymbols;
+extern const ByteSet DataSymbolsPlain;
+extern const ByteSet DataSymbolsArrows;
+extern const ByteSet LogicSigns;
+extern const ByteSet SymbolFontSigns;
+}  // namespace symbols
+
+// Number of consecutive digits from position P+1.
+std::int32_t CountIndexDigits(const std::string& S, std::int64_t P);
+std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart);
+bool HasOuterParens(const std::string& S);
+void StripOuterParens(std::string& S);
+void AddOuterParens(std::string& S);
+std::uint8_t MainOperatorCode(const std::string& S);
+// Operands come back without their own outer pair.
+std::string LeftOperand(const std::string& S);
+std::string RightOperand(const std::string& S);
+std::string UnaryOperand(const std::string& S);
+std::int32_t SubformulaEnd(const std::string& S, std::int64_t P);
+bool IsWff(const std::string& S);
+bool IsBinaryWff(const std::string& S);
+bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterParens);
+// The scope of a quantified formula with every whole token of its variable
+// replaced by Term; F itself when it is not quantified.
+std::string SubstituteVariable(const std::string& F, const std::string& Term);
