@@ -1,0 +1,31 @@
+// The thirteen method options, as a snapshot taken when a calculation starts.
+// The field names are those of the method dialog's check boxes; the order is
+// the order of the settings file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct TCalculationOptions {
+  bool cbxil1 = true;                // the first level
+  bool cbAllexil = true;             // the levels between the first level and IL
+  bool cbIL = true;                  // IL, the top level
+  bool cbminimalabnormality = true;  // Minimal Abnormality strategy
+  bool cbreliability = true;         // Reliability strategy
+  bool cbcheckmodels = true;         // count models while checking data
+  bool cbsort = true;                // kept only
+  bool cbhide = true;                // hide the main window while calculating
+  bool cbsplit = true;               // split the calculate and Method buttons
+  bool cbfulldab = false;            // use full Dabs
+  bool cbmad = false;                // use Dabs in the Minimal Abnormality method
+  bool cbstructuur = true;           // show the structure view of the progress window
+  bool cbsu = false;                 // save only used Dabs and sets
+  bool cbmadVisible = true;          // whether the cbmad box is shown (its visibility is read too)
+
+  static constexpr int kCount = 13;
+  // Records in settings-file order.
+  std::array<bool, kCount> ToRecords() const {
+    return {cbxil1, cbAllexil, cbIL, cbminimalabnormality, cbreliability, cbcheckmodels, cbsort,
+            cbhide, cbsplit, cbfulldab, cbmad, cbstructuur, cbsu};
+  }
+};
