@@ -1,0 +1,334 @@
+// Formula syntax and well-formedness (Part 1.103).
+//
+// Every character access goes through At(), so a position outside 1..Length
+// reads as the byte 0, which belongs to no symbol set: no operation reads
+// outside its string, whatever it is given.
+#include "syntax.h"
+
+namespace symbols {
+
+constinit const ByteSet BinaryConnectives{'&', 0xA1, 0xAB, 0xAE, 0xBA, 0xC0, 0xC9, 0xDA};
+constinit const ByteSet SententialLetters = ByteSet{}.AddRange('p', 'u');
+constinit const ByteSet QuantifierSigns{0x22, '$'};
+constinit const ByteSet VariableLetters = ByteSet{}.AddRange('x', 'z');
+constinit const ByteSet ConstantLetters = ByteSet{}.AddRange('a', 'e');
+constinit const ByteSet IndexDigits = ByteSet{}.AddRange('0', '9');
+constinit const ByteSet IdentitySign{'='};
+constinit const ByteSet DataSymbols = ByteSet{0x22, '$', '&', '(', ')', '=', '~', 0xAC, 0xBA, 0xC9, 0xDA}
+                                          .AddRange('0', '9')
+                                          .AddRange('P', 'U')
+                                          .AddRange('a', 'e')
+                                          .AddRange('p', 'u')
+                                          .AddRange('x', 'z');
+constinit const ByteSet DataSymbolsPlain = ByteSet{0x22, '$', '&', '(', ')', '=', '~', 0xBA, 0xC9, 0xDA}
+                                               .AddRange('P', 'U')
+                                               .AddRange('a', 'e')
+                                               .AddRange('p', 'u')
+                                               .AddRange('x', 'z');
+constinit const ByteSet DataSymbolsArrows = ByteSet{0x22, '$', '&', '(', ')', '=', '~', 0xBA, 0xC9, 0xDA, 0xAB, 0xAE}
+                                                .AddRange('P', 'U')
+                                                .AddRange('a', 'e')
+                                                .AddRange('p', 'u')
+                                                .AddRange('x', 'z');
+constinit const ByteSet LogicSigns{0x22, '$', '&', '~', 0xAB, 0xAE, 0xBA, 0xC9, 0xDA, 0xE0};
+constinit const ByteSet SymbolFontSigns{'$', '~', 0xBA, 0xC9, 0xDA};
+
+}  // namespace symbols
+
+namespace {
+
+using namespace symbols;
+
+bool InRange(unsigned char c, char lo, char hi) {
+  return c >= static_cast<unsigned char>(lo) && c <= static_cast<unsigned char>(hi);
+}
+
+bool IsPredicateLetter(unsigned char c) { return InRange(c, 'P', 'U'); }
+
+// Deletes every index digit from S.
+void DeleteDigits(std::string& S) {
+  std::string out;
+  out.reserve(S.size());
+  for (char c : S)
+    if (!IndexDigits.Contains(static_cast<unsigned char>(c))) out += c;
+  S = std::move(out);
+}
+
+// Replaces the first occurrence of From by To while From occurs.
+void ReplaceWhile(std::string& S, const std::string& From, const std::string& To) {
+  for (auto p = S.find(From); p != std::string::npos; p = S.find(From))
+    S.replace(p, From.size(), To);
+}
+
+// The text of S from 1-based position J to the end of the digit run after it.
+std::string TokenAt(const std::string& S, std::int64_t J) {
+  return Slice(S, J, J + CountIndexDigits(S, J));
+}
+
+}  // namespace
+
+std::int32_t CountIndexDigits(const std::string& S, std::int64_t P) {
+  if (P >= Length(S)) return 0;  // no character after P (and no overflow of P + 1)
+  std::int32_t n = 0;
+  // P+1 < 1 reads as byte 0, so a negative P gives 0 at once.
+  for (std::int64_t i = P + 1; IndexDigits.Contains(At(S, i)); ++i) ++n;
+  return n;
+}
+
+std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart) {
+  const std::int64_t len = Length(S);
+  // Step 1, term strings. The Part leaves open a string of 3+ characters made
+  // only of variables, constants and digits with no "=": we do not answer a
+  // position 0 for it but fall through to the ordinary scan of step 2, which
+  // (no parentheses, connectives or quantifier signs being present) ends at
+  // position 1, as for an atom.
+  if (len >= 3) {
+    bool term = true;
+    for (std::int64_t i = 1; i <= len && term; ++i) {
+      unsigned char c = At(S, i);
+      term = IdentitySign.Contains(c) || VariableLetters.Contains(c) ||
+             ConstantLetters.Contains(c) || IndexDigits.Contains(c);
+    }
+    if (term) {
+      std::int64_t eq = PosFrom("=", S);
+      if (eq > 0) return static_cast<std::int32_t>(eq);
+    }
+  }
+  // Step 2, scan from the end. For the empty string i starts at 0 and the
+  // "i <= 1" stop answers 0.
+  std::int64_t depth = DepthStart;
+  for (std::int64_t i = len;; --i) {
+    unsigned char c = At(S, i);
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    if ((depth == 0 && BinaryConnectives.Contains(c)) || i <= 1 ||
+        (i == 2 && QuantifierSigns.Contains(c)))
+      return static_cast<std::int32_t>(i);
+  }
+}
+
+bool HasOuterParens(const std::string& S) {
+  if (S.empty()) return false;
+  return At(S, MainOperatorPos(S, 0)) == '(';
+}
+
+void StripOuterParens(std::string& S) {
+  if (HasOuterParens(S)) S = S.substr(1, S.size() - 2);
+}
+
+void AddOuterParens(std::string& S) {
+  if (!S.empty() && BinaryConnectives.Contains(At(S, MainOperatorPos(S, 0)))) S = "(" + S + ")";
+}
+
+std::uint8_t MainOperatorCode(const std::string& S) {
+  if (S.empty()) return kCodeNone;
+  unsigned char c = At(S, MainOperatorPos(S, HasOuterParens(S) ? 1 : 0));
+  switch (c) {
+    case '~': return kCodeNegation;
+    case 0xC9: return kCodeImplication;
+    case '&': return kCodeConjunction;
+    case 0xDA: return kCodeDisjunction;
+    case 0xBA: return kCodeEquivalence;
+    case 0xBF: return kCodeNegationBF;
+    case 0xE0: return kCodeNegationE0;
+    case 0xA1: return kCodeConjunctionA1;
+    case 0xC0: return kCodeConjunctionC0;
+    case 0xAE: return kCodeArrowAE;
+    case 0xAB: return kCodeArrowAB;
+    case 0x22: return kCodeUniversal;
+    case '$': return kCodeExistential;
+    case '=': return kCodeIdentity;
+    case 0xAC: return kCodeNegationAC;
+    case '!': return kCodeAbnormality;
+    default: return IsPredicateLetter(c) ? kCodeAtom : kCodeNone;
+  }
+}
+
+std::string LeftOperand(const std::string& S) {
+  std::string T = S;
+  StripOuterParens(T);
+  std::int64_t p = MainOperatorPos(T, 0);
+  std::string R = Slice(T, 1, p - 1);
+  StripOuterParens(R);
+  return R;
+}
+
+std::string RightOperand(const std::string& S) {
+  std::string T = S;
+  StripOuterParens(T);
+  std::int64_t p = MainOperatorPos(T, 0);
+  std::string R = Slice(T, p + 1, Length(T));
+  StripOuterParens(R);
+  return R;
+}
+
+std::string UnaryOperand(const std::string& S) {
+  std::string R = Slice(S, 2, Length(S));
+  StripOuterParens(R);
+  return R;
+}
+
+std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) {
+  const std::int64_t len = Length(S);
+  // Step 1: skip "~" and quantifier prefixes "(" Q v digits ")".
+  do {
+    if (P <= len && At(S, P) == '~') ++P;
+    if (P < len - 2 && QuantifierSigns.Contains(At(S, P + 1))) P += CountIndexDigits(S, P + 2) + 4;
+  } while ((P < len && At(S, P) == '~') || (P < len - 2 && QuantifierSigns.Contains(At(S, P + 1))));
+  // Step 2. Also covers P < 1 (no character there, hence "anything else").
+  if (P > len || P < 1) return 0;
+  unsigned char c = At(S, P);
+  if (c == '(') {
+    std::int64_t depth = 1;
+    for (std::int64_t j = P + 1; j <= len; ++j) {
+      unsigned char d = At(S, j);
+      if (d == '(') ++depth;
+      else if (d == ')' && --depth == 0) return static_cast<std::int32_t>(j);
+    }
+    return 0;
+  }
+  if (IsPredicateLetter(c)) {
+    if (P == len) return 0;
+    std::int64_t d = CountIndexDigits(S, P);
+    unsigned char t = At(S, P + d + 1);
+    if (!VariableLetters.Contains(t) && !ConstantLetters.Contains(t)) return 0;
+    while (P < len) {
+      unsigned char n = At(S, P + 1);
+      if (!IndexDigits.Contains(n) && !VariableLetters.Contains(n) && !ConstantLetters.Contains(n)) break;
+      ++P;
+    }
+    return static_cast<std::int32_t>(P);
+  }
+  if (ConstantLetters.Contains(c) || VariableLetters.Contains(c)) {
+    std::int64_t d1 = CountIndexDigits(S, P);
+    if (At(S, P + d1 + 1) != '=') return 0;
+    std::int64_t d2 = CountIndexDigits(S, P + d1 + 2);
+    // As the Part says: the second term is not examined, so when the "=" is
+    // the last character the answer is Length + 1 (no character is read there).
+    return static_cast<std::int32_t>(P + d1 + 2 + d2);
+  }
+  if (SententialLetters.Contains(c)) return static_cast<std::int32_t>(P + CountIndexDigits(S, P));
+  return 0;
+}
+
+bool IsWff(const std::string& S) {
+  // IsWff("~" X) is IsWff(X) or IsBinaryWff("~" X), and the latter is always
+  // false (its first character is not "("), so leading "~" are skipped in a
+  // loop rather than by recursion.
+  std::size_t k = 0;
+  while (k < S.size() && S[k] == '~') ++k;
+  if (k == S.size()) return false;  // empty, or only "~"
+  if (k > 0) return IsWff(S.substr(k));
+  if (S.size() == 1 && SententialLetters.Contains(At(S, 1))) return true;
+  return IsBinaryWff(S);
+}
+
+bool IsBinaryWff(const std::string& S) {
+  const std::int64_t i = MainOperatorPos(S, 1);
+  const unsigned char op = At(S, i);
+  if (i <= 2 || !BinaryConnectives.Contains(op) || At(S, 1) != '(') return false;
+  if (op == 0xAE) {
+    const std::string arrow(1, '\xAE');
+    if (PosFrom(arrow, Slice(S, 1, i - 1)) != 0 || PosFrom(arrow, Slice(S, i + 1, Length(S))) != 0)
+      return false;
+  }
+  return IsWff(Slice(S, 2, i - 1)) && IsWff(Slice(S, i + 1, Length(S) - 1));
+}
+
+bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterParens) {
+  std::string S = F;
+
+  // Step 1: digit placement.
+  if (IndexDigits.Contains(At(S, 1))) return false;
+  for (std::int64_t i = 2; i <= Length(S); ++i) {
+    if (!IndexDigits.Contains(At(S, i))) continue;
+    unsigned char b = At(S, i - 1);
+    if (!IndexDigits.Contains(b) && !IsPredicateLetter(b) && !ConstantLetters.Contains(b) &&
+        !SententialLetters.Contains(b) && !VariableLetters.Contains(b))
+      return false;
+  }
+
+  // Step 2: symbols, then the normalisation to a skeleton.
+  for (char& ch : S) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (!Allowed.Contains(c)) return false;
+    if (c == '$') c = 0x22;
+    else if (InRange(c, 'Q', 'U')) c = 'P';
+    else if (InRange(c, 'b', 'e')) c = 'a';
+    else if (InRange(c, 'q', 'u')) c = 'p';
+    else if (c == 0xA1 || c == 0xBA || c == 0xC0 || c == 0xC9 || c == 0xDA) c = '&';
+    else if (c == 0xAB) c = 0xAE;
+    else if (c == 0xAC || c == 0xBF || c == 0xE0) c = '~';
+    ch = static_cast<char>(c);
+  }
+
+  // Step 3: predicate-logic reduction.
+  if (Allowed == DataSymbols || Allowed == DataSymbolsPlain || Allowed == DataSymbolsArrows) {
+    // 3.1: quantifiers, right to left.
+    std::int64_t i = Length(S);
+    while (i > 1) {
+      if (At(S, i) != 0x22) {
+        --i;
+        continue;
+      }
+      if (Length(S) < i + 2 || At(S, i - 1) != '(' || !VariableLetters.Contains(At(S, i + 1)))
+        return false;
+      const std::int64_t d = CountIndexDigits(S, i + 1);
+      if (At(S, i + 2 + d) != ')') return false;
+      const std::int64_t start = i + 3 + d;
+      std::int64_t e = SubformulaEnd(S, start);
+      if (e == 0) return false;
+      const std::string V = Slice(S, i + 1, i + 1 + d);
+      for (std::int64_t j = start; j <= e; ++j) {
+        if (!VariableLetters.Contains(At(S, j))) continue;
+        const std::string token = TokenAt(S, j);
+        if (token != V) continue;
+        S.replace(static_cast<std::size_t>(j - 1), token.size(), "a");
+        e -= Length(token) - 1;
+      }
+      S.erase(static_cast<std::size_t>(i - 2), static_cast<std::size_t>(d + 4));
+      // The scan continues at the same i (which may now be past the end:
+      // At reads "no character" there and the scan moves left).
+    }
+    // 3.2
+    DeleteDigits(S);
+    // 3.3
+    ReplaceWhile(S, "a=a", "p");
+    ReplaceWhile(S, "aa", "a");
+    ReplaceWhile(S, "Pa", "p");
+  }
+
+  // Step 4.
+  DeleteDigits(S);
+  // Step 5.
+  if (!NoOuterParens) AddOuterParens(S);
+  // Step 6.
+  return IsWff(S);
+}
+
+std::string SubstituteVariable(const std::string& F, const std::string& Term) {
+  const std::uint8_t code = MainOperatorCode(F);
+  if (code != kCodeUniversal && code != kCodeExistential) return F;
+  // A quantified formula may lack its ")" (e.g. "(\x22x"): then V is empty,
+  // nothing is deleted and nothing matches.
+  const std::int64_t close = PosFrom(")", F);
+  const std::string V = Slice(F, 3, close - 1);
+  std::string T = Slice(F, close + 1, Length(F));
+  StripOuterParens(T);
+  // One left-to-right pass over whole variable tokens (a variable letter with
+  // all its index digits): x does not match the x of x1, and a Term that
+  // contains V is never rescanned.
+  std::string R;
+  R.reserve(T.size());
+  for (std::int64_t j = 1; j <= Length(T);) {
+    if (VariableLetters.Contains(At(T, j))) {
+      std::string token = TokenAt(T, j);
+      R += token == V ? Term : token;
+      j += Length(token);
+    } else {
+      R += static_cast<char>(At(T, j));
+      ++j;
+    }
+  }
+  return R;
+}
