@@ -1,0 +1,199 @@
+// Part 1.103: formula syntax and well-formedness.
+#include "syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Readable notation for the logic bytes: @ = 0x22 (universal), | = 0xDA,
+// > = 0xC9, % = 0xBA, ^ = 0xAC, } = 0xAE.
+std::string F(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    switch (c) {
+      case '@': r += '\x22'; break;
+      case '|': r += '\xDA'; break;
+      case '>': r += '\xC9'; break;
+      case '%': r += '\xBA'; break;
+      case '^': r += '\xAC'; break;
+      case '}': r += '\xAE'; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+bool Check(const std::string& s) { return CheckFormula(F(s), symbols::DataSymbols, false); }
+
+TEST(SyntaxTest, WellFormedLines) {
+  for (const char* s : {"Pa", "P1a2", "~~Pa", "a=b", "~a=b", "(Pa&Qb)", "Pa&Qb", "((Pa|Qb)>Rc)",
+                        "(@x)(Px>Qx)", "($y)Py", "Pab", "p", "(@x1)Px1", "^Pa", "(Pa%~Qb)",
+                        "(@x)(@y)(Pxy|Qa)", "(@x)p"})  // the last: a vacuous prefix is deleted
+    EXPECT_TRUE(Check(s)) << s;
+}
+
+TEST(SyntaxTest, IllFormedLines) {
+  for (const char* s : {"Pa&Qb&Rc", "(Pa&Qb&Rc)", "(Pa)", "~(Pa)", "Px", "(@x)Px&Qx", "P", "1Pa",
+                        "(Pa&)", "Pa#", "(@x1)Px", "Pa!", "x=", "(@x)x=", "(@x)", "(@x)Pa1b=",
+                        // out-of-range cases: prefixes running past the end
+                        "", "(@x1", "(@x", "(@", "@", "(@x)(", "~", "(@x)~"})
+    EXPECT_FALSE(Check(s)) << s;
+  EXPECT_FALSE(CheckFormula(F("Pa&Qb"), symbols::DataSymbols, true));  // no pair added
+  EXPECT_FALSE(CheckFormula(F("(Pa}Qb)"), symbols::DataSymbols, false));  // 0xAE not allowed
+  EXPECT_TRUE(CheckFormula(F("(Pa}Qb)"), symbols::DataSymbolsArrows, false));
+  EXPECT_FALSE(CheckFormula("P1a", symbols::DataSymbolsPlain, false));  // no digits there
+}
+
+TEST(SyntaxTest, MainOperatorPosAndCode) {
+  struct Row { const char* s; int depth; int pos; };
+  for (auto [s, depth, pos] : std::vector<Row>{
+           {"(Pa|Qb)", 0, 1}, {"(Pa|Qb)", 1, 4}, {"Pa|Qb|Rc", 0, 6}, {"", 0, 0}, {"", 1, 0},
+           {"a=b", 0, 2}, {"x1=b2", 0, 3}, {"(@x)Px", 0, 2}, {"(@x)(Px|Qx)", 0, 2}, {"~Pa", 0, 1},
+           {"p", 0, 1}, {"(a=b)", 1, 1},
+           // 3+ term characters without "=": the ordinary scan, which ends at 1
+           {"ab1", 0, 1}, {"xyz", 1, 1}})
+    EXPECT_EQ(MainOperatorPos(F(s), static_cast<std::uint8_t>(depth)), pos) << s << " " << depth;
+
+  struct Code { const char* s; int code; };
+  for (auto [s, code] : std::vector<Code>{
+           {"(a=b)", kCodeNone}, {"a=b", kCodeIdentity}, {"", kCodeNone}, {"p", kCodeNone},
+           {"~Pa", kCodeNegation}, {"(Pa>Qb)", kCodeImplication}, {"Pa&Qb", kCodeConjunction},
+           {"(Pa|Qb)", kCodeDisjunction}, {"(Pa%Qb)", kCodeEquivalence}, {"(@x)Px", kCodeUniversal},
+           {"($x)Px", kCodeExistential}, {"Pa", kCodeAtom}, {"^Pa", kCodeNegationAC},
+           {"!Pa", kCodeAbnormality}, {"(Pa}Qb)", kCodeArrowAE}, {"(Pa)", kCodeNone}})
+    EXPECT_EQ(MainOperatorCode(F(s)), code) << s;
+  EXPECT_EQ(MainOperatorCode("(Pa\xA1Qb)"), kCodeConjunctionA1);
+  EXPECT_EQ(MainOperatorCode("(Pa\xC0Qb)"), kCodeConjunctionC0);
+  EXPECT_EQ(MainOperatorCode("(Pa\xABQb)"), kCodeArrowAB);
+  EXPECT_EQ(MainOperatorCode("\xBFPa"), kCodeNegationBF);
+  EXPECT_EQ(MainOperatorCode("\xE0Pa"), kCodeNegationE0);
+}
+
+TEST(SyntaxTest, ParensAndOperands) {
+  EXPECT_FALSE(HasOuterParens(""));
+  EXPECT_TRUE(HasOuterParens("(Pa&Qb)"));
+  EXPECT_FALSE(HasOuterParens(F("(@x)Px")));
+  std::string s = "((Pa))";
+  StripOuterParens(s);
+  EXPECT_EQ(s, "(Pa)");  // one pair only
+  s = "Pa&Qb";
+  AddOuterParens(s);
+  EXPECT_EQ(s, "(Pa&Qb)");
+  AddOuterParens(s);  // main operator is now "(": unchanged
+  EXPECT_EQ(s, "(Pa&Qb)");
+  for (std::string t : {"", "Pa", "~(Pa&Qb)"}) {
+    std::string u = t;
+    AddOuterParens(u);
+    EXPECT_EQ(u, t);
+  }
+  EXPECT_EQ(LeftOperand(F("((Pa|Qb)|Rc)")), F("Pa|Qb"));
+  EXPECT_EQ(RightOperand(F("((Pa|Qb)|Rc)")), "Rc");
+  EXPECT_EQ(LeftOperand("Pa&Qb&Rc"), "Pa&Qb");
+  EXPECT_EQ(UnaryOperand(F("~(Pa|Qb)")), F("Pa|Qb"));
+  EXPECT_EQ(UnaryOperand(""), "");
+  EXPECT_EQ(LeftOperand(""), "");
+  EXPECT_EQ(RightOperand(""), "");
+}
+
+TEST(SyntaxTest, DigitsAndSubformulaEnd) {
+  EXPECT_EQ(CountIndexDigits("P12a", 1), 2);
+  EXPECT_EQ(CountIndexDigits("P12", 3), 0);
+  EXPECT_EQ(CountIndexDigits("12", -3), 0);
+  EXPECT_EQ(CountIndexDigits("12", std::numeric_limits<std::int64_t>::max()), 0);
+
+  struct Row { const char* s; std::int64_t p; int end; };
+  for (auto [s, p, end] : std::vector<Row>{
+           {"x=b1", 1, 4}, {"a1=b22&p", 1, 6}, {"~(@x)Px&Qa", 1, 7}, {"(Pa&Qb)x", 1, 7},
+           {"(Pa", 1, 0}, {"Pa", 2, 0}, {"P", 1, 0}, {"P&", 1, 0}, {"p12&q", 1, 3},
+           {"P1a2b&", 1, 5}, {"&", 1, 0}, {"", 1, 0}, {"Pa", 0, 0}, {"Pa", -5, 0}, {"Pa", 100, 0},
+           {"Pa~", 3, 0}, {"~(@x)", 1, 0},
+           // the second term is not examined: "=" last gives Length + 1
+           {"x=", 1, 3}})
+    EXPECT_EQ(SubformulaEnd(F(s), p), end) << s << " at " << p;
+  EXPECT_EQ(SubformulaEnd("Pa", std::numeric_limits<std::int64_t>::max()), 0);
+  EXPECT_EQ(SubformulaEnd("Pa", std::numeric_limits<std::int64_t>::min()), 0);
+}
+
+TEST(SyntaxTest, IsWffSkeletons) {
+  for (const char* s : {"p", "~p", "~~p", "(p&p)", "((p&p)&~p)", "(p}p)"}) EXPECT_TRUE(IsWff(F(s))) << s;
+  for (const char* s : {"", "~", "pp", "(p)", "p&p", "(p&p&p)", "(p}(p}p))", "(p&", "P"})
+    EXPECT_FALSE(IsWff(F(s))) << s;
+  EXPECT_TRUE(IsBinaryWff("(p&p)"));
+  EXPECT_FALSE(IsBinaryWff("~(p&p)"));
+}
+
+TEST(SyntaxTest, SubstituteVariable) {
+  struct Row { const char* f; const char* term; const char* r; };
+  for (auto [f, term, r] : std::vector<Row>{
+           {"(@x)(Px|~Qx)", "b", "Pb|~Qb"}, {"~Pa", "b", "~Pa"}, {"($y)Py", "c2", "Pc2"},
+           {"(@x)(Px1|Px)", "b", "Px1|Pb"}, {"(@x1)(Px1|Px12|Px)", "c", "Pc|Px12|Px"},
+           {"(@x)Pxx", "x", "Pxx"}, {"(@x)Px", "xx", "Pxx"},  // a term holding x terminates
+           {"(@x)(@x)Px", "a", "(@a)Pa"},  // textual: the inner prefix is replaced too
+           {"(@x", "b", "(@x"}, {"@", "b", "@"}, {"", "b", ""}})
+    EXPECT_EQ(SubstituteVariable(F(f), term), F(r)) << f;
+}
+
+// Every operation on many random strings: no crash, no sanitizer report, and
+// results within their stated ranges.
+TEST(SyntaxTest, FuzzAllOperations) {
+  std::string alphabet = "\x22$&()0123456789=PQRSTUabcdepqrstuxyz~\xAC\xBA\xC9\xDA";
+  alphabet += "\xA1\xAB\xAE\xBF\xC0\xE0!";
+  std::mt19937 rng(1103);
+  const ByteSet* sets[] = {&symbols::DataSymbols, &symbols::DataSymbolsPlain,
+                           &symbols::DataSymbolsArrows, &symbols::LogicSigns};
+  for (int n = 0; n < 30000; ++n) {
+    const int len = static_cast<int>(rng() % 20);
+    std::string s;
+    for (int k = 0; k < len; ++k)
+      s += (n % 5 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+    const std::int64_t L = Length(s);
+
+    for (std::uint8_t depth : {0, 1, 2, 255}) {
+      const std::int32_t pos = MainOperatorPos(s, depth);
+      EXPECT_TRUE(L == 0 ? pos == 0 : (pos >= 1 && pos <= L)) << s;
+    }
+    std::string t = s;
+    StripOuterParens(t);
+    EXPECT_LE(Length(t), L);
+    t = s;
+    AddOuterParens(t);
+    EXPECT_TRUE(t == s || t == "(" + s + ")");
+    (void)HasOuterParens(s);
+    (void)MainOperatorCode(s);
+    EXPECT_LT(Length(LeftOperand(s)), std::max<std::int64_t>(L, 1));
+    EXPECT_LT(Length(RightOperand(s)), std::max<std::int64_t>(L, 1));
+    EXPECT_LT(Length(UnaryOperand(s)), std::max<std::int64_t>(L, 1));
+    for (std::int64_t p = -2; p <= L + 2; ++p) {
+      const std::int32_t e = SubformulaEnd(s, p);
+      EXPECT_TRUE(e == 0 || (e >= 1 && e <= L + 1)) << s << " at " << p;
+      EXPECT_LE(CountIndexDigits(s, p), std::max<std::int64_t>(0, L - p));
+    }
+    (void)IsWff(s);
+    (void)IsBinaryWff(s);
+    for (const ByteSet* set : sets)
+      for (bool noOuter : {false, true})
+        if (CheckFormula(s, *set, noOuter)) {
+          EXPECT_FALSE(s.empty());
+        }
+    (void)SubstituteVariable(s, "b");
+    (void)SubstituteVariable(s, "x");
+    (void)SubstituteVariable(s, "xx1");
+    // Whole quantified formulas too, so that the substitution paths are taken.
+    const std::string q = F("(@x)") + s;
+    if (MainOperatorCode(q) == kCodeUniversal) {
+      std::string scope = s;
+      StripOuterParens(scope);
+      EXPECT_EQ(SubstituteVariable(q, "x"), scope) << s;  // x for x: the scope itself
+    }
+    (void)CheckFormula(q, symbols::DataSymbols, false);
+  }
+}
+
+}  // namespace
