@@ -19,10 +19,14 @@ class IStepReporter {
   virtual void ShowStep(std::int32_t Code) = 0;
 };
 
+class TMemoryReserve;
+
 struct CalculationContext {
   TCalculationState& State;
   TCalculationOptions Options;
   IClock& Clock;
   IMessageBox& Messages;
   IStepReporter& Steps;
+  // The block given back when memory runs out; none in tools that keep none.
+  TMemoryReserve* Reserve = nullptr;
 };

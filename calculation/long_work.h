@@ -1,0 +1,101 @@
+// Support for long work: the memory reserve and the out-of-memory stop, the
+// guarded call, the emptying of a Dab list, the parameterless progress
+// callbacks and the busy cursor of the main window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "calculation_context.h"
+#include "list_algorithms.h"
+
+inline constexpr std::size_t kMemoryReserveSize = 300000;
+inline constexpr const char* kOutOfMemoryText =
+    "Not enough memory, press ok to stop. (Cleaning memory, necessary to continue, can take a few "
+    "minutes)";
+
+// A block taken before a calculation and given back when memory runs out, so
+// that the message and the clean-up of the interrupted loops have room.
+class TMemoryReserve {
+ public:
+  // Takes the block unless it is held; false when it cannot be had.
+  bool Take();
+  void Release() { Block_.reset(); }
+  bool Held() const { return Block_ != nullptr; }
+
+ private:
+  std::unique_ptr<char[]> Block_;
+};
+
+// Stop flag set, reserve released when still held, message shown.
+void HandleOutOfMemory(CalculationContext& Context);
+
+// Runs Work; an out-of-memory failure inside it is caught here and handled,
+// every other failure passes. True when Work ran to its end.
+template <class F>
+bool Guarded(CalculationContext& Context, F&& Work) {
+  try {
+    std::forward<F>(Work)();
+    return true;
+  } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(Context);
+    return false;
+  }
+}
+
+// Disposes every node of a Dab list (groups, tries, step holders) and resets
+// ProgressDone.
+void ClearDabList(TNodeList& List, TCalculationState& State);
+
+// The main window's check-progress bar pbcheck (0..100) and label lblcheck.
+class ICheckProgressView {
+ public:
+  virtual ~ICheckProgressView() = default;
+  // Position absent: leave the bar where it is. Repaints the main window.
+  virtual void ShowCheckProgress(std::optional<std::int32_t> Position,
+                                 const std::string& Label) = 0;
+  virtual void ProcessMessages() = 0;
+};
+
+// One item of check progress, shown at once: counts it, sets the bar to
+// 100 * Done div Total and the label to Done " / " Total, handles input.
+void StepCheckProgress(TCalculationState& State, ICheckProgressView& View);
+
+// The callbacks, bound to what they touch (which must outlive them).
+TProgressProc ShowCheckProgress(TCalculationState& State, ICheckProgressView& View);
+TProgressProc CountProgress(TCalculationState& State);
+TProgressProc NoProgress();
+TProgressProc ShowModelProgress(TCalculationState& State, IStepReporter& Steps);
+TProgressProc ShowModelProgress(CalculationContext& Context);
+TProgressProc CountModel(TCalculationState& State);
+TProgressProc SortProgress(TCalculationState& State, IClock& Clock, IStepReporter& Steps);
+TProgressProc SortProgress(CalculationContext& Context);
+
+// Cursor values of the platform.
+inline constexpr std::int32_t crDefault = 0;
+inline constexpr std::int32_t crHourGlass = -11;
+inline constexpr std::int32_t crAppStart = -19;
+
+struct CalcCursors {
+  std::int32_t MainWindow;
+  std::int32_t BottomPanel;  // pnlBottom
+  std::int32_t CancelButton;  // btcancel
+  bool operator==(const CalcCursors&) const = default;
+};
+
+// While the main window shows the hourglass, the CANCEL / "Show 1" button
+// keeps a cursor that tells it can still be clicked.
+CalcCursors CalcCursorsFor(std::int32_t Cursor);
+
+class ICursorView {
+ public:
+  virtual ~ICursorView() = default;
+  virtual void SetCursors(const CalcCursors& Cursors) = 0;
+};
+
+void SetCalcCursor(ICursorView& View, std::int32_t Cursor);

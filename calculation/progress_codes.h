@@ -1,0 +1,115 @@
+// The step codes: what each code shows, computed without touching any window.
+// A code's effect depends only on the code, the shared state (counters, level
+// numbers and the overall-bar scheme W/O/B) and the method options; the result
+// is a ProgressViewUpdate plus the changes the code makes to the state.
+//
+// The codes live in a table of handlers. The program builds that differ in
+// single codes copy the shared table and replace those entries.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "calculation_state.h"
+#include "options.h"
+#include "progress_view.h"
+
+// Changes a code makes to the shared state.
+struct StepStateChange {
+  std::optional<std::uint32_t> ProgressSlice;  // W
+  std::optional<std::int32_t> ProgressOffset;  // O
+  std::optional<std::int32_t> ProgressBase;    // B
+  bool ResetProgressDone = false;
+};
+
+struct StepResult {
+  ProgressViewUpdate View;
+  StepStateChange State;
+};
+
+struct StepInput {
+  const TCalculationState& State;
+  const TCalculationOptions& Options;
+};
+
+// Scale * Done div Total, truncated, without overflow; absent when Total is 0.
+// Results beyond the 64-bit range saturate.
+std::optional<std::int64_t> ScaledRatio(std::int64_t Scale, std::int64_t Done, std::int64_t Total);
+
+// Collects the effects of one code. Bar values are clamped to their range here.
+class StepBuilder {
+ public:
+  explicit StepBuilder(std::int32_t Code) { Result_.View.Code = Code; }
+
+  StepBuilder& Line(int N, std::string Text);
+  StepBuilder& Clear(std::initializer_list<int> Lines);
+  StepBuilder& Detail(std::int64_t Value);
+  // Scale * Done div Total on the detail bar; unchanged when Total is 0.
+  StepBuilder& DetailRatio(std::int64_t Scale, std::int64_t Done, std::int64_t Total);
+  StepBuilder& DetailVisible(bool Visible);
+  StepBuilder& Overall(std::int64_t Value);
+  StepBuilder& OverallVisible(bool Visible);
+  StepBuilder& Mark(ProgressMark M, MarkPicture P);
+  StepBuilder& Line5Visible(bool Visible);
+  StepBuilder& ShiftLine4(std::int32_t Pixels);
+  StepBuilder& Layout(const ProgressLayout& L);
+  StepBuilder& ReliabilityChecklist(bool Visible);
+  StepBuilder& MAChecklist(bool Visible);
+  StepStateChange& State() { return Result_.State; }
+
+  StepResult Take() { return std::move(Result_); }
+
+ private:
+  StepResult Result_;
+};
+
+using StepHandler = std::function<void(const StepInput&, StepBuilder&)>;
+
+class StepCodeTable {
+ public:
+  void Set(std::int32_t Code, StepHandler Handler);
+  void Remove(std::int32_t Code);
+  const StepHandler* Find(std::int32_t Code) const;
+  bool Contains(std::int32_t Code) const { return Find(Code) != nullptr; }
+
+ private:
+  std::map<std::int32_t, StepHandler> Handlers_;
+};
+
+// The overall-bar share of the level loops, which the builds set differently.
+struct LevelBarScheme {
+  std::uint32_t Units;      // bar units the level loops divide
+  std::int32_t Start;       // B of the first outer pass
+  std::int32_t ILBaseBoth;  // B at every pass when only IL is computed, both strategies
+  std::int32_t ILBaseOne;   // the same with one strategy
+};
+inline constexpr LevelBarScheme kCilLevelBarScheme{570, 30, 570, 30};
+
+// Both strategies count as "both" only when both boxes are checked.
+bool BothStrategies(const TCalculationOptions& Options);
+
+// W for the options and L; 0 when the divisor is 0 or beyond Units.
+std::uint32_t ProgressSliceFor(const LevelBarScheme& Scheme, const TCalculationOptions& Options,
+                               std::int32_t LevelCount);
+
+// The B + O + part value of codes inside a level.
+std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part);
+
+// Code 10 (start of an outer pass) for a scheme; the texts are shared.
+StepHandler MakeLevelPassHandler(LevelBarScheme Scheme);
+// Code 11 (start of a level): LevelText Y " / " X below the top level, TopText at it.
+StepHandler MakeLevelStartHandler(std::string LevelText, std::string TopText);
+
+// The table of the shared build; a fresh copy to modify.
+StepCodeTable MakeCilStepCodes();
+// One shared instance of that table.
+const StepCodeTable& CilStepCodes();
+
+// The effects of Code. Unknown codes give an update with nothing set.
+StepResult ComputeStep(const StepCodeTable& Table, std::int32_t Code,
+                       const TCalculationState& State, const TCalculationOptions& Options);
+
+void ApplyStateChange(TCalculationState& State, const StepStateChange& Change);
