@@ -15,6 +15,7 @@ std::int32_t CountDisjuncts(const std::string& F);
 void MakeFormulaItems(TNodeList& List);
 void CollectSymbols(const TNodeList& Formulas, TNodeList& Predicates, TNodeList& Constants,
                     std::int64_t& PredicateCount, std::int64_t& ConstantCount);
-// Base^Exp in unsigned 64-bit arithmetic (exact for 2^0 .. 2^62); 1 when Exp <= 0.
-// Callers refuse exponents whose result does not fit.
+// Base^Exp in unsigned 64-bit arithmetic, returned modulo 2^64 (exact for
+// 2^0 .. 2^62); 1 when Exp <= 0. Callers must refuse exponents whose result
+// does not fit in a signed 64-bit integer (above 62 for base 2).
 std::int64_t PowerInt64(std::int64_t Base, std::int64_t Exp);
