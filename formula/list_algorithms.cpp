@@ -16,13 +16,17 @@ bool ContainsText(const std::string& Text, const TNodeList& List) {
   return false;
 }
 
+std::int64_t ComponentCount(const TGeneralization* G) {
+  return G->Components ? CountNodes(G->Components->Items) : 0;
+}
+
 // Whether generalisation X sorts after Y: higher level, or equal level and
 // more components.
 bool SortsAfter(TNode* X, TNode* Y) {
   auto* GX = As<TGeneralization>(X);
   auto* GY = As<TGeneralization>(Y);
   if (GX->Level != GY->Level) return GX->Level > GY->Level;
-  return CountNodes(GX->Components->Items) > CountNodes(GY->Components->Items);
+  return ComponentCount(GX) > ComponentCount(GY);
 }
 
 // Exchanges X = PredX->Next and Y = PredY->Next in a nil-terminated chain,

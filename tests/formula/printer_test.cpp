@@ -53,6 +53,8 @@ TEST(ExpandAbnormalities, WritesEveryAbnormalityOut) {
       {"!Px", "($x)Px&($x)~Px"},
       {"!~Px", "($x)Px&($x)~Px"},
       {"!(Px\xDAQx)", "($x)(Px\xDAQx)&($x)~(Px\xDAQx)"},
+      {"!~(Px\xDAQx)", "($x)(Px\xDAQx)&($x)~(Px\xDAQx)"},
+      {"(Pa\xDA!Qx)", "(Pa\xDA(($x)Qx&($x)~Qx))"},
       {"!Px\xDA!Qx", "(($x)Px&($x)~Px)\xDA(($x)Qx&($x)~Qx)"},
       {"!~Px\xDA!Qx\xDA!Rx",
        "(($x)Px&($x)~Px)\xDA(($x)Qx&($x)~Qx)\xDA(($x)Rx&($x)~Rx)"},
@@ -120,7 +122,7 @@ TEST(CollectSymbols, NamesInOrderOfFirstOccurrence) {
   } Cases[] = {
       {{"Pa", "(Qb\xDA~Pa1)"}, {"P", "Q"}, {"a", "b", "a1"}},
       {{"(\x22x)(Px\xC9Qx)", "Qc"}, {"P", "Q"}, {"c"}},
-      {{"P12a3b", "P1a", "P12b"}, {"P12", "P1"}, {"a3", "b"}},
+      {{"P12a3b", "P1a", "P12b"}, {"P12", "P1"}, {"a3", "b", "a"}},
       {{"a=b", "(p&q)"}, {}, {"a", "b"}},
       {{"(Vf\xDAWg)", "Ue"}, {"V", "W", "U"}, {"f", "g", "e"}},
       {{}, {}, {}},
