@@ -51,6 +51,7 @@ class HeadlessProgressView final : public IProgressView {
   std::vector<StopTrigger> Triggers_;
   std::map<std::int32_t, std::int64_t> Seen_;  // times each code was processed
   std::int32_t LastCode_ = 0;
+  bool CodePending_ = false;  // a code was applied and its messages not yet processed
   bool Recording_ = true;
   std::int64_t Repaints_ = 0;
   std::int64_t MessageRounds_ = 0;

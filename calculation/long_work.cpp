@@ -1,0 +1,80 @@
+#include "long_work.h"
+
+#include <algorithm>
+
+#include "progress_codes.h"
+#include "refresh_throttle.h"
+
+bool TMemoryReserve::Take() {
+  if (Block_) return true;
+  try {
+    Block_ = std::make_unique<char[]>(kMemoryReserveSize);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void HandleOutOfMemory(CalculationContext& Context) {
+  Context.State.StopFlag = true;
+  if (Context.Reserve && Context.Reserve->Held()) Context.Reserve->Release();
+  Context.Messages.Show(kOutOfMemoryText);
+}
+
+void ClearDabList(TNodeList& List, TCalculationState& State) {
+  List.Clear();
+  State.ProgressDone = 0;
+}
+
+void StepCheckProgress(TCalculationState& State, ICheckProgressView& View) {
+  ++State.ProgressDone;
+  std::optional<std::int32_t> position;
+  if (auto r = ScaledRatio(100, State.ProgressDone, State.ProgressTotal)) {
+    position = static_cast<std::int32_t>(std::clamp<std::int64_t>(*r, 0, 100));
+  }
+  View.ShowCheckProgress(position, std::to_string(State.ProgressDone) + " / " +
+                                       std::to_string(State.ProgressTotal));
+  View.ProcessMessages();
+}
+
+TProgressProc ShowCheckProgress(TCalculationState& State, ICheckProgressView& View) {
+  return [&State, &View] { StepCheckProgress(State, View); };
+}
+
+TProgressProc CountProgress(TCalculationState& State) {
+  return [&State] { ++State.ProgressDone; };
+}
+
+TProgressProc NoProgress() {
+  return [] {};
+}
+
+TProgressProc ShowModelProgress(TCalculationState& State, IStepReporter& Steps) {
+  return [&State, &Steps] {
+    ++State.ProgressDone;
+    Steps.ShowStep(901);
+  };
+}
+
+TProgressProc ShowModelProgress(CalculationContext& Context) {
+  return ShowModelProgress(Context.State, Context.Steps);
+}
+
+TProgressProc CountModel(TCalculationState& State) { return CountProgress(State); }
+
+TProgressProc SortProgress(TCalculationState& State, IClock& Clock, IStepReporter& Steps) {
+  return [&State, &Clock, &Steps] {
+    if (RefreshDue(State, Clock)) Steps.ShowStep(343);
+    ++State.ProgressDone;
+  };
+}
+
+TProgressProc SortProgress(CalculationContext& Context) {
+  return SortProgress(Context.State, Context.Clock, Context.Steps);
+}
+
+CalcCursors CalcCursorsFor(std::int32_t Cursor) {
+  return CalcCursors{Cursor, Cursor, Cursor == crHourGlass ? crAppStart : Cursor};
+}
+
+void SetCalcCursor(ICursorView& View, std::int32_t Cursor) { View.SetCursors(CalcCursorsFor(Cursor)); }

@@ -1,0 +1,66 @@
+#include "memory_budget.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ASAN 1
+#endif
+#endif
+
+std::uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+bool AddressSpaceLimitSupported() {
+#ifdef QV_ASAN
+  return false;
+#else
+  return true;
+#endif
+}
+
+MemoryBudget LimitAddressSpace(std::uint64_t Bytes) {
+  MemoryBudget budget;
+  if (!AddressSpaceLimitSupported()) {
+    budget.Reason = "address sanitizer needs an unlimited address space";
+    return budget;
+  }
+  rlimit current{};
+  if (getrlimit(RLIMIT_AS, &current) != 0) {
+    budget.Reason = "address-space limit unreadable";
+    return budget;
+  }
+  rlim_t wanted = static_cast<rlim_t>(Bytes);
+  if (current.rlim_max != RLIM_INFINITY && wanted > current.rlim_max) wanted = current.rlim_max;
+  if (current.rlim_cur != RLIM_INFINITY && current.rlim_cur <= wanted) {
+    budget.Installed = true;
+    budget.LimitBytes = static_cast<std::uint64_t>(current.rlim_cur);
+    return budget;
+  }
+  rlimit next = current;
+  next.rlim_cur = wanted;
+  if (setrlimit(RLIMIT_AS, &next) != 0) {
+    budget.Reason = "address-space limit refused";
+    return budget;
+  }
+  budget.Installed = true;
+  budget.LimitBytes = static_cast<std::uint64_t>(wanted);
+  return budget;
+}
+
+MemoryBudget InstallMemoryBudget() {
+  const std::uint64_t physical = PhysicalMemoryBytes();
+  if (physical == 0) {
+    MemoryBudget budget;
+    budget.Reason = "physical memory unknown";
+    return budget;
+  }
+  return LimitAddressSpace(physical);
+}
