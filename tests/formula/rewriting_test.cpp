@@ -1,0 +1,495 @@
+#include "rewriting.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nodes.h"
+#include "syntax.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Readable notation for the logic bytes: @ = 0x22 (universal), | = 0xDA,
+// > = 0xC9, % = 0xBA.
+std::string F(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    switch (c) {
+      case '@': r += '\x22'; break;
+      case '|': r += '\xDA'; break;
+      case '>': r += '\xC9'; break;
+      case '%': r += '\xBA'; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+std::string Readable(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    switch (c) {
+      case '\x22': r += '@'; break;
+      case '\xDA': r += '|'; break;
+      case '\xC9': r += '>'; break;
+      case '\xBA': r += '%'; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+std::string Readable(const Texts& texts) {
+  std::string r = "[";
+  for (const auto& t : texts) r += (r.size() > 1 ? ", " : "") + Readable(t);
+  return r + "]";
+}
+
+TNodeList ListOf(const Texts& readable) {
+  TNodeList list;
+  for (const auto& t : readable) list.Append(new TStringNode(F(t)));
+  return list;
+}
+
+Texts ReadableTexts(const TNodeList& list) {
+  Texts out;
+  for (TNode* n : list) out.push_back(Readable(As<TStringNode>(n)->Text));
+  return out;
+}
+
+Texts Normalised(const Texts& readableData) {
+  TNodeList data = ListOf(readableData);
+  TNodeList simple = ListOf({"stale"});
+  NormaliseData(simple, data);
+  return ReadableTexts(simple);
+}
+
+// ---------------------------------------------------------------------------
+// Operand scanning
+
+TEST(OperandScan, FindsTheOperandsBesideAnOperator) {
+  struct Row { const char* s; std::int64_t p, start, end; };
+  for (auto [s, p, start, end] : std::vector<Row>{
+           {"(Pa|Qb)", 4, 2, 6},
+           {"((Pa|Qb)|Rc)", 9, 2, 11},  // a parenthesised group is one operand
+           {"Pa|Qb", 3, 1, 5},          // reaching either end of the string
+           {"~Pa|Qb", 4, 1, 6},
+           {"((@x)Px>Qa)", 8, 2, 10},   // a quantifier prefix sits inside its own pair
+           {"(Qa>(@x)Px)", 4, 2, 10},
+           {"(p>q)", 3, 3, 3},          // sentential letters end the scan: both operands empty
+       }) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(OperandStart(F(s), p), start);
+    EXPECT_EQ(OperandEnd(F(s), p), end);
+  }
+}
+
+TEST(OperandScan, PositionsAtAndBeyondTheEnds) {
+  const std::string s = F("(Pa|Qb)");
+  EXPECT_EQ(OperandStart(s, 1), 1);
+  EXPECT_EQ(OperandStart(s, 0), 0);
+  EXPECT_EQ(OperandStart(s, -3), -3);
+  EXPECT_EQ(OperandStart(s, 20), 20);
+  EXPECT_EQ(OperandStart("", 1), 1);
+  EXPECT_EQ(OperandEnd(s, 7), 7);
+  EXPECT_EQ(OperandEnd(s, 30), 7);
+  EXPECT_EQ(OperandEnd("", 0), 0);
+  EXPECT_EQ(OperandEnd("Pa", -2), -2);
+}
+
+// ---------------------------------------------------------------------------
+// String rewritings
+
+TEST(StringRewriting, RewritesEachSignAway) {
+  using Rewrite = void (*)(std::string&);
+  struct Row { Rewrite f; const char* in; const char* out; };
+  for (auto [f, in, out] : std::vector<Row>{
+           {EliminateEquivalence, "(Pa%Qb)", "((Qb>Pa)&(Pa>Qb))"},
+           {EliminateEquivalence, "~(Pa%Qb)", "~((Qb>Pa)&(Pa>Qb))"},
+           // the conjunction has its own pair, also where the equivalence had none
+           {EliminateEquivalence, "Pa%Qb", "((Qb>Pa)&(Pa>Qb))"},
+           {EliminateEquivalence, "((Pa%Qb)&Rc)", "(((Qb>Pa)&(Pa>Qb))&Rc)"},
+           {EliminateEquivalence, "((Pa%Qb)|Rc)", "(((Qb>Pa)&(Pa>Qb))|Rc)"},
+           {EliminateEquivalence, "(Pa%(Qb%Rc))",
+            "((((Rc>Qb)&(Qb>Rc))>Pa)&(Pa>((Rc>Qb)&(Qb>Rc))))"},
+           {EliminateImplication, "(Pa>Qb)", "(Qb|~Pa)"},
+           {EliminateImplication, "Pa>Qb", "Qb|~Pa"},
+           {EliminateImplication, "((Pa&Qb)>Rc)", "(Rc|~(Pa&Qb))"},
+           {EliminateImplication, "(p>q)", "(p|~q)"},  // letters are no operands
+           {PushNegationOverOr, "~(Pa|Qb)", "~Pa&~Qb"},
+           {PushNegationOverOr, "(Rc|~(Pa|Qb))", "(Rc|(~Pa&~Qb))"},
+           {PushNegationOverOr, "~((Pa|Qb)|Rc)", "(~Pa&~Qb)&~Rc"},
+           {PushNegationOverOr, "~(Pa|Qb)&Rc", "(~Pa&~Qb)&Rc"},
+           {PushNegationOverOr, "(~Pa|Qb)", "(~Pa|Qb)"},
+           {PushNegationOverOr, "(@x)~(Px|Qx)", "(@x)(~Px&~Qx)"},
+           {RemoveDoubleNegation, "~~~Pa", "~Pa"},
+           {RemoveDoubleNegation, "~~(Pa|~~Qb)", "(Pa|Qb)"},
+       }) {
+    std::string s = F(in);
+    f(s);
+    EXPECT_EQ(Readable(s), out) << "from " << in;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Clauses and literals
+
+TEST(ClauseParts, SplitIntoClausesSplitsTopConjunctionsOnly) {
+  struct Row { const char* in; Texts out; };
+  for (const auto& [in, out] : std::vector<Row>{
+           {"((Pa&Qb)|Rc)", {"(~(~Pa|~Qb)|Rc)"}},
+           {"(Pa&(Qb&Rc))", {"Pa", "Qb", "Rc"}},
+           {"~(Pa&Qb)", {"(~Pa|~Qb)"}},
+           {"(@x)(Px&Qx)", {"(@x)~(~Px|~Qx)"}},
+       }) {
+    TNodeList work = ListOf({"kept"});
+    SplitIntoClauses(F(in), work);
+    Texts expected{"kept"};
+    expected.insert(expected.end(), out.begin(), out.end());
+    EXPECT_EQ(ReadableTexts(work), expected) << "from " << in;
+  }
+}
+
+TEST(ClauseParts, SplitDisjunctionKeepsEveryDisjunct) {
+  struct Row { const char* in; Texts out; };
+  for (const auto& [in, out] : std::vector<Row>{
+           {"((Pa|Qb)|Rc)", {"Pa", "Qb", "Rc"}},
+           {"Pa|(Qb|~Rc)", {"Pa", "Qb", "~Rc"}},
+           {"(~(~Pa|~Qb)|Rc)", {"~(~Pa|~Qb)", "Rc"}},
+           // disjuncts that are no literals count as one literal each
+           {"(@x)(Px|Qx)", {"(@x)(Px|Qx)"}},
+           {"Pa|(@x)Px", {"Pa", "(@x)Px"}},
+           {"a=b|p", {"a=b", "p"}},
+           {"(Pa&Qb)|Rc", {"(Pa&Qb)", "Rc"}},  // a compound keeps its pair
+       }) {
+    TNodeList literals;
+    SplitDisjunction(F(in), literals);
+    EXPECT_EQ(ReadableTexts(literals), out) << "from " << in;
+  }
+}
+
+TEST(ClauseParts, JoinDisjunctionNestsToTheLeft) {
+  EXPECT_EQ(JoinDisjunction(ListOf({})), "");
+  EXPECT_EQ(Readable(JoinDisjunction(ListOf({"Pa"}))), "Pa");
+  EXPECT_EQ(Readable(JoinDisjunction(ListOf({"Pa", "Qb"}))), "Pa|Qb");
+  EXPECT_EQ(Readable(JoinDisjunction(ListOf({"Pa", "Qb", "Rc"}))), "(Pa|Qb)|Rc");
+  EXPECT_EQ(Readable(JoinDisjunction(ListOf({"Pa", "Qb", "Rc", "~Sd"}))), "((Pa|Qb)|Rc)|~Sd");
+}
+
+TEST(ClauseParts, ResolveUnitRemovesWhatContradictsTheClause) {
+  struct Row { Texts k, d; bool removed; Texts after; };
+  for (const auto& [k, d, removed, after] : std::vector<Row>{
+           {{"Pa"}, {"~Pa", "Qb", "~Pa"}, true, {"Qb"}},
+           {{"~Pa"}, {"Pa", "Qb"}, true, {"Qb"}},
+           {{"Pa"}, {"Pa", "Qb"}, false, {"Pa", "Qb"}},
+           {{"Pa"}, {"~Pa"}, true, {}},
+           {{"~(Pa|Qb)"}, {"Qb", "Rc", "Pa"}, true, {"Rc"}},
+           {{"~(Pa|Qb)"}, {"Pa", "Rc"}, false, {"Pa", "Rc"}},
+           {{"Pa", "Qb"}, {"~(Pa|Qb)", "Rc"}, true, {"Rc"}},
+           {{"Pa", "Qb"}, {"~Pa", "~Qb"}, false, {"~Pa", "~Qb"}},
+           {{"(@x)Px"}, {"~(@x)Px", "Qa"}, true, {"Qa"}},
+           {{}, {"Pa"}, false, {"Pa"}},
+       }) {
+    TNodeList kl = ListOf(k), dl = ListOf(d);
+    EXPECT_EQ(ResolveUnit(kl, dl), removed) << Readable(k) << " against " << Readable(d);
+    EXPECT_EQ(ReadableTexts(dl), after) << Readable(k) << " against " << Readable(d);
+  }
+}
+
+TEST(ClauseParts, RemoveDuplicateStringsKeepsFirstOccurrences) {
+  TNodeList list = ListOf({"Pa", "Pa", "Qb", "Pa", "Qb", "Qb", "Rc"});
+  RemoveDuplicateStrings(list);
+  EXPECT_EQ(ReadableTexts(list), (Texts{"Pa", "Qb", "Rc"}));
+}
+
+// ---------------------------------------------------------------------------
+// NormaliseData: whole data sets
+
+struct DataCase {
+  const char* name;
+  Texts data;
+  Texts clauses;
+};
+
+void ExpectClauses(const std::vector<DataCase>& cases) {
+  for (const auto& [name, data, clauses] : cases) EXPECT_EQ(Normalised(data), clauses) << name;
+}
+
+TEST(NormaliseData, DocumentedExamples) {
+  ExpectClauses({
+      {"equivalence", {"(Pa%Qb)"}, {"Pa|~Qb", "Qb|~Pa"}},
+      {"implication loses its pair", {"(Pa>Qb)"}, {"Qb|~Pa"}},
+      {"negated disjunction", {"~(Pa|Qb)"}, {"~Pa", "~Qb"}},
+      {"conjunction", {"(Pa&Qb)"}, {"Pa", "Qb"}},
+      {"double negation", {"~~Pa"}, {"Pa"}},
+      {"negated conjunction", {"~(Pa&Qb)"}, {"~Pa|~Qb"}},
+      {"conjunction as antecedent", {"((Pa&Qb)>Rc)"}, {"Rc|(~Pa|~Qb)"}},
+      {"unit resolution", {"Pa", "(~Pa|Qb)"}, {"Pa", "Qb"}},
+      {"subsumption", {"Pa", "(Pa|Qb)"}, {"Pa"}},
+      {"no empty clause", {"Pa", "~Pa"}, {"Pa", "~Pa"}},
+      {"resolution in turn", {"~(Pa|Qb)", "((Pa|Qb)|Rc)"}, {"~Pa", "~Qb", "Rc"}},
+      {"identical lines", {"Pa", "Pa", "Pa"}, {"Pa"}},
+      {"empty data", {}, {}},
+      {"equivalence under a bare conjunction", {"(Pa%Qb)&Rc"}, {"Pa|~Qb", "Qb|~Pa", "Rc"}},
+  });
+}
+
+TEST(NormaliseData, EquivalenceInsideACompound) {
+  ExpectClauses({
+      {"with outer pair", {"((Pa%Qb)&Rc)"}, {"Pa|~Qb", "Qb|~Pa", "Rc"}},
+      {"left disjunct", {"((Pa%Qb)|Rc)"}, {"~(~(Pa|~Qb)|~(Qb|~Pa))|Rc"}},
+      {"bare line", {"Pa%Qb"}, {"Pa|~Qb", "Qb|~Pa"}},
+  });
+}
+
+TEST(NormaliseData, DisjunctsThatAreNoLiterals) {
+  ExpectClauses({
+      {"quantified clause subsumes nothing", {"(@x)(Px|Qx)", "Pa", "Qb"}, {"(@x)(Px|Qx)", "Pa", "Qb"}},
+      {"no resolution on part of a clause", {"(Pa|(@x)Px)", "(~Pa|Qb)"}, {"Pa|(@x)Px", "~Pa|Qb"}},
+      {"quantified unit resolves", {"(@x)Px", "(~(@x)Px|Qa)"}, {"(@x)Px", "Qa"}},
+      {"quantified unit subsumes", {"(@x)Px", "((@x)Px|Qa)"}, {"(@x)Px"}},
+      {"sentential letter", {"p", "Pa"}, {"p", "Pa"}},
+      {"identity", {"a=b", "(Pa|Qb)"}, {"a=b", "Pa|Qb"}},
+  });
+}
+
+TEST(NormaliseData, ClausesCompareWithoutTheirPair) {
+  ExpectClauses({
+      {"identical disjunctions", {"(Pa|Qb)", "(Pa|Qb)"}, {"Pa|Qb"}},
+      {"subsumed later", {"((Pa|Qb)|Rc)", "(Pa|Qb)"}, {"Pa|Qb"}},
+      {"subsumed earlier", {"(Pa|Qb)", "((Pa|Qb)|Rc)"}, {"Pa|Qb"}},
+  });
+}
+
+TEST(NormaliseData, LeavesTheDataAlone) {
+  TNodeList data = ListOf({"(Pa%Qb)", "~~Rc"});
+  TNodeList simple;
+  NormaliseData(simple, data);
+  EXPECT_EQ(ReadableTexts(data), (Texts{"(Pa%Qb)", "~~Rc"}));
+  EXPECT_EQ(ReadableTexts(simple), (Texts{"Pa|~Qb", "Qb|~Pa", "Rc"}));
+}
+
+// ---------------------------------------------------------------------------
+// Property: the clauses hold in exactly the models of the data.
+//
+// A model assigns truth to the nine atoms of P, Q, R over a, b, c; a truth
+// table holds one bit per model. The reader below is a separate little parser
+// of the notation that evaluates a text to its table; quantifiers range over
+// a, b and c.
+
+constexpr int kModels = 512;
+using Table = std::bitset<kModels>;
+
+const std::array<Table, 9>& AtomTables() {
+  static const std::array<Table, 9> tables = [] {
+    std::array<Table, 9> t{};
+    for (int atom = 0; atom < 9; ++atom)
+      for (int m = 0; m < kModels; ++m) t[atom][m] = ((m >> atom) & 1) != 0;
+    return t;
+  }();
+  return tables;
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::string& s) : s_(s) {}
+
+  // The table of a whole text, which may lack the outer pair of a binary compound.
+  static std::optional<Table> Evaluate(const std::string& text) {
+    for (const std::string& s : {text, "(" + text + ")"}) {
+      Reader r(s);
+      Table t = r.Formula();
+      if (r.ok_ && r.pos_ == s.size()) return t;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  char Peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
+  char Take() { return pos_ < s_.size() ? s_[pos_++] : (ok_ = false, '\0'); }
+  Table Fail() { ok_ = false; return {}; }
+
+  Table Formula() {
+    if (!ok_) return {};
+    const char c = Peek();
+    if (c == '~') {
+      Take();
+      return ~Formula();
+    }
+    if (c == '(' && (Peek(1) == '\x22' || Peek(1) == '$')) return Quantified();
+    if (c == '(') return Binary();
+    if (c >= 'P' && c <= 'R') return Atom();
+    return Fail();
+  }
+
+  Table Binary() {
+    Take();
+    const Table a = Formula();
+    const char op = Take();
+    const Table b = Formula();
+    if (Take() != ')') return Fail();
+    switch (op) {
+      case '&': return a & b;
+      case '\xDA': return a | b;
+      case '\xC9': return ~a | b;
+      case '\xBA': return ~(a ^ b);
+      default: return Fail();
+    }
+  }
+
+  Table Quantified() {
+    Take();
+    const bool universal = Take() == '\x22';
+    const char v = Take();
+    if (v < 'x' || v > 'z' || Take() != ')') return Fail();
+    const std::size_t scope = pos_;
+    int& binding = bound_[v - 'x'];
+    const int outer = binding;
+    Table r;
+    if (universal) r.set();
+    for (int c = 0; c < 3; ++c) {
+      pos_ = scope;
+      binding = c;
+      const Table t = Formula();
+      r = universal ? (r & t) : (r | t);
+    }
+    binding = outer;
+    return r;
+  }
+
+  Table Atom() {
+    const int predicate = Take() - 'P';
+    const char t = Take();
+    int constant = -1;
+    if (t >= 'a' && t <= 'c') constant = t - 'a';
+    if (t >= 'x' && t <= 'z') constant = bound_[t - 'x'];
+    if (constant < 0) return Fail();
+    return AtomTables()[predicate * 3 + constant];
+  }
+
+  const std::string& s_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+  std::array<int, 3> bound_{-1, -1, -1};
+};
+
+TEST(TruthTableReader, ReadsTheNotation) {
+  const auto table = [](const char* s) { return Reader::Evaluate(F(s)); };
+  ASSERT_TRUE(table("Pa") && table("~Pa") && table("Pa|Qb") && table("(@x)(Px>Qx)"));
+  EXPECT_EQ(*table("(Pa%Qb)"), *table("((Pa>Qb)&(Qb>Pa))"));
+  EXPECT_EQ(*table("~(Pa|Qb)"), *table("(~Pa&~Qb)"));
+  EXPECT_EQ(*table("(@x)Px"), *table("((Pa&Pb)&Pc)"));
+  EXPECT_EQ(*table("($x)~Px"), *table("~(@x)Px"));
+  EXPECT_NE(*table("(Pa>Qb)"), *table("(Qb>Pa)"));
+  EXPECT_EQ(table("Pa)").has_value(), false);
+  EXPECT_EQ(table("Px").has_value(), false);
+  EXPECT_EQ(table("(Pa&Qb&Rc)").has_value(), false);
+}
+
+::testing::AssertionResult ClausesKeepTheModels(const Texts& readableData) {
+  Table data;
+  data.set();
+  for (const auto& line : readableData) {
+    if (!CheckFormula(F(line), symbols::DataSymbols, false))
+      return ::testing::AssertionFailure() << "test line not well-formed: " << line;
+    const auto t = Reader::Evaluate(F(line));
+    if (!t) return ::testing::AssertionFailure() << "test line not read: " << line;
+    data &= *t;
+  }
+  const Texts clauses = Normalised(readableData);
+  Table simple;
+  simple.set();
+  for (const auto& clause : clauses) {
+    const auto t = Reader::Evaluate(F(clause));
+    if (!CheckFormula(F(clause), symbols::DataSymbols, false) || !t)
+      return ::testing::AssertionFailure()
+             << "clause " << clause << " not well-formed, from " << Readable(readableData);
+    simple &= *t;
+  }
+  if (simple != data)
+    return ::testing::AssertionFailure() << "clauses " << Readable(clauses)
+                                         << " have other models than the data "
+                                         << Readable(readableData);
+  return ::testing::AssertionSuccess();
+}
+
+// Random data lines over P, Q, R and a, b, c, every binary compound in its
+// pair; a line's own outer pair is sometimes left out.
+class DataGenerator {
+ public:
+  DataGenerator(std::uint32_t seed, bool quantifiers) : rng_(seed), quantifiers_(quantifiers) {}
+
+  Texts Data() {
+    Texts lines(static_cast<std::size_t>(Pick(1, 4)));
+    for (auto& line : lines) line = Line();
+    return lines;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  std::string Line() {
+    std::string f = Formula(Pick(0, 3), false);
+    const bool binary = f[0] == '(' && f[1] != '@' && f[1] != '$';
+    if (binary && Pick(0, 1) == 0) f = f.substr(1, f.size() - 2);
+    return f;
+  }
+
+  std::string Formula(int depth, bool inScope) {
+    const int choice = Pick(0, 9);
+    if (depth == 0 || choice < 2) return Atom(inScope);
+    if (choice < 4) return "~" + Formula(depth - 1, inScope);
+    if (choice == 4 && quantifiers_ && !inScope)
+      return std::string("(") + (Pick(0, 1) ? "@" : "$") + "x)" + Formula(depth - 1, true);
+    static constexpr char kOps[] = {'&', '|', '>', '%'};
+    return "(" + Formula(depth - 1, inScope) + kOps[Pick(0, 3)] + Formula(depth - 1, inScope) + ")";
+  }
+
+  std::string Atom(bool inScope) {
+    std::string a(1, "PQR"[Pick(0, 2)]);
+    a += (inScope && Pick(0, 1) == 0) ? 'x' : "abc"[Pick(0, 2)];
+    return a;
+  }
+
+  std::mt19937 rng_;
+  bool quantifiers_;
+};
+
+TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
+  DataGenerator generate(20261214, false);
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+}
+
+TEST(NormaliseDataProperty, QuantifiedDataKeepTheirModels) {
+  DataGenerator generate(7741, true);
+  for (int i = 0; i < 1500; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+}
+
+// Data on which a rewriting that nests the equivalence wrongly, lets a
+// non-literal clause subsume or resolve, or compares a clause with its pair
+// against one without, loses or changes models.
+TEST(NormaliseDataProperty, KnownPitfallsKeepTheirModels) {
+  for (const Texts& data : std::vector<Texts>{
+           {"((Pa%Qb)|Rc)"},
+           {"((Pa%Qb)&Rc)"},
+           {"(Rc|(Pa%Qb))"},
+           {"~((Pa%Qb)|Rc)"},
+           {"((Pa%Qb)>(Qb%Rc))"},
+           {"(@x)(Px|Qx)", "Pa", "Qb"},
+           {"(Pa|(@x)Px)", "(~Pa|Qb)"},
+           {"(@x)(Px>Qx)", "~Qb", "(Pa|Rc)"},
+           {"(Pa|Qb)", "(Pa|Qb)"},
+           {"(Pa|Qb)", "((Pa|Qb)|Rc)", "~Rc"},
+       })
+    EXPECT_TRUE(ClausesKeepTheModels(data));
+}
+
+}  // namespace
