@@ -1,0 +1,430 @@
+#include "model_selection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "abnormality_ids.h"
+#include "list_algorithms.h"
+#include "refresh_throttle.h"
+#include "result_lists.h"
+
+namespace {
+
+bool TakesPart(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
+
+TNamedValues* Abnormality(TNode* Ref) { return As<TNamedValues>(As<TRefNode>(Ref)->Ref); }
+
+void ShowWhenClockMoved(CalculationContext& Ctx, std::int32_t Code) {
+  if (RefreshDue(Ctx.State, Ctx.Clock)) Ctx.Steps.ShowStep(Code);
+}
+
+// Levels against the bound, unsigned where the selections compare them so.
+bool LevelAtMost(std::int32_t Level, std::int32_t Bound) {
+  return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
+}
+
+// ---------------------------------------------------------------------------
+// The unreliable set.
+
+class UnreliableCollection {
+ public:
+  UnreliableCollection(CalculationContext& Ctx, TNodeList& U, bool FullDabs)
+      : ctx_(Ctx), u_(U), fullDabs_(FullDabs) {
+    inU_.AddRefs(U);
+  }
+
+  void WalkGroup(TModelNode* Group) {
+    for (TNode* r : Group->Children) {
+      if (ctx_.State.StopFlag) break;
+      root_ = As<TDabTreeNode>(r);
+      WalkDabTree(root_, 0);
+    }
+  }
+
+ private:
+  void WalkDabTree(TDabTreeNode* D, std::int64_t MaxLevel);
+  void CollectPathAbnormalities(TDabTreeNode* N);
+
+  CalculationContext& ctx_;
+  TNodeList& u_;
+  const bool fullDabs_;
+  AbnormalityIds inU_;
+  TDabTreeNode* root_ = nullptr;
+  std::int64_t maxLevel_ = 0;  // the highest level of the path being collected
+};
+
+void UnreliableCollection::WalkDabTree(TDabTreeNode* D, std::int64_t MaxLevel) {
+  // A stopped or uncalculated step's marker is no Dab.
+  if (IsPlaceholderRecord(D->Ref)) return;
+  MaxLevel = std::max<std::int64_t>(MaxLevel, D->Ref->Level);
+  if (D->Children.Empty()) {
+    ctx_.State.ProgressDone += 1;
+    ShowWhenClockMoved(ctx_, 34);
+    maxLevel_ = MaxLevel;
+    CollectPathAbnormalities(root_);
+    return;
+  }
+  for (TNode* c : D->Children) {
+    if (ctx_.State.StopFlag) break;
+    D->PathLink = c;
+    WalkDabTree(As<TDabTreeNode>(c), MaxLevel);
+  }
+}
+
+// Walks the path from N along PathLink; the leaf ends it.
+void UnreliableCollection::CollectPathAbnormalities(TDabTreeNode* N) {
+  for (TDabTreeNode* n = N; n;) {
+    TNamedValues* a = n->Ref;
+    if ((fullDabs_ || a->Level == maxLevel_) && !inU_.Contains(a)) {
+      u_.Append(new TRefNode(a));
+      inU_.Add(a);
+    }
+    n = n->Children.Empty() ? nullptr : As<TDabTreeNode>(n->PathLink);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Minimally abnormal models and choice sets.
+
+struct SequenceHash {
+  std::size_t operator()(const std::vector<const TNode*>& V) const {
+    std::size_t h = V.size();
+    for (const TNode* p : V)
+      h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+    return h;
+  }
+};
+
+struct WordsHash {
+  std::size_t operator()(const std::vector<std::uint64_t>& V) const {
+    std::size_t h = V.size();
+    for (std::uint64_t w : V) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h;
+  }
+};
+
+bool IsPlaceholderSet(const TChoiceSet* S) {
+  if (S->Number == 0) return true;
+  for (TNode* m : S->Members)
+    if (IsPlaceholderRecord(Abnormality(m))) return true;
+  return false;
+}
+
+class MinimalModelSearch {
+ public:
+  MinimalModelSearch(CalculationContext& Ctx, TNodeList& Models, TNodeList& ChoiceSets,
+                     std::int64_t& ModelCount, std::int64_t& SetCount)
+      : ctx_(Ctx), st_(Ctx.State), models_(Models), sets_(ChoiceSets),
+        modelCount_(ModelCount), setCount_(SetCount), bound_(Ctx.State.LevelBound) {
+    for (TNode* n : Models) {
+      const auto* m = As<TModelRecord>(n);
+      if (m->Flag != 0) ids_.AddRefs(m->Abn->Items);
+    }
+    words_ = std::max<std::size_t>(ids_.WordCount(), 1);
+    scratch_.assign(words_, 0);
+    for (TNode* s : ChoiceSets) IndexSet(As<TChoiceSet>(s));
+  }
+
+  void MinimalModelsPhase();
+  void DroppedModelLinksPhase();
+
+ private:
+  TModelRecord* NextSelectedModel(TNode* From);
+  bool AllSelectedRegular() const;
+  bool IsRegular(const TModelRecord* M) const;
+  void DecideDistinctParts();
+  bool HasProperSubsetAmongSelected(const TModelRecord* M) const;
+  static bool ProperSubsetByWalk(const TModelRecord* N, const TModelRecord* M,
+                                 std::int32_t Bound);
+  void RecordMinimalModel(TModelRecord* M);
+  TChoiceSet* ChoiceSetFor(const std::vector<const TNode*>& Members);
+  void IndexSet(TChoiceSet* S);
+  void MarkBits(const TNodeList& Abn, std::uint64_t* Bits, bool On) const;
+
+  CalculationContext& ctx_;
+  TCalculationState& st_;
+  TNodeList& models_;
+  TNodeList& sets_;
+  std::int64_t& modelCount_;
+  std::int64_t& setCount_;
+  const std::int32_t bound_;
+  AbnormalityIds ids_;
+  std::size_t words_ = 1;
+  std::vector<std::uint64_t> scratch_;
+  std::unordered_map<std::vector<const TNode*>, TChoiceSet*, SequenceHash> setIndex_;
+
+  // The fast decision: every selected model's part is a bitset; equal parts
+  // share one decision.
+  bool fast_ = false;
+  std::unordered_map<const TModelRecord*, std::uint32_t> partOf_;
+  std::vector<bool> partMinimal_;
+};
+
+TModelRecord* MinimalModelSearch::NextSelectedModel(TNode* From) {
+  for (TNode* n = From; n; n = models_.Next(n)) {
+    if (TakesPart(As<TModelRecord>(n))) return As<TModelRecord>(n);
+    st_.ProgressItem += 1;
+  }
+  return nullptr;
+}
+
+// A part that the list walk and set inclusion judge alike: numbers strictly
+// ascending, one node per number, every level within the bound.
+bool MinimalModelSearch::IsRegular(const TModelRecord* M) const {
+  std::int64_t last = -1;
+  for (TNode* r : M->Abn->Items) {
+    const TNamedValues* a = Abnormality(r);
+    if (a->Number <= last || !LevelAtMost(a->Level, bound_)) return false;
+    last = a->Number;
+  }
+  return true;
+}
+
+bool MinimalModelSearch::AllSelectedRegular() const {
+  if (!ids_.UsesNumbers()) return false;
+  for (TNode* n : models_) {
+    const auto* m = As<TModelRecord>(n);
+    if (TakesPart(m) && !IsRegular(m)) return false;
+  }
+  return true;
+}
+
+void MinimalModelSearch::MarkBits(const TNodeList& Abn, std::uint64_t* Bits, bool On) const {
+  for (TNode* r : Abn) {
+    const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
+    if (On) SetBit(Bits, id);
+    else ClearBit(Bits, id);
+  }
+}
+
+// A part is minimal when no other selected part is a proper subset of it. A
+// model dropped on the way always has a minimal part below its own, so
+// judging against the parts selected at the start gives the walk's answer.
+void MinimalModelSearch::DecideDistinctParts() {
+  std::unordered_map<std::vector<std::uint64_t>, std::uint32_t, WordsHash> partIds;
+  std::vector<std::vector<std::uint64_t>> parts;
+  std::vector<std::size_t> sizes;
+  for (TNode* n : models_) {
+    const auto* m = As<TModelRecord>(n);
+    if (!TakesPart(m)) continue;
+    std::vector<std::uint64_t> bits(words_, 0);
+    MarkBits(m->Abn->Items, bits.data(), true);
+    auto [it, added] = partIds.try_emplace(bits, static_cast<std::uint32_t>(parts.size()));
+    if (added) {
+      parts.push_back(std::move(bits));
+      sizes.push_back(static_cast<std::size_t>(CountNodes(m->Abn->Items)));
+    }
+    partOf_.emplace(m, it->second);
+  }
+  std::vector<std::uint32_t> bySize(parts.size());
+  for (std::uint32_t i = 0; i < bySize.size(); ++i) bySize[i] = i;
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [&](std::uint32_t x, std::uint32_t y) { return sizes[x] < sizes[y]; });
+  partMinimal_.assign(parts.size(), true);
+  for (std::uint32_t p = 0; p < parts.size(); ++p) {
+    for (std::uint32_t q : bySize) {
+      if (sizes[q] >= sizes[p]) break;
+      if (BitsSubset(parts[q].data(), parts[p].data(), words_)) {
+        partMinimal_[p] = false;
+        break;
+      }
+    }
+  }
+}
+
+// The list walk over two parts in ascending number: N is a proper subset of
+// M when N runs out while M still has an entry within the bound, or M showed
+// an abnormality that N lacks.
+bool MinimalModelSearch::ProperSubsetByWalk(const TModelRecord* N, const TModelRecord* M,
+                                            std::int32_t Bound) {
+  const TNodeList& ma = M->Abn->Items;
+  const TNodeList& nb = N->Abn->Items;
+  TNode* a = ma.First();
+  TNode* b = nb.First();
+  bool extra = false;
+  while (a && b && Abnormality(b)->Number >= Abnormality(a)->Number &&
+         LevelAtMost(Abnormality(a)->Level, Bound)) {
+    if (As<TRefNode>(a)->Ref == As<TRefNode>(b)->Ref) {
+      a = ma.Next(a);
+      b = nb.Next(b);
+    } else {
+      extra = true;
+      a = ma.Next(a);
+    }
+  }
+  if (b) return false;
+  return (a && LevelAtMost(Abnormality(a)->Level, Bound)) || extra;
+}
+
+bool MinimalModelSearch::HasProperSubsetAmongSelected(const TModelRecord* M) const {
+  if (fast_) return !partMinimal_[partOf_.at(M)];
+  for (TNode* n : models_) {
+    if (st_.StopFlag) break;
+    const auto* other = As<TModelRecord>(n);
+    if (other == M || !TakesPart(other)) continue;
+    if (ProperSubsetByWalk(other, M, bound_)) return true;
+  }
+  return false;
+}
+
+void MinimalModelSearch::IndexSet(TChoiceSet* S) {
+  if (IsPlaceholderSet(S)) return;
+  std::vector<const TNode*> members;
+  for (TNode* m : S->Members) members.push_back(As<TRefNode>(m)->Ref);
+  setIndex_.try_emplace(std::move(members), S);  // the first equal set wins
+}
+
+TChoiceSet* MinimalModelSearch::ChoiceSetFor(const std::vector<const TNode*>& Members) {
+  auto it = setIndex_.find(Members);
+  if (it != setIndex_.end()) return it->second;
+  auto set = std::make_unique<TChoiceSet>(setCount_ + 1);
+  for (const TNode* a : Members) set->Members.Append(new TRefNode(const_cast<TNode*>(a)));
+  TChoiceSet* s = set.get();
+  sets_.Append(set.release());
+  setCount_ += 1;
+  setIndex_.emplace(Members, s);
+  return s;
+}
+
+void MinimalModelSearch::RecordMinimalModel(TModelRecord* M) {
+  M->SetLinks.Clear();
+  std::vector<const TNode*> members;
+  for (TNode* r : M->Abn->Items) {
+    if (!LevelAtMost(Abnormality(r)->Level, bound_)) break;
+    members.push_back(As<TRefNode>(r)->Ref);
+  }
+  if (members.empty()) return;  // an empty part is recorded as no set
+  M->SetLinks.Append(new TSetRefNode(ChoiceSetFor(members)));
+}
+
+void MinimalModelSearch::MinimalModelsPhase() {
+  ctx_.Steps.ShowStep(171);
+  setCount_ = 0;
+  st_.ProgressItem = 1;
+  fast_ = AllSelectedRegular();
+  if (fast_) DecideDistinctParts();
+  TModelRecord* m = NextSelectedModel(models_.First());
+  while (m && !st_.StopFlag) {
+    ShowWhenClockMoved(ctx_, 351);
+    if (HasProperSubsetAmongSelected(m)) {
+      m->Selected = 0;
+      modelCount_ -= 1;
+    } else {
+      RecordMinimalModel(m);
+    }
+    m = NextSelectedModel(models_.Next(m));
+  }
+}
+
+void MinimalModelSearch::DroppedModelLinksPhase() {
+  ctx_.Steps.ShowStep(173);
+  st_.ProgressItem = 1;
+  // Each real set as a bitset; a member that no model has makes the set a
+  // subset of no model.
+  struct SetBits {
+    TChoiceSet* Set;
+    std::vector<std::uint64_t> Bits;
+    bool Reachable;
+  };
+  std::vector<SetBits> sets;
+  for (TNode* s : sets_) {
+    auto* set = As<TChoiceSet>(s);
+    if (IsPlaceholderSet(set)) continue;
+    SetBits sb{set, std::vector<std::uint64_t>(words_, 0), true};
+    for (TNode* r : set->Members) {
+      const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
+      if (id == AbnormalityIds::kNone) sb.Reachable = false;
+      else SetBit(sb.Bits.data(), id);
+    }
+    sets.push_back(std::move(sb));
+  }
+  for (TNode* n : models_) {
+    if (st_.StopFlag) break;
+    auto* m = As<TModelRecord>(n);
+    if (m->Flag == 0) continue;
+    ShowWhenClockMoved(ctx_, 351);
+    if (m->Selected != 0) continue;
+    MarkBits(m->Abn->Items, scratch_.data(), true);
+    for (const SetBits& sb : sets)
+      if (sb.Reachable && BitsSubset(sb.Bits.data(), scratch_.data(), words_))
+        m->SetLinks.Append(new TSetRefNode(sb.Set));
+    MarkBits(m->Abn->Items, scratch_.data(), false);
+  }
+  st_.ProgressTotal = setCount_ != 0 ? setCount_ : 1;
+}
+
+}  // namespace
+
+bool IsPlaceholderRecord(const TNamedValues* A) {
+  return A->Text == kTextStoppedByUser || A->Text == kTextNotCalculated;
+}
+
+void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
+                                    TNodeList& U, bool FullDabs, std::int64_t Bound) {
+  Ctx.State.ProgressDone = 0;
+  UnreliableCollection work(Ctx, U, FullDabs);
+  for (TNode* g : Dabs) {
+    auto* group = As<TModelNode>(g);
+    if (group->N > Bound || Ctx.State.StopFlag) break;
+    work.WalkGroup(group);
+  }
+}
+
+void SelectReliableModels(CalculationContext& Ctx, TNodeList& Models, const TNodeList& U,
+                          bool /*FirstStep*/, std::int64_t /*Bound*/,
+                          std::int64_t& ReliableCount) {
+  TCalculationState& st = Ctx.State;
+  ReliableCount = 0;
+  AbnormalityIds inU;
+  inU.AddRefs(U);
+  for (TNode* n : Models) {
+    if (st.StopFlag) break;
+    auto* m = As<TModelRecord>(n);
+    if (!TakesPart(m)) continue;
+    ShowWhenClockMoved(Ctx, 341);
+    st.ProgressDone += 1;
+    const TNamedValues* outside = nullptr;
+    for (TNode* r : m->Abn->Items) {
+      if (!inU.Contains(As<TRefNode>(r)->Ref)) {
+        outside = Abnormality(r);
+        break;
+      }
+    }
+    if (outside && outside->Level <= st.LevelBound) m->Selected = 0;
+    else ReliableCount += 1;
+  }
+}
+
+void SelectNormalModels(CalculationContext& Ctx, TNodeList& Models, std::int64_t& ModelCount) {
+  const TCalculationState& st = Ctx.State;
+  for (TNode* n : Models) {
+    auto* m = As<TModelRecord>(n);
+    if (!TakesPart(m)) continue;
+    bool keep;
+    if (Ctx.Options.cbfulldab) {
+      keep = *m->Count == 0;
+    } else {
+      keep = true;
+      for (TNode* r : m->Abn->Items)
+        if (static_cast<std::uint32_t>(Abnormality(r)->Level) >=
+            static_cast<std::uint32_t>(st.LevelBound)) {
+          keep = false;
+          break;
+        }
+    }
+    m->Selected = keep ? 1 : 0;
+    if (!keep) ModelCount -= 1;
+  }
+}
+
+void FindMinimalAbnormalModels(CalculationContext& Ctx, TNodeList& Models,
+                               TNodeList& ChoiceSets, const TNodeList& /*U*/,
+                               std::int64_t& ModelCount, bool /*FullDabs*/,
+                               std::int64_t& SetCount) {
+  MinimalModelSearch work(Ctx, Models, ChoiceSets, ModelCount, SetCount);
+  work.MinimalModelsPhase();
+  work.DroppedModelLinksPhase();
+}
