@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -278,7 +279,8 @@ TEST(NormaliseData, LeavesTheDataAlone) {
 }
 
 // ---------------------------------------------------------------------------
-// Property: the clauses hold in exactly the models of the data.
+// Property: the clauses hold in exactly the models of the data; each is
+// well-formed and stands once, without its outer pair.
 //
 // A model assigns truth to the nine atoms of P, Q, R over a, b, c; a truth
 // table holds one bit per model. The reader below is a separate little parser
@@ -407,7 +409,15 @@ TEST(TruthTableReader, ReadsTheNotation) {
   const Texts clauses = Normalised(readableData);
   Table simple;
   simple.set();
+  std::vector<std::string> seen;
   for (const auto& clause : clauses) {
+    // Every clause stands once and without an outer pair.
+    std::string bare = F(clause);
+    StripOuterParens(bare);
+    if (bare != F(clause) || std::find(seen.begin(), seen.end(), bare) != seen.end())
+      return ::testing::AssertionFailure()
+             << "clause " << clause << " has its pair or a twin, from " << Readable(readableData);
+    seen.push_back(bare);
     const auto t = Reader::Evaluate(F(clause));
     if (!CheckFormula(F(clause), symbols::DataSymbols, false) || !t)
       return ::testing::AssertionFailure()
@@ -465,12 +475,12 @@ class DataGenerator {
 
 TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
   DataGenerator generate(20261214, false);
-  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+  for (int i = 0; i < 5000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
 }
 
 TEST(NormaliseDataProperty, QuantifiedDataKeepTheirModels) {
   DataGenerator generate(7741, true);
-  for (int i = 0; i < 1500; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
 }
 
 // Data on which a rewriting that nests the equivalence wrongly, lets a
