@@ -24,6 +24,11 @@ std::int32_t ClampTo(std::int64_t V, std::int32_t Max) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, 0, Max));
 }
 
+// A + B, saturating instead of overflowing.
+std::int64_t SatAdd(std::int64_t A, std::int64_t B) {
+  return Saturate64(static_cast<Int128>(A) + B);
+}
+
 std::string Dec(std::int64_t V) { return std::to_string(V); }
 
 std::string OfTotal(std::int64_t A, std::int64_t B) { return Dec(A) + " / " + Dec(B); }
@@ -139,7 +144,7 @@ std::uint32_t ProgressSliceFor(const LevelBarScheme& Scheme, const TCalculationO
 }
 
 std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part) {
-  return static_cast<std::int64_t>(State.ProgressBase) + State.ProgressOffset + Part;
+  return SatAdd(static_cast<std::int64_t>(State.ProgressBase) + State.ProgressOffset, Part);
 }
 
 StepHandler MakeLevelPassHandler(LevelBarScheme Scheme) {
@@ -247,7 +252,7 @@ void AddModelSearchCodes(StepCodeTable& T) {
   T.Set(901, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Line(3, OfTotal(S.ProgressDone, S.ProgressTotal));
-    if (auto r = ScaledRatio(25, S.ProgressDone, S.ProgressTotal)) Out.Overall(5 + *r);
+    if (auto r = ScaledRatio(25, S.ProgressDone, S.ProgressTotal)) Out.Overall(SatAdd(5, *r));
     Out.DetailRatio(300, S.ProgressDone, S.ProgressTotal);
   });
 }

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "calculation_work.h"
+#include "headless_progress.h"
+#include "headless_services.h"
+#include "long_work.h"
+#include "memory_budget.h"
+#include "progress_reporter.h"
+
+namespace {
+
+class LongWorkTest : public ::testing::Test {
+ protected:
+  TCalculationState state;
+  TCalculationOptions options;
+  ManualClock clock;
+  RecordingMessageBox messages;
+  HeadlessProgressView view{state};
+  ProgressReporter reporter{state, options, view};
+  TMemoryReserve reserve;
+  CalculationContext context{state, options, clock, messages, reporter, &reserve};
+
+  void SetUp() override { ASSERT_TRUE(reserve.Take()); }
+};
+
+TEST_F(LongWorkTest, OutOfMemoryInsideAGuardedCallStopsInOrder) {
+  bool after = false;
+  const bool completed = Guarded(context, [&] {
+    throw std::bad_alloc();
+    after = true;  // never reached
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(after);
+  EXPECT_TRUE(state.StopFlag);
+  EXPECT_FALSE(reserve.Held());
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0],
+            "Not enough memory, press ok to stop. (Cleaning memory, necessary to continue, can "
+            "take a few minutes)");
+}
+
+TEST_F(LongWorkTest, EveryFailureShowsTheMessageButTheReserveGoesOnce) {
+  Guarded(context, [] { throw std::bad_alloc(); });
+  Guarded(context, [] { throw std::bad_array_new_length(); });
+  EXPECT_EQ(messages.Shown.size(), 2u);
+  EXPECT_FALSE(reserve.Held());
+  EXPECT_TRUE(state.StopFlag);
+}
+
+TEST_F(LongWorkTest, GuardedCallRunsWorkAndLeavesOtherFailuresAlone) {
+  int runs = 0;
+  EXPECT_TRUE(Guarded(context, [&] { ++runs; }));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(state.StopFlag);
+  EXPECT_THROW(Guarded(context, [] { throw std::runtime_error("other"); }), std::runtime_error);
+  EXPECT_FALSE(state.StopFlag);
+  EXPECT_TRUE(reserve.Held());
+  EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(LongWorkTest, WithoutAReserveTheStopStillHappens) {
+  CalculationContext bare{state, options, clock, messages, reporter};
+  Guarded(bare, [] { throw std::bad_alloc(); });
+  EXPECT_TRUE(state.StopFlag);
+  EXPECT_EQ(messages.Shown.size(), 1u);
+}
+
+// An array whose byte size does not fit the address space: the allocation
+// itself fails, with no sanitizer in the way.
+TEST_F(LongWorkTest, GenuinelyTooLargeArrayEndsInTheStop) {
+  volatile std::size_t count = SIZE_MAX / 4;
+  std::unique_ptr<std::int64_t[]> block;
+  Guarded(context, [&] { block.reset(new std::int64_t[count]); });
+  EXPECT_EQ(block, nullptr);
+  EXPECT_TRUE(state.StopFlag);
+  EXPECT_FALSE(reserve.Held());
+  EXPECT_EQ(messages.Shown.size(), 1u);
+}
+
+// Runs Body in a child process and returns its exit code, so that an
+// address-space limit does not reach the other tests.
+int InChild(int (*Body)()) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(Body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+std::uint64_t AddressSpaceInUse() {
+  long pages = 0;
+  if (FILE* f = fopen("/proc/self/statm", "r")) {
+    if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+    fclose(f);
+  }
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(sysconf(_SC_PAGE_SIZE));
+}
+
+int AllocateBeyondBudget() {
+  const std::uint64_t budget = AddressSpaceInUse() + (64u << 20);
+  if (!LimitAddressSpace(budget).Installed) return 2;
+  TCalculationState state;
+  TCalculationOptions options;
+  ManualClock clock;
+  RecordingMessageBox messages;
+  HeadlessProgressView view{state};
+  ProgressReporter reporter{state, options, view};
+  TMemoryReserve reserve;
+  if (!reserve.Take()) return 3;
+  CalculationContext context{state, options, clock, messages, reporter, &reserve};
+  std::vector<std::vector<char>> blocks;
+  const bool completed = Guarded(context, [&] {
+    for (int i = 0; i < 64; ++i) blocks.emplace_back(16u << 20, 'x');  // 1 GiB in all
+  });
+  if (completed) return 4;
+  if (!state.StopFlag || reserve.Held() || messages.Shown.size() != 1) return 5;
+  blocks.clear();
+  // The memory is back: the calculation could go on to its end.
+  std::vector<char> after(1u << 20);
+  return after.size() == (1u << 20) ? 0 : 6;
+}
+
+TEST(MemoryBudget, ExhaustionUnderTheBudgetEndsInTheStop) {
+  if (!AddressSpaceLimitSupported()) GTEST_SKIP() << "no address-space limit under this sanitizer";
+  EXPECT_EQ(InChild(AllocateBeyondBudget), 0);
+}
+
+int InstallAtStartUp() {
+  const MemoryBudget b = InstallMemoryBudget();
+  if (!b.Installed) return 1;
+  return b.LimitBytes > 0 && b.LimitBytes <= PhysicalMemoryBytes() ? 0 : 2;
+}
+
+TEST(MemoryBudget, StartUpLimitsTheAddressSpaceToPhysicalMemory) {
+  ASSERT_GT(PhysicalMemoryBytes(), 0u);
+  if (!AddressSpaceLimitSupported()) {
+    const MemoryBudget b = InstallMemoryBudget();
+    EXPECT_FALSE(b.Installed);
+    EXPECT_FALSE(b.Reason.empty());
+    return;
+  }
+  EXPECT_EQ(InChild(InstallAtStartUp), 0);
+}
+
+TEST(MemoryReserve, TakenOnceAndReleased) {
+  TMemoryReserve r;
+  EXPECT_FALSE(r.Held());
+  EXPECT_TRUE(r.Take());
+  EXPECT_TRUE(r.Take());
+  EXPECT_TRUE(r.Held());
+  r.Release();
+  EXPECT_FALSE(r.Held());
+  r.Release();
+  EXPECT_FALSE(r.Held());
+}
+
+TEST(ClearDabList, DisposesGroupsAndResetsDone) {
+  TCalculationState s;
+  s.ProgressDone = 12;
+  TNodeList dabs;
+  auto step = std::make_unique<TListNode>();
+  auto group = std::make_unique<TModelNode>(1, 1);
+  group->Children.Append(new TDabTreeNode(nullptr));
+  step->Items.Append(group.release());
+  dabs.Append(step.release());
+  ClearDabList(dabs, s);
+  EXPECT_TRUE(dabs.Empty());
+  EXPECT_EQ(s.ProgressDone, 0);
+}
+
+TEST_F(LongWorkTest, QuietCallbacksOnlyCount) {
+  state.ProgressDone = 3;
+  CountProgress(state)();
+  CountModel(state)();
+  NoProgress()();
+  EXPECT_EQ(state.ProgressDone, 5);
+  EXPECT_TRUE(view.Steps().empty());
+}
+
+TEST_F(LongWorkTest, ModelProgressCountsAndShowsCode901) {
+  state.ProgressTotal = 4;
+  const TProgressProc tick = ShowModelProgress(context);
+  tick();
+  tick();
+  EXPECT_EQ(state.ProgressDone, 2);
+  ASSERT_EQ(view.Steps().size(), 2u);
+  EXPECT_EQ(view.Steps()[1].Code, 901);
+  EXPECT_EQ(view.Window().Line(3), "2 / 4");
+  EXPECT_EQ(view.Window().DetailPosition, 150);
+}
+
+TEST_F(LongWorkTest, SortProgressIsThrottledButCountsEveryCall) {
+  state.LastRefreshTime = 0.0;
+  clock.SetTimeOfDay(0.5);
+  state.ProgressTotal = 10;
+  const TProgressProc tick = SortProgress(context);
+  tick();                // far from the last refresh: shows
+  clock.Advance(0.050);  // 50 ms later: quiet
+  tick();
+  EXPECT_EQ(view.CountOf(343), 1);
+  EXPECT_EQ(state.ProgressDone, 2);
+  clock.SetTimeOfDay(0.00001);  // past midnight: shows at once
+  tick();
+  EXPECT_EQ(view.CountOf(343), 2);
+  EXPECT_EQ(state.ProgressDone, 3);
+  // The code shows the count before this call's item.
+  EXPECT_EQ(view.Window().Line(4), "Testing model: 2 / 10");
+}
+
+TEST_F(LongWorkTest, StopAnsweredDuringSortProgressSetsTheFlag) {
+  view.AnswerStopAt(343, 2);
+  const TProgressProc tick = SortProgress(context);
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(1.0);
+    tick();
+  }
+  EXPECT_TRUE(state.StopFlag);
+}
+
+class RecordingCheckView final : public ICheckProgressView {
+ public:
+  void ShowCheckProgress(std::optional<std::int32_t> Position, const std::string& Label) override {
+    Positions.push_back(Position);
+    Labels.push_back(Label);
+  }
+  void ProcessMessages() override { ++Rounds; }
+  std::vector<std::optional<std::int32_t>> Positions;
+  std::vector<std::string> Labels;
+  int Rounds = 0;
+};
+
+TEST(CheckProgress, ShowsPercentAndCountAndProcessesMessages) {
+  struct Case {
+    std::int64_t DoneBefore, Total;
+    std::optional<std::int32_t> Position;
+    const char* Label;
+  };
+  const Case cases[] = {
+      {4, 10, 50, "5 / 10"},
+      {0, 0, std::nullopt, "1 / 0"},
+      {9, 3, 100, "10 / 3"},
+      {INT64_MAX / 2, INT64_MAX, 50, "4611686018427387904 / 9223372036854775807"},
+  };
+  for (const Case& c : cases) {
+    TCalculationState s;
+    RecordingCheckView v;
+    s.ProgressDone = c.DoneBefore;
+    s.ProgressTotal = c.Total;
+    ShowCheckProgress(s, v)();
+    ASSERT_EQ(v.Positions.size(), 1u);
+    EXPECT_EQ(v.Positions[0], c.Position) << c.Label;
+    EXPECT_EQ(v.Labels[0], c.Label);
+    EXPECT_EQ(v.Rounds, 1);
+  }
+}
+
+class RecordingCursorView final : public ICursorView {
+ public:
+  void SetCursors(const CalcCursors& C) override { Last = C; }
+  CalcCursors Last{99, 99, 99};
+};
+
+TEST(CalcCursor, CancelButtonKeepsAClickableCursorUnderTheHourglass) {
+  struct Case {
+    std::int32_t Cursor;
+    CalcCursors Want;
+  };
+  for (const Case& c : {Case{crHourGlass, {-11, -11, -19}}, Case{crDefault, {0, 0, 0}},
+                        Case{crAppStart, {-19, -19, -19}}}) {
+    RecordingCursorView v;
+    SetCalcCursor(v, c.Cursor);
+    EXPECT_EQ(v.Last, c.Want) << c.Cursor;
+  }
+}
+
+TEST(CalculationWorkTime, ElapsedTimeCrossesMidnight) {
+  ManualClock clock;
+  clock.SetTimeOfDay(0.999);
+  CalculationWork work;
+  work.StartTime = clock.TimeOfDay();
+  work.StartMonotonic = clock.MonotonicSeconds();
+  clock.Advance(300.0);
+  EXPECT_LT(clock.TimeOfDay(), work.StartTime);
+  EXPECT_DOUBLE_EQ(ElapsedSeconds(work, clock.MonotonicSeconds()), 300.0);
+}
+
+}  // namespace
