@@ -1,0 +1,180 @@
+#include "clause_compiler.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "model_eval.h"
+#include "nodes.h"
+#include "syntax.h"
+
+namespace {
+
+// Largest product of two clause sets that a disjunction may expand.
+constexpr std::size_t kMaxProduct = std::size_t{1} << 16;
+// Subsumption is quadratic; above this size duplicates are only merged.
+constexpr std::size_t kMaxSubsumptionSize = 1024;
+
+const TGroundCnf kTrue{};
+const TGroundCnf kFalse{TGroundClause{0, 0}};
+
+bool Subsumes(const TGroundClause& X, const TGroundClause& Y) {
+  return (X.Care & ~Y.Care) == 0 && (Y.Want & X.Care) == X.Want;
+}
+
+bool ShorterFirst(const TGroundClause& A, const TGroundClause& B) {
+  const int pa = std::popcount(A.Care), pb = std::popcount(B.Care);
+  if (pa != pb) return pa < pb;
+  return A.Care != B.Care ? A.Care < B.Care : A.Want < B.Want;
+}
+
+std::optional<TGroundCnf> Simplify(TGroundCnf Cnf, std::size_t MaxClauses) {
+  for (const TGroundClause& c : Cnf)
+    if (c.Care == 0) return kFalse;
+  std::sort(Cnf.begin(), Cnf.end(), ShorterFirst);
+  Cnf.erase(std::unique(Cnf.begin(), Cnf.end()), Cnf.end());
+  if (Cnf.size() <= kMaxSubsumptionSize) {
+    // Sorted by size, so a clause can only be subsumed by an earlier one.
+    TGroundCnf kept;
+    for (const TGroundClause& c : Cnf) {
+      bool subsumed = false;
+      for (const TGroundClause& k : kept)
+        if (Subsumes(k, c)) {
+          subsumed = true;
+          break;
+        }
+      if (!subsumed) kept.push_back(c);
+    }
+    Cnf = std::move(kept);
+  }
+  if (Cnf.size() > MaxClauses) return std::nullopt;
+  return Cnf;
+}
+
+TGroundCnf And(TGroundCnf A, const TGroundCnf& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
+std::optional<TGroundCnf> Or(const TGroundCnf& A, const TGroundCnf& B, std::size_t MaxClauses) {
+  if (A.empty() || B.empty()) return kTrue;
+  if (A.size() > kMaxProduct / B.size()) return std::nullopt;
+  TGroundCnf r;
+  r.reserve(A.size() * B.size());
+  for (const TGroundClause& a : A)
+    for (const TGroundClause& b : B) {
+      if ((a.Care & b.Care) & (a.Want ^ b.Want)) continue;  // a literal and its negation
+      r.push_back({a.Care | b.Care, a.Want | b.Want});
+    }
+  return Simplify(std::move(r), MaxClauses);
+}
+
+// Conjunction (Join true) or disjunction of the parts, folded left to right.
+std::optional<TGroundCnf> Combine(bool Join, const std::optional<TGroundCnf>& A,
+                                  const std::optional<TGroundCnf>& B, std::size_t MaxClauses) {
+  if (!A || !B) return std::nullopt;
+  return Join ? Simplify(And(*A, *B), MaxClauses) : Or(*A, *B, MaxClauses);
+}
+
+class TCompiler {
+ public:
+  TCompiler(const TNodeList& Predicates, const TNodeList& Constants, std::int32_t ConstantCount,
+            std::size_t MaxClauses)
+      : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
+        MaxClauses_(MaxClauses) {}
+
+  // Mirrors EvalFormulaInModel step by step; Positive false compiles the negation.
+  std::optional<TGroundCnf> Compile(const std::string& Formula, bool Positive) const {
+    std::string s = Formula;
+    StripOuterParens(s);
+    switch (MainOperatorCode(s)) {
+      case kCodeNegation:
+        return Compile(UnaryOperand(s), !Positive);
+      case kCodeConjunction:
+        return Combine(Positive, Compile(LeftOperand(s), Positive),
+                       Compile(RightOperand(s), Positive), MaxClauses_);
+      case kCodeDisjunction:
+        return Combine(!Positive, Compile(LeftOperand(s), Positive),
+                       Compile(RightOperand(s), Positive), MaxClauses_);
+      case kCodeUniversal:
+        return Instances(s, Positive, Positive);
+      case kCodeExistential:
+        return Instances(s, !Positive, Positive);
+      case kCodeAtom:
+        return Atom(s, Positive);
+      default:
+        return Positive ? kFalse : kTrue;
+    }
+  }
+
+ private:
+  // All instances joined by conjunction (Join) or disjunction; the empty
+  // conjunction is true, the empty disjunction false, as the evaluators read them.
+  std::optional<TGroundCnf> Instances(const std::string& S, bool Join, bool Positive) const {
+    std::optional<TGroundCnf> r = Join ? kTrue : kFalse;
+    for (TNode* n : Constants_) {
+      r = Combine(Join, r, Compile(SubstituteVariable(S, As<TStringNode>(n)->Text), Positive),
+                  MaxClauses_);
+      if (!r) break;
+    }
+    return r;
+  }
+
+  TGroundCnf Atom(const std::string& S, bool Positive) const {
+    const std::int64_t bit = AtomBit(S, Predicates_, Constants_, ConstantCount_);
+    if (bit < 0) return Positive ? kTrue : kFalse;  // reads a bit that is always 0
+    const std::uint64_t mask = std::uint64_t{1} << bit;
+    // An atom is false when its bit is 1, its negation when the bit is 0.
+    return {TGroundClause{mask, Positive ? mask : 0}};
+  }
+
+  const TNodeList& Predicates_;
+  const TNodeList& Constants_;
+  std::int32_t ConstantCount_;
+  std::size_t MaxClauses_;
+};
+
+}  // namespace
+
+std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positive,
+                                         const TNodeList& Predicates, const TNodeList& Constants,
+                                         std::int32_t ConstantCount, std::size_t MaxClauses) {
+  const std::optional<TGroundCnf> r =
+      TCompiler(Predicates, Constants, ConstantCount, MaxClauses).Compile(Formula, Positive);
+  return r ? Simplify(*r, MaxClauses) : std::nullopt;
+}
+
+TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
+                               const TNodeList& Constants, std::int32_t ConstantCount,
+                               std::size_t MaxClauses)
+    : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount) {
+  TGroundCnf all;
+  for (TNode* n : Formulas) {
+    const std::string& text = As<TStringNode>(n)->Text;
+    std::optional<TGroundCnf> cnf =
+        CompileFormula(text, true, Predicates, Constants, ConstantCount, MaxClauses);
+    if (cnf)
+      all.insert(all.end(), cnf->begin(), cnf->end());
+    else
+      Fallback_.push_back(text);
+  }
+  bool never = false;
+  for (const TGroundClause& c : all) {
+    if (std::popcount(c.Care) != 1) {
+      Clauses_.push_back(c);
+      continue;
+    }
+    const std::uint64_t need = c.Want ^ c.Care;  // the value that makes the literal true
+    if ((UnitCare_ & c.Care) && (UnitNeed_ & c.Care) != need) never = true;
+    UnitCare_ |= c.Care;
+    UnitNeed_ |= need;
+  }
+  if (never) Clauses_.push_back({0, 0});
+  std::sort(Clauses_.begin(), Clauses_.end(), ShorterFirst);
+  Clauses_.erase(std::unique(Clauses_.begin(), Clauses_.end()), Clauses_.end());
+}
+
+bool TClauseProgram::FallbackHolds(std::int64_t Model) const {
+  for (const std::string& f : Fallback_)
+    if (!EvalFormulaInModel(f, Predicates_, Constants_, Model, ConstantCount_)) return false;
+  return true;
+}

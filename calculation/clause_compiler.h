@@ -1,0 +1,70 @@
+// The clauses of the data compiled to bit tests over the model number, so
+// that the model search tests a number with a few AND-and-compare steps
+// instead of re-reading every clause text. The compiler walks each clause
+// with the same text operations as the clause-form evaluator, so a compiled
+// clause is true in exactly the models in which the evaluator finds it true;
+// a clause whose ground form grows too large is left to the evaluator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "node_list.h"
+
+// A disjunction of ground literals, false exactly when (m & Care) == Want:
+// Care holds the literals' bits, Want the bit values that make every literal
+// false (1 for an atom, 0 for a negated atom). Care 0 is the empty clause.
+struct TGroundClause {
+  std::uint64_t Care;
+  std::uint64_t Want;
+  bool operator==(const TGroundClause&) const = default;
+};
+
+// A conjunction of ground clauses; empty means true.
+using TGroundCnf = std::vector<TGroundClause>;
+
+inline constexpr std::size_t kMaxGroundClauses = 4096;
+
+// Ground form of Formula (Positive) or of its negation; absent when it would
+// exceed MaxClauses clauses.
+std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positive,
+                                         const TNodeList& Predicates, const TNodeList& Constants,
+                                         std::int32_t ConstantCount,
+                                         std::size_t MaxClauses = kMaxGroundClauses);
+
+// Every clause of a list, compiled; a clause whose ground form has more than
+// MaxClauses clauses is evaluated from its text. The lists must outlive the
+// program.
+class TClauseProgram {
+ public:
+  TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
+                 const TNodeList& Constants, std::int32_t ConstantCount,
+                 std::size_t MaxClauses = kMaxGroundClauses);
+
+  // Whether every clause is true in Model.
+  bool Holds(std::int64_t Model) const {
+    const auto m = static_cast<std::uint64_t>(Model);
+    if ((m & UnitCare_) != UnitNeed_) return false;
+    for (const TGroundClause& c : Clauses_)
+      if ((m & c.Care) == c.Want) return false;
+    return Fallback_.empty() || FallbackHolds(Model);
+  }
+
+  std::size_t GroundClauseCount() const { return Clauses_.size(); }
+  std::size_t FallbackCount() const { return Fallback_.size(); }
+
+ private:
+  bool FallbackHolds(std::int64_t Model) const;
+
+  const TNodeList& Predicates_;
+  const TNodeList& Constants_;
+  std::int32_t ConstantCount_;
+  // The one-literal clauses together: the bits they fix and the values they need.
+  std::uint64_t UnitCare_ = 0;
+  std::uint64_t UnitNeed_ = 0;
+  // The longer clauses, shortest first: a short clause fails in more models.
+  std::vector<TGroundClause> Clauses_;
+  std::vector<std::string> Fallback_;
+};

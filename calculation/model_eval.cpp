@@ -1,0 +1,179 @@
+#include "model_eval.h"
+#include "nodes.h"
+
+#include <vector>
+
+#include "syntax.h"
+
+namespace {
+
+// 1-based position of the first node whose text equals Name, 0 when none.
+std::int64_t NamePosition(const TNodeList& List, const std::string& Name) {
+  std::int64_t k = 1;
+  for (TNode* n : List) {
+    if (As<TStringNode>(n)->Text == Name) return k;
+    ++k;
+  }
+  return 0;
+}
+
+// The constant names from the last to the first, the order of quantifier instances.
+std::vector<const std::string*> ConstantsLastFirst(const TNodeList& Constants) {
+  std::vector<const std::string*> names;
+  for (TNode* n : Constants) names.push_back(&As<TStringNode>(n)->Text);
+  return {names.rbegin(), names.rend()};
+}
+
+using TEvalFn = bool (*)(const std::string&, const TNodeList&, const TNodeList&, std::int64_t,
+                         std::int32_t);
+
+// Instances of a quantified formula, last constant first; stops at the first
+// instance whose value is Decisive and answers whether one was found.
+bool AnyInstanceIs(bool Decisive, TEvalFn Eval, const std::string& Formula,
+                   const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
+                   std::int32_t ConstantCount) {
+  for (const std::string* name : ConstantsLastFirst(Constants)) {
+    if (Eval(SubstituteVariable(Formula, *name), Predicates, Constants, Model, ConstantCount) ==
+        Decisive)
+      return true;
+  }
+  return false;
+}
+
+bool EvalB(const std::string& Formula, const TNodeList& Predicates, const TNodeList& Constants,
+           std::int64_t Model, std::int32_t ConstantCount) {
+  return EvalFormulaInModelB(Predicates, Constants, Model, ConstantCount, Formula);
+}
+
+bool EvalAbnormality(const std::string& Formula, const TNodeList& Predicates,
+                     const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+  const std::string a = Formula.substr(1);
+  bool someTrue = false;
+  bool someFalse = false;
+  for (std::int64_t k = 1; k <= ConstantCount && !(someTrue && someFalse); ++k) {
+    const std::string instance = SubstituteConstantForX(a, Constants, k);
+    if (!someTrue) someTrue = EvalB(instance, Predicates, Constants, Model, ConstantCount);
+    if (!someFalse) someFalse = EvalB("~" + instance, Predicates, Constants, Model, ConstantCount);
+  }
+  return someTrue && someFalse;
+}
+
+}  // namespace
+
+std::int64_t AtomBit(const std::string& Atom, const TNodeList& Predicates,
+                     const TNodeList& Constants, std::int64_t ConstantCount) {
+  const std::int64_t predEnd = 1 + CountIndexDigits(Atom, 1);
+  const std::int64_t constStart = predEnd + 1;
+  const std::int64_t constEnd = constStart + CountIndexDigits(Atom, constStart);
+  const std::int64_t i = NamePosition(Predicates, Slice(Atom, 1, predEnd));
+  const std::int64_t j = NamePosition(Constants, Slice(Atom, constStart, constEnd));
+  if (i == 0 || j == 0 || ConstantCount < 0) return -1;
+  if (ConstantCount > 0 && i - 1 > kMaxModelBit / ConstantCount) return -1;
+  const std::int64_t bit = (i - 1) * ConstantCount + (j - 1);
+  return bit <= kMaxModelBit ? bit : -1;
+}
+
+bool BitReadsTrue(std::int64_t Model, std::int64_t Bit) {
+  if (Bit < 0 || Bit > kMaxModelBit) return true;
+  return (Model / (std::int64_t{1} << Bit)) % 2 != 1;
+}
+
+bool EvalAtomInModel(const std::string& Atom, const TNodeList& Predicates,
+                     const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+  return BitReadsTrue(Model, AtomBit(Atom, Predicates, Constants, ConstantCount));
+}
+
+bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
+                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+  return EvalAtomInModel(Atom, Predicates, Constants, Model, ConstantCount);
+}
+
+bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+  return !AnyInstanceIs(false, EvalFormulaInModel, Formula, Predicates, Constants, Model,
+                        ConstantCount);
+}
+
+bool EvalExistsInModel(const std::string& Formula, const TNodeList& Predicates,
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+  return AnyInstanceIs(true, EvalFormulaInModel, Formula, Predicates, Constants, Model,
+                       ConstantCount);
+}
+
+bool EvalQuantifierInModel(std::uint8_t Code, const std::string& Formula,
+                           const TNodeList& Predicates, const TNodeList& Constants,
+                           std::int64_t Model, std::int32_t ConstantCount) {
+  if (Code == kCodeUniversal)
+    return !AnyInstanceIs(false, EvalB, Formula, Predicates, Constants, Model, ConstantCount);
+  return AnyInstanceIs(true, EvalB, Formula, Predicates, Constants, Model, ConstantCount);
+}
+
+std::string SubstituteConstantForX(const std::string& A, const TNodeList& Constants,
+                                   std::int64_t K) {
+  if (K < 1) return A;
+  const TNode* node = Constants.First();
+  for (std::int64_t k = 1; node && k < K; ++k) node = Constants.Next(node);
+  if (!node) return A;
+  const std::string& name = static_cast<const TStringNode*>(node)->Text;
+  std::string r;
+  r.reserve(A.size() + name.size());
+  for (char ch : A) {
+    if (ch == 'x')
+      r += name;
+    else
+      r += ch;
+  }
+  return r;
+}
+
+bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
+                        const TNodeList& Constants, std::int64_t Model,
+                        std::int32_t ConstantCount) {
+  std::string s = Formula;
+  StripOuterParens(s);
+  switch (MainOperatorCode(s)) {
+    case kCodeNegation:
+      return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeConjunction:
+      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount) &&
+             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeDisjunction:
+      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount) ||
+             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeUniversal:
+      return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount);
+    case kCodeExistential:
+      return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount);
+    case kCodeAtom:
+      return EvalAtomInModel(s, Predicates, Constants, Model, ConstantCount);
+    default:
+      return false;
+  }
+}
+
+bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
+                         std::int64_t Model, std::int32_t ConstantCount,
+                         const std::string& Formula) {
+  std::string s = Formula;
+  StripOuterParens(s);
+  const std::uint8_t code = MainOperatorCode(s);
+  switch (code) {
+    case kCodeNegation:
+      return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeConjunction:
+      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount) &&
+             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeDisjunction:
+      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount) ||
+             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+    case kCodeUniversal:
+    case kCodeExistential:
+      return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount);
+    case kCodeAtom:
+      return EvalAtomInModelB(s, Predicates, Constants, Model, ConstantCount);
+    case kCodeAbnormality:
+      return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount);
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,58 @@
+// Truth of a formula in a numbered model. A model over p predicates and c
+// constants is a 64-bit number whose bit (i-1)*c + (j-1) belongs to the atom
+// of predicate i and constant j; the atom is true when that bit is 0.
+// Evaluation re-reads the formula text at every level; there is no tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "node_list.h"
+
+// Highest bit of a model number that an atom may own: 2^(p*c) must stay a
+// positive signed 64-bit number.
+inline constexpr std::int64_t kMaxModelBit = 62;
+
+// Bit of the atom at the start of Atom (predicate letter with its digits,
+// then one constant with its digits; further terms are ignored), or -1 when
+// the predicate or constant is not listed or the bit lies above kMaxModelBit.
+// Such an atom reads a bit that is 0 in every model number, so it is true.
+std::int64_t AtomBit(const std::string& Atom, const TNodeList& Predicates,
+                     const TNodeList& Constants, std::int64_t ConstantCount);
+
+// Whether bit Bit of Model is not 1, read as (Model div 2^Bit) mod 2.
+bool BitReadsTrue(std::int64_t Model, std::int64_t Bit);
+
+// Clause-form evaluator: negation, conjunction, disjunction, both quantifiers
+// and atoms; every other main operator (implication, equivalence, identity,
+// sentential letters, abnormality) is false.
+bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
+                        const TNodeList& Constants, std::int64_t Model,
+                        std::int32_t ConstantCount);
+
+// Full evaluator: the clause-form connectives plus the abnormality "!A".
+// Other main operators are false. The formula comes last.
+bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
+                         std::int64_t Model, std::int32_t ConstantCount,
+                         const std::string& Formula);
+
+// The steps of the evaluators, open for tests.
+bool EvalAtomInModel(const std::string& Atom, const TNodeList& Predicates,
+                     const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
+bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
+                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
+// Universal quantifier of the clause-form evaluator: instances for the
+// constants from the last to the first, stopping at the first false one.
+bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
+// Existential quantifier of the clause-form evaluator, read as the full
+// evaluator reads it: last constant first, stopping at the first true instance.
+bool EvalExistsInModel(const std::string& Formula, const TNodeList& Predicates,
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
+// Both quantifiers of the full evaluator; Code is 12 (universal) or 13.
+bool EvalQuantifierInModel(std::uint8_t Code, const std::string& Formula,
+                           const TNodeList& Predicates, const TNodeList& Constants,
+                           std::int64_t Model, std::int32_t ConstantCount);
+// A with every "x" replaced by the name of the K-th constant (from 1);
+// A unchanged when Constants has fewer than K nodes.
+std::string SubstituteConstantForX(const std::string& A, const TNodeList& Constants, std::int64_t K);

@@ -1,0 +1,105 @@
+#include "model_search.h"
+
+#include <limits>
+
+#include "clause_compiler.h"
+#include "printer.h"
+#include "refresh_throttle.h"
+
+namespace {
+
+// The clock is read once per stride of model numbers; the stride doubles
+// or halves so that samples come about every eighth of the refresh interval.
+constexpr double kSampleSpacing = kRefreshInterval / 8;
+constexpr std::int64_t kMaxStride = std::int64_t{1} << 20;
+
+class TClockSampler {
+ public:
+  explicit TClockSampler(IClock& Clock) : Clock_(Clock), T0_(Clock.TimeOfDay()), Last_(T0_) {}
+
+  std::int64_t Stride() const { return Stride_; }
+
+  // Reads the clock; true, with the reference moved to now, when the clock
+  // went back or moved more than the refresh interval.
+  bool Moved() {
+    const double now = Clock_.TimeOfDay();
+    Adapt(now - Last_);
+    Last_ = now;
+    if (now < T0_ || now > T0_ + kRefreshInterval) {
+      T0_ = now;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void Adapt(double Spacing) {
+    if (Spacing < 0) return;  // past midnight: no measure
+    if (Spacing < kSampleSpacing / 2 && Stride_ < kMaxStride)
+      Stride_ *= 2;
+    else if (Spacing > kSampleSpacing * 2 && Stride_ > 1)
+      Stride_ /= 2;
+  }
+
+  IClock& Clock_;
+  double T0_;
+  double Last_;
+  std::int64_t Stride_ = 1;
+};
+
+std::int64_t AtomCount(std::int64_t PredicateCount, std::int64_t ConstantCount) {
+  return PredicateCount > 0 ? PredicateCount * ConstantCount : 0;
+}
+
+}  // namespace
+
+bool ModelSearchTooLarge(std::int64_t PredicateCount, std::int64_t ConstantCount) {
+  const std::int64_t c = ConstantCount > 0 ? ConstantCount : 1;
+  return PredicateCount > kMaxModelAtoms / c;
+}
+
+std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t ConstantCount) {
+  const std::int64_t c = ConstantCount > 0 ? ConstantCount : 1;
+  const std::string atoms =
+      PredicateCount <= std::numeric_limits<std::int64_t>::max() / c
+          ? std::to_string(PredicateCount * c)
+          : std::to_string(PredicateCount) + " x " + std::to_string(c);
+  return "Too many atoms for the model search: " + atoms + " (" + std::to_string(PredicateCount) +
+         " predicates x " + std::to_string(c) + " constants, at most " +
+         std::to_string(kMaxModelAtoms) + " atoms)";
+}
+
+std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
+                        TNodeList& Constants, std::int64_t PredicateCount,
+                        std::int64_t& ConstantCount, TNodeList& Models,
+                        const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
+                        IClock& Clock) {
+  TClockSampler sampler(Clock);
+  if (Constants.Empty()) {
+    Constants.Append(new TStringNode("a"));
+    ConstantCount += 1;
+  }
+  if (ModelSearchTooLarge(PredicateCount, ConstantCount)) return kModelSearchRefused;
+  const std::int64_t total = PowerInt64(2, AtomCount(PredicateCount, ConstantCount));
+  const TClauseProgram program(Formulas, Predicates, Constants,
+                               static_cast<std::int32_t>(ConstantCount));
+  std::int64_t found = 0;
+  std::int64_t m = 0;
+  while (m < total) {
+    (sampler.Moved() ? OnClockMoved : OnTick)();
+    if (program.Holds(m)) {
+      Models.Append(new TModelNode(1, m));
+      ++found;
+    }
+    ++m;
+    const std::int64_t end = total - m > sampler.Stride() - 1 ? m + sampler.Stride() - 1 : total;
+    for (; m < end; ++m) {
+      OnTick();
+      if (program.Holds(m)) {
+        Models.Append(new TModelNode(1, m));
+        ++found;
+      }
+    }
+  }
+  return found;
+}

@@ -1,0 +1,39 @@
+// Enumeration of every model of the clause-form data: all model numbers
+// 0 .. 2^(p*c) - 1 in increasing order, each kept when every clause holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "clock.h"
+#include "list_algorithms.h"
+
+// 2^(p*c) model numbers fit a signed 64-bit count only up to 62 atoms.
+inline constexpr std::int64_t kMaxModelAtoms = 62;
+
+// What FindModels returns, without enumerating, appending or calling back,
+// for data with more than kMaxModelAtoms atoms. It is negative, so no caller
+// can take it for a count of models (0 would read "no consistent models");
+// callers refuse such data beforehand with ModelSearchTooLarge and show
+// ModelSearchTooLargeMessage.
+inline constexpr std::int64_t kModelSearchRefused = -2;
+
+// Whether data with these counts has more atoms than the search can number.
+// A constant count of 0 counts as 1, the constant "a" that the search adds.
+bool ModelSearchTooLarge(std::int64_t PredicateCount, std::int64_t ConstantCount);
+// The refusal, naming the number of atoms.
+std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t ConstantCount);
+
+// Appends a model node (Flag 1, N = the model number) to Models for every
+// model of Formulas and returns how many it appended. When Constants is
+// empty the constant "a" is appended to it and ConstantCount becomes 1.
+// Exactly one callback runs for every model number, before it is tested:
+// OnClockMoved when the time of day has gone back or moved more than 1e-6
+// day since the last such call (or the start), OnTick otherwise. The clock is
+// sampled every few numbers, often enough to keep that interval; the numbers
+// between samples get OnTick. The stop flag is not looked at.
+std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
+                        TNodeList& Constants, std::int64_t PredicateCount,
+                        std::int64_t& ConstantCount, TNodeList& Models,
+                        const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
+                        IClock& Clock);
