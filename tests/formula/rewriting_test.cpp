@@ -435,7 +435,9 @@ TEST(TruthTableReader, ReadsTheNotation) {
 // pair; a line's own outer pair is sometimes left out.
 class DataGenerator {
  public:
-  DataGenerator(std::uint32_t seed, bool quantifiers) : rng_(seed), quantifiers_(quantifiers) {}
+  // Odd atoms are sentential letters and identities.
+  DataGenerator(std::uint32_t seed, bool quantifiers, bool oddAtoms = false)
+      : rng_(seed), quantifiers_(quantifiers), oddAtoms_(oddAtoms) {}
 
   Texts Data() {
     Texts lines(static_cast<std::size_t>(Pick(1, 4)));
@@ -464,6 +466,8 @@ class DataGenerator {
   }
 
   std::string Atom(bool inScope) {
+    static constexpr const char* kOdd[] = {"p", "q", "a=b", "c=a"};
+    if (oddAtoms_ && Pick(0, 3) == 0) return kOdd[Pick(0, 3)];
     std::string a(1, "PQR"[Pick(0, 2)]);
     a += (inScope && Pick(0, 1) == 0) ? 'x' : "abc"[Pick(0, 2)];
     return a;
@@ -471,6 +475,7 @@ class DataGenerator {
 
   std::mt19937 rng_;
   bool quantifiers_;
+  bool oddAtoms_;
 };
 
 TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
@@ -481,6 +486,18 @@ TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
 TEST(NormaliseDataProperty, QuantifiedDataKeepTheirModels) {
   DataGenerator generate(7741, true);
   for (int i = 0; i < 2000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+}
+
+// Sentential letters and identities end the operand scans, so their lines
+// come out mangled; the rewriting must still end and stay inside its strings.
+TEST(NormaliseDataProperty, OddAtomsEndInBounds) {
+  DataGenerator generate(3301, true, true);
+  for (int i = 0; i < 1000; ++i) {
+    const Texts data = generate.Data();
+    for (const auto& line : data) ASSERT_TRUE(CheckFormula(F(line), symbols::DataSymbols, false)) << line;
+    const Texts clauses = Normalised(data);
+    EXPECT_FALSE(clauses.empty()) << Readable(data);
+  }
 }
 
 // Data on which a rewriting that nests the equivalence wrongly, lets a
