@@ -1,4 +1,4 @@
-// Formula syntax and well-formedness (Part 1.103).
+// Formula syntax: scanning, operands, well-formedness and variable substitution.
 //
 // Every character access goes through At(), so a position outside 1..Length
 // reads as the byte 0, which belongs to no symbol set: no operation reads

@@ -1,4 +1,4 @@
-// Part 1.103: formula syntax and well-formedness.
+// Formula syntax and well-formedness.
 #include "syntax.h"
 
 #include <gtest/gtest.h>
