@@ -77,9 +77,8 @@ std::int32_t CountIndexDigits(const std::string& S, std::int64_t P) {
 
 std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart) {
   const std::int64_t len = Length(S);
-  // Step 1, term strings. The Part leaves open a string of 3+ characters made
-  // only of variables, constants and digits with no "=": we do not answer a
-  // position 0 for it but fall through to the ordinary scan of step 2, which
+  // Step 1, term strings. A string of 3+ characters made only of variables,
+  // constants and digits with no "=" gets no position 0: it falls through to the ordinary scan of step 2, which
   // (no parentheses, connectives or quantifier signs being present) ends at
   // position 1, as for an atom.
   if (len >= 3) {
@@ -203,7 +202,7 @@ std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) {
     std::int64_t d1 = CountIndexDigits(S, P);
     if (At(S, P + d1 + 1) != '=') return 0;
     std::int64_t d2 = CountIndexDigits(S, P + d1 + 2);
-    // As the Part says: the second term is not examined, so when the "=" is
+    // The second term is not examined, so when the "=" is
     // the last character the answer is Length + 1 (no character is read there).
     return static_cast<std::int32_t>(P + d1 + 2 + d2);
   }
