@@ -77,10 +77,10 @@ std::int32_t CountIndexDigits(const std::string& S, std::int64_t P) {
 
 std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart) {
   const std::int64_t len = Length(S);
-  // Step 1, term strings. A string of 3+ characters made only of variables,
-  // constants and digits with no "=" gets no position 0: it falls through to the ordinary scan of step 2, which
-  // (no parentheses, connectives or quantifier signs being present) ends at
-  // position 1, as for an atom.
+  // Term strings. One of 3+ characters made only of variables, constants and
+  // digits with no "=" falls through to the ordinary scan, which (with no
+  // parentheses, connectives or quantifier signs) ends at position 1, as for
+  // an atom.
   if (len >= 3) {
     bool term = true;
     for (std::int64_t i = 1; i <= len && term; ++i) {
