@@ -84,21 +84,20 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
   const TClauseProgram program(Formulas, Predicates, Constants,
                                static_cast<std::int32_t>(ConstantCount));
   std::int64_t found = 0;
+  const auto test = [&](std::int64_t Number) {
+    if (!program.Holds(Number)) return;
+    Models.Append(new TModelNode(1, Number));
+    ++found;
+  };
   std::int64_t m = 0;
   while (m < total) {
+    // One number with a clock sample, then the rest of the stride without.
     (sampler.Moved() ? OnClockMoved : OnTick)();
-    if (program.Holds(m)) {
-      Models.Append(new TModelNode(1, m));
-      ++found;
-    }
-    ++m;
+    test(m++);
     const std::int64_t end = total - m > sampler.Stride() - 1 ? m + sampler.Stride() - 1 : total;
     for (; m < end; ++m) {
       OnTick();
-      if (program.Holds(m)) {
-        Models.Append(new TModelNode(1, m));
-        ++found;
-      }
+      test(m);
     }
   }
   return found;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ const EvalCase kEvalCases[] = {
     {"!(Px\xDA~Qx)", {"P", "Q"}, {"a", "b"}, 0b0001, false, true},
     {"~!Px", {"P"}, {"a", "b"}, 2, true, false},
 };
+
+void PrintTo(const EvalCase& C, std::ostream* Out) { *Out << C.Formula << " in model " << C.Model; }
 
 class EvalTable : public ::testing::TestWithParam<EvalCase> {};
 

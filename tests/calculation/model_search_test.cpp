@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ const SearchCase kSearchCases[] = {
      16},
     {"NegatedCompoundLiteral", {"(~(~Pa\xDA~Qa)\xDARa)"}, {"P", "Q", "R"}, {"a"}, {0, 1, 2, 3, 4}, 8},
 };
+
+void PrintTo(const SearchCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 
