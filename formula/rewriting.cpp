@@ -149,7 +149,8 @@ void PushNegationOverOr(std::string& S) {
 }
 
 void RemoveDoubleNegation(std::string& S) {
-  for (std::int64_t p = PosFrom("~~", S); p != 0; p = PosFrom("~~", S)) S.erase(static_cast<std::size_t>(p - 1), 2);
+  for (std::int64_t p = PosFrom("~~", S); p != 0; p = PosFrom("~~", S))
+    S.erase(static_cast<std::size_t>(p - 1), 2);
 }
 
 void SplitDisjunction(const std::string& F, TNodeList& Literals) { CollectDisjuncts(F, Literals); }

@@ -224,7 +224,7 @@ void ExpectClauses(const std::vector<DataCase>& cases) {
   for (const auto& [name, data, clauses] : cases) EXPECT_EQ(Normalised(data), clauses) << name;
 }
 
-TEST(NormaliseData, DocumentedExamples) {
+TEST(NormaliseData, ClauseFormExamples) {
   ExpectClauses({
       {"equivalence", {"(Pa%Qb)"}, {"Pa|~Qb", "Qb|~Pa"}},
       {"implication loses its pair", {"(Pa>Qb)"}, {"Qb|~Pa"}},
