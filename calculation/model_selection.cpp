@@ -309,6 +309,9 @@ void MinimalModelSearch::MinimalModelsPhase() {
   TModelRecord* m = NextSelectedModel(models_.First());
   while (m && !st_.StopFlag) {
     ShowWhenClockMoved(ctx_, 351);
+    // A stop that arrives with the refresh leaves this model undecided: it
+    // must not pass for minimal with a set of its own unchecked.
+    if (st_.StopFlag) break;
     if (HasProperSubsetAmongSelected(m)) {
       m->Selected = 0;
       modelCount_ -= 1;
