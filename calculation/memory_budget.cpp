@@ -1,6 +1,8 @@
 #include "memory_budget.h"
 
 #include <sys/resource.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,6 +15,17 @@
 
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+std::uint64_t AddressSpaceInUseBytes() {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
@@ -62,5 +75,5 @@ MemoryBudget InstallMemoryBudget() {
     budget.Reason = "physical memory unknown";
     return budget;
   }
-  return LimitAddressSpace(physical);
+  return LimitAddressSpace(AddressSpaceInUseBytes() + physical);
 }

@@ -17,11 +17,16 @@ struct MemoryBudget {
 // Total physical memory of the machine; 0 when unknown.
 std::uint64_t PhysicalMemoryBytes();
 
+// Address space the process has mapped now; 0 when unknown.
+std::uint64_t AddressSpaceInUseBytes();
+
 // False in builds whose sanitizer cannot run under an address-space limit.
 bool AddressSpaceLimitSupported();
 
 // Limits the address space to Bytes (never raising an existing lower limit).
 MemoryBudget LimitAddressSpace(std::uint64_t Bytes);
 
-// Called once at start-up: the address space limited to the physical memory.
+// Called once at start-up: the address space limited to what is mapped now
+// plus the physical memory, so that libraries that reserve large ranges at
+// start-up do not eat the calculation's share.
 MemoryBudget InstallMemoryBudget();

@@ -96,17 +96,8 @@ int InChild(int (*Body)()) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-std::uint64_t AddressSpaceInUse() {
-  long pages = 0;
-  if (FILE* f = fopen("/proc/self/statm", "r")) {
-    if (fscanf(f, "%ld", &pages) != 1) pages = 0;
-    fclose(f);
-  }
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(sysconf(_SC_PAGE_SIZE));
-}
-
 int AllocateBeyondBudget() {
-  const std::uint64_t budget = AddressSpaceInUse() + (64u << 20);
+  const std::uint64_t budget = AddressSpaceInUseBytes() + (64u << 20);
   if (!LimitAddressSpace(budget).Installed) return 2;
   TCalculationState state;
   TCalculationOptions options;
@@ -135,12 +126,15 @@ TEST(MemoryBudget, ExhaustionUnderTheBudgetEndsInTheStop) {
 }
 
 int InstallAtStartUp() {
+  const std::uint64_t physical = PhysicalMemoryBytes();
   const MemoryBudget b = InstallMemoryBudget();
   if (!b.Installed) return 1;
-  return b.LimitBytes > 0 && b.LimitBytes <= PhysicalMemoryBytes() ? 0 : 2;
+  const std::uint64_t mapped = AddressSpaceInUseBytes();
+  // The limit leaves about the physical memory beyond what is mapped.
+  return b.LimitBytes > physical && b.LimitBytes <= mapped + physical ? 0 : 2;
 }
 
-TEST(MemoryBudget, StartUpLimitsTheAddressSpaceToPhysicalMemory) {
+TEST(MemoryBudget, StartUpLeavesThePhysicalMemoryAboveWhatIsMapped) {
   ASSERT_GT(PhysicalMemoryBytes(), 0u);
   if (!AddressSpaceLimitSupported()) {
     const MemoryBudget b = InstallMemoryBudget();
