@@ -1,0 +1,180 @@
+#include "generalization_disjunctions.h"
+
+#include <vector>
+
+#include "generalization_facts.h"
+#include "generalization_sort.h"
+#include "list_algorithms.h"
+#include "long_work.h"
+#include "refresh_throttle.h"
+#include "syntax.h"
+
+namespace {
+
+constexpr std::int32_t kCodeBuildReliability = 401;
+constexpr std::int32_t kCodeBuildMinimalAbnormality = 4013;
+constexpr std::int32_t kCodeFurtherPass = 4010;
+constexpr std::int32_t kCodePassProgress = 4014;
+constexpr std::int32_t kCodeSorting = 402;
+constexpr std::int32_t kCodeSorted = 403;
+
+std::string Matrix(const TGeneralization& G) { return Slice(G.Text, 5, Length(G.Text)); }
+
+// The build's working set: the plain range ends at Last0, the previous
+// pass's disjunctions run from First to the end of the holder. Predicate
+// masks stand beside the records, row for row.
+class TDisjunctionBuild {
+ public:
+  TDisjunctionBuild(CalculationContext& Context, TListNode& Holder)
+      : Context_(Context), Holder_(Holder) {}
+
+  void Run();
+
+ private:
+  void CombinePairs();
+  void CombineDisjunctionsPass(std::size_t First, std::size_t Last);
+  // Shares a predicate: the containment test on masks, or on texts once the
+  // predicate table overflowed.
+  bool Contains(std::size_t P, std::size_t Q) const;
+  void Append(TGeneralization& P, std::size_t Q);
+  bool Stopped() const { return Context_.State.StopFlag; }
+
+  CalculationContext& Context_;
+  TListNode& Holder_;
+  std::vector<TGeneralization*> Rows_;
+  std::vector<std::uint64_t> Masks_;
+  std::vector<std::string> Matrices_;  // of the plain rows
+  std::size_t PlainCount_ = 0;
+  bool MasksValid_ = true;
+};
+
+void TDisjunctionBuild::Run() {
+  TPredicateBits Bits;
+  for (TNode* Node : Holder_.Items) {
+    auto* G = As<TGeneralization>(Node);
+    Rows_.push_back(G);
+    Matrices_.push_back(Matrix(*G));
+    Masks_.push_back(LiteralMaskOf(Matrices_.back(), Bits).Predicates);
+  }
+  MasksValid_ = !Bits.Overflowed();
+  PlainCount_ = Rows_.size();
+  CombinePairs();
+  std::size_t First = PlainCount_;
+  std::size_t End = Rows_.size();
+  Context_.State.ProgressItem = 1;
+  while (First < End && !Stopped()) {
+    Context_.Steps.ShowStep(kCodeFurtherPass);
+    ++Context_.State.ProgressItem;
+    CombineDisjunctionsPass(First, End);
+    First = End;
+    End = Rows_.size();
+  }
+}
+
+bool TDisjunctionBuild::Contains(std::size_t P, std::size_t Q) const {
+  if (MasksValid_) return (Masks_[P] & Masks_[Q]) != 0;
+  return FormulaContains(Matrices_[P], Rows_[Q]->Text);
+}
+
+void TDisjunctionBuild::Append(TGeneralization& P, std::size_t Q) {
+  TGeneralization* D = nullptr;
+  Guarded(Context_, [&] {
+    D = MakeDisjunction(P, *Rows_[Q]);
+    Rows_.reserve(Rows_.size() + 1);
+    Masks_.reserve(Masks_.size() + 1);
+  });
+  if (!D) return;
+  Holder_.Items.Append(D);
+  Rows_.push_back(D);
+  Masks_.push_back(0);
+}
+
+void TDisjunctionBuild::CombinePairs() {
+  for (std::size_t P = 0; P < PlainCount_; ++P) {
+    for (std::size_t Q = P + 1; Q < PlainCount_; ++Q) {
+      if (Contains(P, Q) && Matrices_[Q] != "~" + Matrices_[P]) continue;
+      const std::size_t Before = Rows_.size();
+      Append(*Rows_[P], Q);
+      if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
+    }
+  }
+}
+
+void TDisjunctionBuild::CombineDisjunctionsPass(std::size_t First, std::size_t Last) {
+  TCalculationState& State = Context_.State;
+  for (std::size_t P = 0; P < PlainCount_ && !Stopped(); ++P) {
+    ++State.ProgressItemTotal;
+    for (std::size_t Q = First; Q < Last && !Stopped(); ++Q) {
+      if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodePassProgress);
+      if (Contains(P, Q)) continue;
+      const std::size_t Before = Rows_.size();
+      Append(*Rows_[P], Q);
+      if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
+    }
+  }
+}
+
+void AppendParts(TGeneralization& G, TNodeList& Dest) {
+  if (G.Components && !G.Components->Items.AtMostOne()) {
+    CopyGenRefList(G.Components->Items, Dest);
+  } else {
+    Dest.Append(new TGenRefNode(&G));
+  }
+}
+
+}  // namespace
+
+TGeneralization* MakeDisjunction(TGeneralization& P, TGeneralization& Q) {
+  auto Components = std::make_unique<TListNode>();
+  AppendParts(P, Components->Items);
+  AppendParts(Q, Components->Items);
+  const std::string Or(1, kDisjunction);
+  std::string Text = P.Text + Or + Q.Text;
+  std::string Impl = P.ImplOrText() + Or + Q.ImplOrText();
+  const std::int64_t Level = static_cast<std::uint32_t>(P.Level) >= static_cast<std::uint32_t>(Q.Level)
+                                 ? static_cast<std::uint32_t>(P.Level)
+                                 : static_cast<std::uint32_t>(Q.Level);
+  return new TGeneralization(0, 0, 0, 0, 0, Level, std::move(Components), std::move(Text), Impl);
+}
+
+bool FormulaContains(const std::string& A, const std::string& B) {
+  if (MainOperatorCode(A) == kCodeDisjunction) {
+    return FormulaContains(LeftOperand(A), B) || FormulaContains(RightOperand(A), B);
+  }
+  std::string Literal = A;
+  if (MainOperatorCode(Literal) == kCodeNegation) {
+    StripOuterParens(Literal);
+    Literal = UnaryOperand(Literal);
+  }
+  return PosFrom(Literal, B) > 0;
+}
+
+void BuildGeneralizationDisjunctions(CalculationContext& Context, TListNode& Holder) {
+  TDisjunctionBuild(Context, Holder).Run();
+}
+
+bool GeneralizationLevelWanted(const CalculationContext& Context, bool Reliability) {
+  const TCalculationOptions& O = Context.Options;
+  const std::int32_t X = Context.State.LevelBound;
+  const std::int32_t L = Context.State.LevelCount;
+  if (X == 1 && !O.cbxil1) return false;
+  if (X > 1 && X < L && !O.cbAllexil) return false;
+  if (X == L && !O.cbIL) return false;
+  return Reliability ? O.cbreliability : O.cbminimalabnormality;
+}
+
+void CreateGeneralizationDisjunctions(CalculationContext& Context, const TNodeList& Candidates,
+                                      TListNode& Holder, bool Reliability,
+                                      std::int64_t& DisjunctionCount) {
+  TCalculationState& State = Context.State;
+  State.LastRefreshTime = Context.Clock.TimeOfDay();
+  State.ProgressItemTotal = 1;
+  Context.Steps.ShowStep(Reliability ? kCodeBuildReliability : kCodeBuildMinimalAbnormality);
+  if (!GeneralizationLevelWanted(Context, Reliability)) return;
+  Guarded(Context, [&] { MakeGeneralizations(Candidates, Holder.Items); });
+  BuildGeneralizationDisjunctions(Context, Holder);
+  Context.Steps.ShowStep(kCodeSorting);
+  SortGeneralizationsFast(Holder.Items);
+  Context.Steps.ShowStep(kCodeSorted);
+  DisjunctionCount = CountNodes(Holder.Items);
+}

@@ -1,0 +1,93 @@
+#include "generalization_facts.h"
+
+#include "bytes.h"
+
+namespace {
+
+bool IsPredicateLetter(unsigned char C) { return C >= 'P' && C <= 'U'; }
+bool IsDigit(unsigned char C) { return C >= '0' && C <= '9'; }
+
+}  // namespace
+
+int TPredicateBits::IndexOf(const std::string& Name) {
+  auto It = Index_.find(Name);
+  if (It != Index_.end()) return It->second;
+  if (static_cast<int>(Index_.size()) >= kMaxPredicates) {
+    Overflowed_ = true;
+    return -1;
+  }
+  const int I = static_cast<int>(Index_.size());
+  Index_.emplace(Name, I);
+  return I;
+}
+
+TLiteralMask LiteralMaskOf(const std::string& Text, TPredicateBits& Bits) {
+  TLiteralMask Mask;
+  const std::int64_t N = Length(Text);
+  for (std::int64_t P = 1; P <= N; ++P) {
+    if (!IsPredicateLetter(At(Text, P))) continue;
+    std::int64_t E = P + 1;
+    while (IsDigit(At(Text, E))) ++E;
+    const int I = Bits.IndexOf(Slice(Text, P, E - 1));
+    if (I >= 0) {
+      const bool Negative = At(Text, P - 1) == '~';
+      Mask.Literals |= std::uint64_t{1} << (2 * I + (Negative ? 1 : 0));
+      Mask.Predicates |= std::uint64_t{1} << I;
+    }
+    P = E - 1;
+  }
+  return Mask;
+}
+
+void PlainItemsOf(const TGeneralization& G, std::vector<TFormulaItem*>& Out) {
+  if (!G.Components) return;
+  const TNodeList& Items = G.Components->Items;
+  if (Items.AtMostOne()) {
+    if (!Items.Empty()) Out.push_back(As<TItemRefNode>(Items.First())->Ref);
+    return;
+  }
+  for (TNode* Node : Items) PlainItemsOf(*As<TGenRefNode>(Node)->Ref, Out);
+}
+
+int TCandidateTable::IdOf(TFormulaItem* Item) {
+  auto [It, Inserted] = Ids_.emplace(Item, static_cast<int>(Items_.size()));
+  if (Inserted) {
+    Items_.push_back(Item);
+    Masks_.push_back(LiteralMaskOf(Item->Text, Bits_));
+  }
+  return It->second;
+}
+
+int TCandidateTable::Find(const TFormulaItem* Item) const {
+  auto It = Ids_.find(Item);
+  return It == Ids_.end() ? -1 : It->second;
+}
+
+TGeneralizationFacts::TGeneralizationFacts(const TNodeList& Generalizations) {
+  std::vector<TFormulaItem*> Items;
+  for (TNode* Node : Generalizations) {
+    auto* G = As<TGeneralization>(Node);
+    Records.push_back(G);
+    Items.clear();
+    PlainItemsOf(*G, Items);
+    std::vector<int> Ids;
+    Ids.reserve(Items.size());
+    for (TFormulaItem* Item : Items) Ids.push_back(Candidates.IdOf(Item));
+    Parts.push_back(std::move(Ids));
+  }
+}
+
+bool TGeneralizationFacts::Follows(std::size_t A, std::size_t B) const {
+  for (int D : Parts[B]) {
+    const std::uint64_t Need = Candidates.Literals(D);
+    bool Found = false;
+    for (int C : Parts[A]) {
+      if (C == D || LiteralsInclude(Candidates.Literals(C), Need)) {
+        Found = true;
+        break;
+      }
+    }
+    if (!Found) return false;
+  }
+  return true;
+}

@@ -1,0 +1,81 @@
+#include "generalization_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "generalization_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+// Records with the given (Level, component count) keys, numbered by Text.
+struct KeyedList {
+  TNodeList List;
+  std::vector<std::unique_ptr<TFormulaItem>> Items;
+  explicit KeyedList(const std::vector<std::pair<int, int>>& Keys) {
+    Items.push_back(std::make_unique<TFormulaItem>("Px", 1, false));
+    for (std::size_t I = 0; I < Keys.size(); ++I) {
+      auto Holder = std::make_unique<TListNode>();
+      for (int C = 0; C < Keys[I].second; ++C) Holder->Items.Append(new TItemRefNode(Items[0].get()));
+      List.Append(new TGeneralization(0, 0, 0, 1, 0, Keys[I].first, std::move(Holder),
+                                      std::to_string(I), ""));
+    }
+  }
+  std::vector<std::string> Order() const {
+    std::vector<std::string> Out;
+    for (TNode* N : List) Out.push_back(As<TGeneralization>(N)->Text);
+    return Out;
+  }
+};
+
+TEST(GeneralizationSort, SmallCasesOfTheExchangeOrder) {
+  const struct { std::vector<std::pair<int, int>> Keys; std::vector<std::string> Want; } Cases[] = {
+      {{{2, 1}, {2, 1}, {1, 1}}, {"2", "1", "0"}},
+      {{{2, 1}, {1, 1}, {1, 1}}, {"1", "2", "0"}},
+      {{{3, 1}, {1, 1}, {2, 1}}, {"1", "2", "0"}},
+      {{{1, 2}, {1, 1}, {1, 2}, {1, 1}}, {"1", "3", "2", "0"}},
+      {{{1, 1}}, {"0"}},
+      {{}, {}},
+  };
+  for (const auto& C : Cases) {
+    KeyedList L(C.Keys);
+    SortGeneralizationsFast(L.List);
+    EXPECT_EQ(L.Order(), C.Want);
+  }
+}
+
+TEST(GeneralizationSort, LastNodeAndRingAreKept) {
+  KeyedList L({{3, 1}, {1, 1}, {2, 2}, {2, 1}});
+  SortGeneralizationsFast(L.List);
+  EXPECT_EQ(As<TGeneralization>(L.List.Last)->Text, "0");
+  EXPECT_EQ(As<TGeneralization>(L.List.First())->Text, "1");
+  EXPECT_EQ(CountNodes(L.List), 4);
+}
+
+TEST(GeneralizationSort, PlaceholdersWithoutComponentsSortAsNone) {
+  KeyedList L({{1, 2}, {1, 1}});
+  L.List.Append(new TGeneralization(1, 0, 0, 0, 0, 1, nullptr, "stop", ""));
+  SortGeneralizationsFast(L.List);
+  EXPECT_EQ(L.Order(), (std::vector<std::string>{"stop", "1", "0"}));
+}
+
+// The fast form against the literal exchange sort on random lists.
+TEST(GeneralizationSort, EqualsTheExchangeSortOnRandomLists) {
+  std::mt19937 Rng(20261214);
+  for (int Round = 0; Round < 300; ++Round) {
+    const int N = Round < 250 ? static_cast<int>(Rng() % 40) : 500 + static_cast<int>(Rng() % 2500);
+    const int Levels = 1 + static_cast<int>(Rng() % 5);
+    const int Comps = 1 + static_cast<int>(Rng() % 5);
+    std::vector<std::pair<int, int>> Keys;
+    for (int I = 0; I < N; ++I)
+      Keys.push_back({1 + static_cast<int>(Rng() % Levels), 1 + static_cast<int>(Rng() % Comps)});
+    KeyedList Fast(Keys), Literal(Keys);
+    SortGeneralizationsFast(Fast.List);
+    SortGeneralizations(Literal.List);
+    ASSERT_EQ(Fast.Order(), Literal.Order()) << "round " << Round << ", " << N << " records";
+  }
+}
+
+}  // namespace
