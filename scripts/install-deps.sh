@@ -2,6 +2,10 @@
 # Installs the Debian packages that building and testing need, skipping what is there.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+# The windows: Qt 6 Widgets, the grids' Arial-compatible font and one with the logic signs.
+packages+=(qt6-base-dev fonts-liberation fonts-dejavu-core)
+# Screenshots of the program in a real X server.
+packages+=(xvfb imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,18 @@
+#include "application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+std::string& TitleStore() {
+  static std::string title;
+  return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const std::string& title) { TitleStore() = title; }
+const std::string& ApplicationTitle() { return TitleStore(); }
+
+std::string ProgramFolder() {
+  return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
+}

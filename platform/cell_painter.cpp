@@ -1,0 +1,103 @@
+#include "cell_painter.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <string>
+
+#include "string_grid.h"
+#include "symbol_text.h"
+
+TCellMarker CellMarker(unsigned char first) {
+  switch (first) {
+    case '*': return {true, QColor(255, 0, 255)};
+    case 0xC3: return {true, QColor(255, 0, 0)};
+    case '+': return {true, QColor(255, 255, 0)};
+    default: return {};
+  }
+}
+
+TFormulaCellPainter::TFormulaCellPainter(WidthEntry widthEntry, QObject* parent)
+    : QStyledItemDelegate(parent), widthEntry_(std::move(widthEntry)) {}
+
+namespace {
+
+int DrawPiece(QPainter* p, const QRect& cell, int x, int y, const QFont& font, const QString& s) {
+  p->setFont(font);
+  const int width = QFontMetrics(font).horizontalAdvance(s);
+  p->drawText(QRect(cell.left() + x, cell.top() + y, width + 4, cell.height()),
+              Qt::AlignLeft | Qt::AlignTop, s);
+  return width;
+}
+
+}  // namespace
+
+void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  auto* grid = qobject_cast<TStringGrid*>(const_cast<QWidget*>(option.widget));
+  const int col = index.column();
+  const int row = index.row();
+  const QRect rect = option.rect;
+  const QByteArray raw = index.data(TGridModel::BytesRole).toByteArray();
+  std::string text(raw.constData(), static_cast<std::size_t>(raw.size()));
+
+  p->save();
+  p->setClipRect(rect);
+  QColor brush = Qt::white;
+  if (col >= 1 && col <= 6 && !text.empty()) {
+    const TCellMarker marker = CellMarker(static_cast<unsigned char>(text.front()));
+    if (marker.present) {
+      brush = marker.colour;
+      text.erase(0, 1);
+    }
+  }
+  p->fillRect(rect, brush);
+  p->setPen(Qt::black);
+  int x = 2;
+
+  if (row == 0 || col == 0) {
+    p->fillRect(rect, QApplication::palette().color(QPalette::Button));
+    QFont bold = TextFont(11);
+    bold.setBold(true);
+    for (char b : text)
+      x += DrawPiece(p, rect, x, 3, bold, QString(SymbolByteToChar(static_cast<unsigned char>(b))));
+    p->restore();
+    return;
+  }
+
+  if (col == 1 || col == 2) {
+    for (char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      QFont font;
+      int y;
+      if (IsLogicSign(b)) {
+        font = LogicFont(12);
+        y = 1;
+      } else if (b >= '0' && b <= '9') {
+        font = TextFont(8);
+        y = 10;
+      } else {
+        font = TextFont(11);
+        y = 3;
+      }
+      const int width = DrawPiece(p, rect, x, y, font, QString(SymbolByteToChar(b)));
+      if (grid && width > grid->ColWidth(col)) grid->GrowColumnLater(col, width + 5);
+      x += width;
+    }
+  } else {
+    // Numbers are centred in their cells.
+    const QFont font = TextFont(11);
+    p->setFont(font);
+    p->drawText(QRect(rect.left(), rect.top() + 3, rect.width(), rect.height() - 3),
+                Qt::AlignHCenter | Qt::AlignTop, BytesToDisplay(text));
+  }
+  p->restore();
+
+  if (grid && widthEntry_) {
+    if (std::int64_t* entry = widthEntry_(*grid, col); entry && *entry < x) {
+      *entry = x;
+      grid->GrowColumnLater(col, x);
+    }
+  }
+}

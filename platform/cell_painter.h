@@ -1,0 +1,34 @@
+// The one owner-drawn cell painter of the result grids: marker colours,
+// bold header cells, formula cells drawn byte by byte (logic signs in the
+// logic font, index digits small and lowered) and centred numbers. While it
+// paints, it raises the grid's minimum column widths to the drawn extent.
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <cstdint>
+#include <functional>
+
+class TStringGrid;
+
+// The marker byte that may begin a cell of columns 1 to 6, and its colour.
+struct TCellMarker {
+  bool present = false;
+  QColor colour = Qt::white;
+};
+TCellMarker CellMarker(unsigned char first);
+
+class TFormulaCellPainter final : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  // The minimum-width entry of a grid's column, or null when it has none.
+  using WidthEntry = std::function<std::int64_t*(const TStringGrid& grid, int col)>;
+
+  TFormulaCellPainter(WidthEntry widthEntry, QObject* parent);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  WidthEntry widthEntry_;
+};

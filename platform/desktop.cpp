@@ -1,0 +1,44 @@
+#include "desktop.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "application.h"
+#include "symbol_text.h"
+
+namespace {
+QString Caption(const std::string& caption) {
+  return QString::fromLatin1(caption.empty() ? ApplicationTitle() : caption);
+}
+}  // namespace
+
+void QtDesktop::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, Caption({}), BytesToDisplay(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+bool QtDesktop::AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) {
+  return QMessageBox::question(owner, Caption(caption), BytesToDisplay(text),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDesktop::AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) {
+  return QMessageBox::question(owner, Caption(caption), BytesToDisplay(text),
+                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std::string& filter,
+                                                      const std::string& defaultExt) {
+  QFileDialog dialog(owner);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(QString::fromLatin1(filter));
+  dialog.setDefaultSuffix(QString::fromLatin1(defaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toLocal8Bit().toStdString();
+}
+
+void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void QtDesktop::Beep() { QApplication::beep(); }

@@ -1,0 +1,36 @@
+// What the windows ask of the desktop around them: modal messages and
+// questions, the save dialog, processing pending window messages and the
+// beep. The program passes QtDesktop; tests pass scripted answers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+class IDesktop {
+ public:
+  virtual ~IDesktop() = default;
+  // A message with an OK button; texts are byte strings.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Yes/No question owned by owner (may be null); true for Yes.
+  virtual bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) = 0;
+  // OK/Cancel question; true for OK.
+  virtual bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) = 0;
+  // The save dialog: the chosen file name, or nothing when cancelled.
+  virtual std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& filter,
+                                                     const std::string& defaultExt) = 0;
+  virtual void ProcessMessages() = 0;
+  virtual void Beep() = 0;
+};
+
+class QtDesktop final : public IDesktop {
+ public:
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
+  bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) override;
+  std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& filter,
+                                             const std::string& defaultExt) override;
+  void ProcessMessages() override;
+  void Beep() override;
+};

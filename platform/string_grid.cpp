@@ -1,0 +1,101 @@
+#include "string_grid.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+#include "symbol_text.h"
+
+TGridModel::TGridModel(int colCount, int rowCount, QObject* parent)
+    : QAbstractTableModel(parent), cols_(colCount),
+      rows_(static_cast<std::size_t>(rowCount), std::vector<std::string>(colCount)) {}
+
+int TGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const std::string& bytes = Cell(index.column(), index.row());
+  if (role == Qt::DisplayRole) return BytesToDisplay(bytes);
+  if (role == BytesRole) return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return {};
+}
+
+const std::string& TGridModel::Cell(int col, int row) const {
+  static const std::string empty;
+  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size()) || col >= cols_) return empty;
+  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+void TGridModel::SetCell(int col, int row, std::string bytes) {
+  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size()) || col >= cols_) return;
+  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(bytes);
+  const QModelIndex i = index(row, col);
+  emit dataChanged(i, i);
+}
+
+void TGridModel::SetRowCount(int rows) {
+  rows = std::max(rows, 0);
+  const int old = static_cast<int>(rows_.size());
+  if (rows > old) {
+    beginInsertRows({}, old, rows - 1);
+    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(cols_));
+    endInsertRows();
+  } else if (rows < old) {
+    beginRemoveRows({}, rows, old - 1);
+    rows_.resize(static_cast<std::size_t>(rows));
+    endRemoveRows();
+  }
+}
+
+TStringGrid::TStringGrid(const QString& name, int colCount, int rowCount, int fixedCols,
+                         int fixedRows, QWidget* parent)
+    : QTableView(parent), model_(new TGridModel(colCount, rowCount, this)),
+      fixedCols_(fixedCols), fixedRows_(fixedRows) {
+  setObjectName(name);
+  setModel(model_);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(28);
+  horizontalHeader()->setMinimumSectionSize(5);
+  setShowGrid(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  SetRow(std::min(fixedRows, rowCount - 1));
+}
+
+void TStringGrid::SetRowCount(int rows) {
+  model_->SetRowCount(rows);
+  if (row_ >= rows) SetRow(rows - 1);
+}
+
+void TStringGrid::SetRow(int row) {
+  row_ = row;
+  const int col = std::max(currentIndex().isValid() ? currentIndex().column() : 0, fixedCols_);
+  setCurrentIndex(model_->index(row, std::min(col, ColCount() - 1)));
+  row_ = row;
+}
+
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (current.isValid()) row_ = current.row();
+}
+
+void TStringGrid::GrowColumnLater(int col, int width) {
+  if (col < 0 || col >= ColCount()) return;
+  const bool scheduled = !pendingWidths_.empty();
+  int& pending = pendingWidths_[col];
+  pending = std::max(pending, width);
+  if (!scheduled)
+    QMetaObject::invokeMethod(this, &TStringGrid::ApplyPendingWidths, Qt::QueuedConnection);
+}
+
+void TStringGrid::ApplyPendingWidths() {
+  auto pending = std::move(pendingWidths_);
+  pendingWidths_.clear();
+  for (const auto& [col, width] : pending)
+    if (width > columnWidth(col)) setColumnWidth(col, width);
+}

@@ -1,0 +1,70 @@
+// A string grid: cells of byte strings in columns and rows, a fixed header
+// row (and column), the current row and column widths, over a table model and
+// view. The cells are painted by the grid's item delegate.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <map>
+#include <string>
+#include <vector>
+
+class TGridModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int BytesRole = Qt::UserRole + 1;
+
+  TGridModel(int colCount, int rowCount, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string bytes);
+  void SetRowCount(int rows);
+
+ private:
+  int cols_;
+  std::vector<std::vector<std::string>> rows_;  // [row][col]
+};
+
+class TStringGrid final : public QTableView {
+  Q_OBJECT
+ public:
+  TStringGrid(const QString& name, int colCount, int rowCount, int fixedCols, int fixedRows,
+              QWidget* parent);
+
+  const std::string& Cell(int col, int row) const { return model_->Cell(col, row); }
+  void SetCell(int col, int row, std::string bytes) { model_->SetCell(col, row, std::move(bytes)); }
+
+  int ColCount() const { return model_->columnCount(); }
+  int RowCount() const { return model_->rowCount(); }
+  void SetRowCount(int rows);
+
+  // The current row.
+  int Row() const { return row_; }
+  void SetRow(int row);
+
+  int ColWidth(int col) const { return columnWidth(col); }
+  void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+
+  int FixedCols() const { return fixedCols_; }
+  int FixedRows() const { return fixedRows_; }
+
+  // Widens column col to at least width once the current paint pass is over;
+  // a painter must not change the geometry it is painting.
+  void GrowColumnLater(int col, int width);
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+ private:
+  void ApplyPendingWidths();
+
+  TGridModel* model_;
+  int fixedCols_;
+  int fixedRows_;
+  int row_ = 0;
+  std::map<int, int> pendingWidths_;
+};

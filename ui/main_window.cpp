@@ -1,0 +1,542 @@
+#include "main_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "application.h"
+#include "cell_painter.h"
+#include "cursors.h"
+#include "desktop.h"
+#include "method_dialog.h"
+#include "progress_window.h"
+#include "result_grids.h"
+#include "result_lists.h"
+#include "rich_edit.h"
+#include "string_grid.h"
+#include "symbol_text.h"
+
+namespace {
+
+constexpr const char* kInfoFile = "QVinfo.rtf";
+
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QFrame* Panel(QWidget* parent, const char* name) {
+  auto* p = Named(new QFrame(parent), name);
+  p->setFrameShape(QFrame::StyledPanel);
+  return p;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+  auto* b = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
+  b->setGeometry(geometry);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// A check box whose caption is in the Symbol font's bytes.
+QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRect geometry) {
+  auto* c = Named(new QCheckBox(BytesToDisplay(caption), parent), name);
+  QFont f = LogicFont(10);
+  c->setFont(f);
+  c->setGeometry(geometry);
+  c->setChecked(true);
+  return c;
+}
+
+QWidget* Page(QTabWidget* tabs, const char* name, const char* caption, QWidget* content) {
+  auto* page = Named(new QWidget, name);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  content->setParent(page);
+  layout->addWidget(content);
+  tabs->addTab(page, QString::fromLatin1(caption));
+  return page;
+}
+
+}  // namespace
+
+TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results)
+    : QWidget(nullptr), desktop_(Desktop), state_(State), results_(Results) {
+  setObjectName(QStringLiteral("frmQV"));
+  QFont formFont(QStringLiteral("Arial"));
+  formFont.setPixelSize(11);
+  setFont(formFont);
+  resize(1212, 735);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildTitle();
+  BuildContent();
+  BuildBottom();
+  layout->addWidget(pnlTitel);
+  layout->addWidget(pnlInhoud, 1);
+  layout->addWidget(pnlBottom);
+  Connect();
+  FormCreate();
+}
+
+TfrmQV::~TfrmQV() = default;
+
+void TfrmQV::BuildTitle() {
+  pnlTitel = Panel(this, "pnlTitel");
+  pnlTitel->setFixedHeight(41);
+  auto* l = new QHBoxLayout(pnlTitel);
+  lblTitel = Named(new QLabel(QStringLiteral("Quarvel"), pnlTitel), "lblTitel");
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(19);
+  f.setBold(true);
+  lblTitel->setFont(f);
+  l->addWidget(lblTitel);
+  l->addStretch(1);
+}
+
+void TfrmQV::BuildContent() {
+  pnlInhoud = Panel(this, "pnlInhoud");
+  auto* l = new QVBoxLayout(pnlInhoud);
+  l->setContentsMargins(2, 2, 2, 2);
+
+  pcMain = Named(new QTabWidget(pnlInhoud), "pcMain");
+  pcMain->setTabPosition(QTabWidget::South);
+  pcMain->setFocusPolicy(Qt::NoFocus);
+  pcMain->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+  reditViewdata = new TRichEdit(QStringLiteral("reditViewdata"), 16, nullptr);
+  reditViewdata->setReadOnly(true);
+  reditSimpledata = new TRichEdit(QStringLiteral("reditSimpledata"), 16, nullptr);
+  reditSimpledata->setReadOnly(true);
+  reditSimpledata->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  reditExercises = new TRichEdit(QStringLiteral("reditExercises"), 16, nullptr);
+  reditExercises->setReadOnly(true);
+
+  sgMindabg = new TStringGrid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  sgKorvex = new TStringGrid(QStringLiteral("sgKorvex"), 7, 2, 1, 1, nullptr);
+  const int mindab[] = {35, 424, 106, 64};
+  for (int c = 0; c < 4; ++c) sgMindabg->SetColWidth(c, mindab[c]);
+  const int korvex[] = {30, 366, 281, 64, 52, 45, 64};
+  for (int c = 0; c < 7; ++c) sgKorvex->SetColWidth(c, korvex[c]);
+  painter_ = new TFormulaCellPainter(
+      [this](const TStringGrid& grid, int col) -> std::int64_t* {
+        if (grid.objectName() == QLatin1String("sgMindabg"))
+          return col < 4 ? &ColumnMinimums.MinDab[static_cast<std::size_t>(col)] : nullptr;
+        return col < 7 ? &ColumnMinimums.Korvex[static_cast<std::size_t>(col)] : nullptr;
+      },
+      this);
+  sgMindabg->setItemDelegate(painter_);
+  sgKorvex->setItemDelegate(painter_);
+  // The columns of a grid on a page that was hidden are laid out when it is sized.
+  sgMindabg->installEventFilter(this);
+  sgKorvex->installEventFilter(this);
+
+  tbViewdata = Page(pcMain, "tbViewdata", "&View data", reditViewdata);
+  tbSimpledata = Page(pcMain, "tbSimpledata", "&Simpledata", reditSimpledata);
+  tbMinDab = Page(pcMain, "tbMinDab", "&minDab", sgMindabg);
+  tbKorvex = Page(pcMain, "tbKorvex", "&Korvex", sgKorvex);
+  tbExercises = Page(pcMain, "tbExercises", "&Exercises", reditExercises);
+
+  reditInfo = new TRichEdit(QStringLiteral("reditInfo"), 14, pnlInhoud);
+  reditInfo->setReadOnly(true);
+  reditInfo->hide();
+  reditEnterData = new TRichEdit(QStringLiteral("reditEnterData"), 16, pnlInhoud);
+  reditEnterData->setFixedHeight(75);
+  reditEnterData->hide();
+
+  l->addWidget(pcMain, 1);
+  l->addWidget(reditInfo, 1);
+  l->addWidget(reditEnterData);
+}
+
+void TfrmQV::BuildBottom() {
+  pnlBottom = Panel(this, "pnlBottom");
+  pnlBottom->setFixedHeight(53);
+  auto* l = new QHBoxLayout(pnlBottom);
+  l->setContentsMargins(0, 0, 4, 0);
+
+  pnlKnoppen = Panel(pnlBottom, "pnlKnoppen");
+  pnlKnoppen->setMinimumWidth(950);
+  QWidget* k = pnlKnoppen;
+  btnChange = Button(k, "btnChange", "change &data", {8, 14, 80, 25});
+  Button1 = Button(k, "Button1", "c&heck data", {92, 14, 80, 25});
+  btnCalculate = Button(k, "btnCalculate", "&calculate", {176, 14, 80, 25});
+  btnmethod = Button(k, "btnmethod", "Meth&od", {176, 30, 80, 20});
+  btnmethod->hide();
+  btnsave = Button(k, "btnsave", "&Save", {260, 14, 60, 25});
+  btnclear = Button(k, "btnclear", "C&lear", {324, 14, 60, 25});
+
+  pbcheck = Named(new QProgressBar(k), "pbcheck");
+  pbcheck->setGeometry(8, 2, 376, 9);
+  pbcheck->setRange(0, 100);
+  pbcheck->setTextVisible(false);
+  pbcheck->hide();
+  lblcheck = Named(new QLabel(QStringLiteral("Vooruitgang op scherm"), k), "lblcheck");
+  QFont tiny = lblcheck->font();
+  tiny.setPixelSize(8);
+  lblcheck->setFont(tiny);
+  lblcheck->setGeometry(8, 40, 376, 11);
+  lblcheck->hide();
+  lblcaltime = Named(new QLabel(k), "lblcaltime");
+  lblcaltime->setGeometry(390, 18, 55, 16);
+
+  Strategy = Named(new QGroupBox(QStringLiteral("Strategy"), k), "Strategy");
+  Strategy->setGeometry(450, 0, 150, 51);
+  Reliability = Named(new QRadioButton(QStringLiteral("Reliability"), Strategy), "Reliability");
+  Reliability->setGeometry(8, 14, 138, 16);
+  Reliability->setChecked(true);
+  Minimal_abnormality =
+      Named(new QRadioButton(QStringLiteral("Minimal abnormality"), Strategy), "Minimal_abnormality");
+  Minimal_abnormality->setGeometry(8, 31, 138, 16);
+  Strategy->hide();
+  Strategy->setEnabled(false);
+  Reliability->setEnabled(false);
+  Minimal_abnormality->setEnabled(false);
+
+  cbIL = Named(new QCheckBox(QStringLiteral("IL"), k), "cbIL");
+  cbIL->setGeometry(605, 18, 38, 17);
+  cbIL->setChecked(true);
+  cbIL->setEnabled(false);
+  cbIL->hide();
+
+  st_niveau = Named(new QLabel(QStringLiteral("Level : 1"), k), "st_niveau");
+  st_niveau->setGeometry(645, 2, 100, 16);
+  st_niveau->hide();
+  st_niveau->setEnabled(false);
+  sb_niveau = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau");
+  sb_niveau->setGeometry(645, 20, 100, 17);
+  sb_niveau->setRange(1, 1);
+  sb_niveau->setValue(1);
+  sb_niveau->setToolTip(QStringLiteral("Level of xIL"));
+  sb_niveau->hide();
+
+  st_niveau_mindabma = Named(new QLabel(QStringLiteral("Step : 1"), k), "st_niveau_mindabma");
+  st_niveau_mindabma->setGeometry(750, 2, 100, 16);
+  st_niveau_mindabma->hide();
+  sb_niveau_mindabma = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau_mindabma");
+  sb_niveau_mindabma->setGeometry(750, 20, 100, 17);
+  sb_niveau_mindabma->setRange(1, 1);
+  sb_niveau_mindabma->setValue(1);
+  sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of xIL"));
+  sb_niveau_mindabma->hide();
+
+  cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {750, 4, 45, 20});
+  cbnietafleidbaar = SymbolBox(k, "cbnietafleidbaar", "|\xB9", {797, 4, 45, 20});
+  cbdiv = SymbolBox(k, "cbdiv", "\x22\xDA", {844, 4, 50, 20});
+  cbgeel = SymbolBox(k, "cbgeel", "\xDA", {750, 28, 45, 20});
+  cbgeel->setToolTip(QStringLiteral("Generalizations derivable from a part of the disjunct"));
+  cbimp = SymbolBox(k, "cbimp", "\xC9", {797, 28, 45, 20});
+  cbimp->setToolTip(QStringLiteral("Implications"));
+  cbuc = Named(new QCheckBox(QStringLiteral("ac"), k), "cbuc");
+  cbuc->setGeometry(844, 28, 45, 20);
+  cbuc->setToolTip(QStringLiteral("Show no condition if true for all constants"));
+  for (QWidget* w : std::initializer_list<QWidget*>{cbafleidbaar, cbnietafleidbaar, cbdiv, cbgeel,
+                                                    cbimp, cbuc})
+    w->hide();
+
+  gbview = Named(new QGroupBox(QStringLiteral("vie&w"), k), "gbview");
+  gbview->setGeometry(855, 0, 90, 51);
+  rbabn = Named(new QRadioButton(QStringLiteral("abn"), gbview), "rbabn");
+  rbabn->setGeometry(8, 14, 78, 16);
+  rbabn->setToolTip(QStringLiteral("Show disjunction of abnormalities"));
+  rbsets = Named(new QRadioButton(QStringLiteral("sets"), gbview), "rbsets");
+  rbsets->setGeometry(8, 31, 78, 16);
+  rbsets->setToolTip(QStringLiteral("Show sets"));
+  rbsets->setChecked(true);
+  gbview->hide();
+
+  lblmodels = Named(new QLabel(QStringLiteral("NUMBER OF MODELS"), pnlBottom), "lblmodels");
+  lblmodels->hide();
+  btcancel = Named(new QPushButton(QStringLiteral("Show 1"), pnlBottom), "btcancel");
+  btcancel->setAutoDefault(false);
+  btcancel->hide();
+  cbsd = Named(new QCheckBox(QStringLiteral("Show All"), pnlBottom), "cbsd");
+  cbsd->setToolTip(
+      QStringLiteral("When more then 1000 dabs are found, you can choose visuability"));
+  cbsd->hide();
+
+  Panel1 = Panel(pnlBottom, "Panel1");
+  Panel1->setFixedWidth(64);
+  auto* p1 = new QHBoxLayout(Panel1);
+  btnInfo = Named(new QPushButton(QStringLiteral("in&fo"), Panel1), "btnInfo");
+  btnInfo->setAutoDefault(false);
+  p1->addWidget(btnInfo);
+
+  l->addWidget(pnlKnoppen, 1);
+  l->addWidget(lblmodels);
+  l->addWidget(btcancel);
+  l->addWidget(cbsd);
+  l->addWidget(Panel1);
+}
+
+void TfrmQV::Connect() {
+  connect(btnclear, &QPushButton::clicked, this, &TfrmQV::btnclearClick);
+  connect(btnInfo, &QPushButton::clicked, this, &TfrmQV::btnInfoClick);
+  connect(btnmethod, &QPushButton::clicked, this, &TfrmQV::btnmethodClick);
+  connect(btcancel, &QPushButton::clicked, this, &TfrmQV::btcancelClick);
+  connect(Button1, &QPushButton::clicked, this, &TfrmQV::Button1Click);
+  connect(btnChange, &QPushButton::clicked, this, &TfrmQV::btnChangeClick);
+  connect(btnCalculate, &QPushButton::clicked, this, &TfrmQV::btnCalculateClick);
+  connect(btnsave, &QPushButton::clicked, this, &TfrmQV::btnsaveClick);
+  // Only the user's scrolling runs the bar handlers; positions set by code do not.
+  connect(sb_niveau, &QScrollBar::actionTriggered, this, [this] {
+    QMetaObject::invokeMethod(this, &TfrmQV::sb_niveauScroll, Qt::QueuedConnection);
+  });
+  connect(sb_niveau_mindabma, &QScrollBar::actionTriggered, this, [this] {
+    QMetaObject::invokeMethod(this, &TfrmQV::sb_niveau_mindabmaScroll, Qt::QueuedConnection);
+  });
+  connect(pcMain, &QTabWidget::currentChanged, this, [this] {
+    if (!pageFromCode_) pcMainChange();
+  });
+  // Check boxes and radios run their handlers whenever their state changes,
+  // also when code sets them.
+  connect(cbIL, &QCheckBox::toggled, this, &TfrmQV::cbILClick);
+  connect(cbafleidbaar, &QCheckBox::toggled, this, &TfrmQV::cbafleidbaarClick);
+  connect(cbnietafleidbaar, &QCheckBox::toggled, this, &TfrmQV::cbnietafleidbaarClick);
+  connect(cbgeel, &QCheckBox::toggled, this, &TfrmQV::cbgeelClick);
+  connect(cbimp, &QCheckBox::toggled, this, &TfrmQV::cbimpClick);
+  connect(cbdiv, &QCheckBox::toggled, this, &TfrmQV::cbdivClick);
+  connect(cbuc, &QCheckBox::toggled, this, &TfrmQV::cbucClick);
+  connect(cbsd, &QCheckBox::toggled, this, &TfrmQV::cbsdClick);
+  connect(Reliability, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) ReliabilityClick();
+  });
+  connect(Minimal_abnormality, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Minimal_abnormalityClick();
+  });
+  connect(rbabn, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rbabnClick();
+  });
+  connect(rbsets, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rbsetsClick();
+  });
+}
+
+void TfrmQV::Attach(Tfrmwachten* Progress, Tfrmmethode* Method) {
+  progress_ = Progress;
+  method_ = Method;
+}
+
+void TfrmQV::FormCreate() {
+  ReserveHeld = false;
+  ShowPage(4);
+  results_.DabCount = 0;
+  sgKorvex->SetCell(0, 0, "Nr.");
+  sgKorvex->SetCell(1, 0, "Quarvel");
+  sgKorvex->SetCell(2, 0, "Condition");
+  LaadExercises();
+  // The result lists start empty and the marker records exist with the lists.
+  state_.LevelCount = 1;
+  ColumnMinimums.SetCreationValues();
+  SetLogicTitles();
+}
+
+void TfrmQV::SetLogicTitles() {
+  setWindowTitle(QStringLiteral("Quarvel - CIL"));
+  sb_niveau->setToolTip(QStringLiteral("Level of CIL"));
+  sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of CIL"));
+  SetApplicationTitle("CIL - Quarvel");
+}
+
+void TfrmQV::ShowPage(int Index) {
+  pageFromCode_ = true;
+  pcMain->setCurrentIndex(Index);
+  pageFromCode_ = false;
+}
+
+void TfrmQV::ClearResults() {
+  auto step = [this](std::int32_t code) {
+    if (progress_) progress_->ShowStep(code);
+  };
+  step(0);
+  step(1);
+  if (method_) method_->SetModelsText("Click \"check data\"");
+  ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+  ResetGrid(*sgMindabg, {"Nr.", "Minimal disjunction of abnormalities", "Short", "Level"});
+  step(2);
+  ClearDabList(results_.RelDabLists, state_);
+  results_.RelDabCounts.Clear();
+  step(3);
+  results_.RelGeneralizationLists.Clear();
+  results_.DataList.Clear();
+  results_.SimpleDataList.Clear();
+  results_.PredicateList.Clear();
+  results_.CandidateList.Clear();
+  results_.AbnormalityList.Clear();
+  step(4);
+  results_.MADabCounts.Clear();
+  ClearDabList(results_.MADabLists, state_);
+  step(5);
+  results_.MASetCounts.Clear();
+  results_.MASetLists.Clear();
+  step(6);
+  results_.MAGeneralizationLists.Clear();
+  step(7);
+  results_.RelModelCounts.Clear();
+  results_.MAModelCounts.Clear();
+  state_.LevelCount = 1;
+  ColumnMinimums.Reset();
+  for (QWidget* w : std::initializer_list<QWidget*>{Strategy, Reliability, Minimal_abnormality, cbIL})
+    w->setEnabled(false);
+  lblcaltime->clear();
+  reditSimpledata->Clear();
+  reditViewdata->Clear();
+  ShowPage(4);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           gbview, sb_niveau_mindabma, st_niveau_mindabma, cbafleidbaar, cbnietafleidbaar,
+           lblmodels, st_niveau, sb_niveau, cbsd, btcancel, cbIL, cbgeel, cbdiv, cbuc, cbimp,
+           Strategy})
+    w->hide();
+}
+
+void TfrmQV::EnableMainWindow(bool Enabled) {
+  if (Enabled) {
+    if (actionDepth_ > 0) --actionDepth_;
+    if (actionDepth_ > 0) return;
+  } else {
+    ++actionDepth_;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{pnlTitel, pnlInhoud, Panel1, pnlKnoppen, cbsd})
+    w->setEnabled(Enabled);
+}
+
+void TfrmQV::SetCalcCursor(std::int32_t Cursor) {
+  if (Cursor != crHourGlass && ActionRunning()) return;
+  ::SetCalcCursor(*this, Cursor);
+}
+
+void TfrmQV::SetCursors(const CalcCursors& Cursors) {
+  SetControlCursor(this, Cursors.MainWindow);
+  SetControlCursor(pnlBottom, Cursors.BottomPanel);
+  SetControlCursor(btcancel, Cursors.CancelButton);
+}
+
+void TfrmQV::ShowCheckProgress(std::optional<std::int32_t> Position, const std::string& Label) {
+  if (Position) pbcheck->setValue(*Position);
+  lblcheck->setText(QString::fromLatin1(Label));
+  repaint();
+}
+
+void TfrmQV::ProcessMessages() { desktop_.ProcessMessages(); }
+
+void TfrmQV::SetMinDabColWidths() { ::SetMinDabColWidths(*sgMindabg, ColumnMinimums); }
+void TfrmQV::SetKorvexColWidths() { ::SetKorvexColWidths(*sgKorvex, ColumnMinimums); }
+
+void TfrmQV::AddMinDabRow(const std::string& Nr, const std::string& Full,
+                          const std::string& Short, const std::string& Level) {
+  ::AddMinDabRow(*sgMindabg, Nr, Full, Short, Level);
+}
+
+void TfrmQV::VoegToeInGrid(const std::string& Nr, const std::string& Gen,
+                           const std::string& Condition, const std::string& DabOrSet,
+                           bool NotDerivable, bool FromPart, std::int32_t Step,
+                           std::int32_t Depth, std::int32_t Level) {
+  ::VoegToeInGrid(*sgKorvex, Nr, Gen, Condition, DabOrSet, NotDerivable, FromPart, Step, Depth,
+                  Level);
+}
+
+void TfrmQV::btnclearClick() {
+  if (!desktop_.AskOkCancel(this, "Clear data and calculations?", "Clear")) return;
+  EnableMainWindow(false);
+  SetCalcCursor(crHourGlass);
+  if (progress_) progress_->show();
+  ClearResults();
+  if (progress_) progress_->hide();
+  EnableMainWindow(true);
+  SetCalcCursor(crDefault);
+}
+
+void TfrmQV::btnInfoClick() {
+  if (!reditInfo->isHidden()) {
+    btnInfo->setText(QStringLiteral("in&fo"));
+    pnlKnoppen->show();
+    reditInfo->hide();
+    pcMain->show();
+    return;
+  }
+  pcMain->hide();
+  reditEnterData->hide();
+  // The info page is looked for in the current directory, then beside the program.
+  bool loaded = reditInfo->LoadRtfFile(kInfoFile);
+  if (!loaded) loaded = reditInfo->LoadRtfFile(ProgramFolder() + kInfoFile);
+  if (!loaded) {
+    desktop_.ShowMessage(std::string("The info page ") + kInfoFile + " could not be read");
+    pcMain->show();
+    return;
+  }
+  reditInfo->show();
+  pnlKnoppen->hide();
+  btnInfo->setText(QStringLiteral("O&K"));
+}
+
+void TfrmQV::formresize() {
+  // Only the columns: a resize in the middle of a long action must leave the
+  // disabled panels and the busy cursor alone.
+  SetKorvexColWidths();
+  SetMinDabColWidths();
+}
+
+void TfrmQV::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  formresize();
+}
+
+bool TfrmQV::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == sgMindabg) SetMinDabColWidths();
+    if (watched == sgKorvex) SetKorvexColWidths();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmQV::btnmethodClick() {
+  if (!method_) return;
+  method_->MethodOpenedModeless = true;
+  method_->show();
+  EnableMainWindow(false);
+  setVisible(!method_->cbhide->isChecked());
+}
+
+void TfrmQV::btcancelClick() {
+  if (btcancel->text() == QLatin1String("CANCEL")) {
+    if (progress_) progress_->btn_stopClick();
+    return;
+  }
+  // "Show 1" starts an action of its own; not inside another one.
+  if (ActionRunning()) {
+    desktop_.Beep();
+    return;
+  }
+  // The walk itself comes with the Dab-number dialog.
+}
+
+void TfrmQV::cbafleidbaarClick() {
+  EnableMainWindow(false);
+  SetCalcCursor(crHourGlass);
+  if (!cbafleidbaar->isChecked() && !cbnietafleidbaar->isChecked()) cbnietafleidbaar->setChecked(true);
+  FillKorvexGrid();
+  EnableMainWindow(true);
+  SetCalcCursor(crDefault);
+}
+
+void TfrmQV::cbnietafleidbaarClick() {
+  EnableMainWindow(false);
+  SetCalcCursor(crHourGlass);
+  if (!cbafleidbaar->isChecked() && !cbnietafleidbaar->isChecked()) cbafleidbaar->setChecked(true);
+  FillKorvexGrid();
+  EnableMainWindow(true);
+  SetCalcCursor(crDefault);
+}

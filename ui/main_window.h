@@ -1,0 +1,171 @@
+// The main window: the page control with the data views and the two result
+// grids, the entry box, the info page, and the bottom panel with the
+// buttons, the browsing bars and the filter boxes.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "calculation_state.h"
+#include "column_layout.h"
+#include "long_work.h"
+
+class IDesktop;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class TFormulaCellPainter;
+class TRichEdit;
+class TStringGrid;
+class Tfrmmethode;
+class Tfrmwachten;
+struct ResultLists;
+
+class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
+  Q_OBJECT
+ public:
+  TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results);
+  ~TfrmQV() override;
+
+  // The progress window and the method dialog are created after this window.
+  void Attach(Tfrmwachten* Progress, Tfrmmethode* Method);
+
+  void SetLogicTitles();
+  void ClearResults();
+
+  // Disables the panels at the start of an action and enables them when the
+  // outermost action ends; actions that other handlers start nest inside it.
+  void EnableMainWindow(bool Enabled);
+  bool ActionRunning() const { return actionDepth_ > 0; }
+  // The busy cursor at the start of an action, the normal one when the
+  // outermost action has ended.
+  void SetCalcCursor(std::int32_t Cursor);
+
+  void SetMinDabColWidths();
+  void SetKorvexColWidths();
+  void AddMinDabRow(const std::string& Nr, const std::string& Full, const std::string& Short,
+                    const std::string& Level);
+  void VoegToeInGrid(const std::string& Nr, const std::string& Gen, const std::string& Condition,
+                     const std::string& DabOrSet, bool NotDerivable, bool FromPart,
+                     std::int32_t Step, std::int32_t Depth, std::int32_t Level);
+
+  // Shows a page of pcMain from code; only the user's pick runs pcMainChange.
+  void ShowPage(int Index);
+
+  // ICursorView, ICheckProgressView.
+  void SetCursors(const CalcCursors& Cursors) override;
+  void ShowCheckProgress(std::optional<std::int32_t> Position, const std::string& Label) override;
+  void ProcessMessages() override;
+
+  // Handlers.
+  void btnclearClick();
+  void btnInfoClick();
+  void formresize();
+  void btnmethodClick();
+  void btcancelClick();
+  void cbafleidbaarClick();
+  void cbnietafleidbaarClick();
+  // Handlers of the data, calculation and browsing actions (main_window_pending.cpp).
+  void Button1Click();
+  void btnChangeClick();
+  void btnCalculateClick();
+  void btnsaveClick();
+  void sb_niveauScroll();
+  void sb_niveau_mindabmaScroll();
+  void pcMainChange();
+  void cbILClick();
+  void ReliabilityClick();
+  void Minimal_abnormalityClick();
+  void cbgeelClick();
+  void cbimpClick();
+  void cbdivClick();
+  void cbucClick();
+  void rbabnClick();
+  void rbsetsClick();
+  void cbsdClick();
+  void FillKorvexGrid();
+  void FillMinDabGrid();
+
+  // Components.
+  QFrame* pnlTitel;
+  QLabel* lblTitel;
+  QFrame* pnlInhoud;
+  QTabWidget* pcMain;
+  QWidget* tbViewdata;
+  QWidget* tbSimpledata;
+  QWidget* tbMinDab;
+  QWidget* tbKorvex;
+  QWidget* tbExercises;
+  TRichEdit* reditViewdata;
+  TRichEdit* reditSimpledata;
+  TStringGrid* sgMindabg;
+  TStringGrid* sgKorvex;
+  TRichEdit* reditExercises;
+  TRichEdit* reditInfo;
+  TRichEdit* reditEnterData;
+  QFrame* pnlBottom;
+  QFrame* pnlKnoppen;
+  QPushButton* btnChange;
+  QPushButton* Button1;
+  QPushButton* btnCalculate;
+  QPushButton* btnmethod;
+  QPushButton* btnsave;
+  QPushButton* btnclear;
+  QProgressBar* pbcheck;
+  QLabel* lblcheck;
+  QLabel* lblcaltime;
+  QGroupBox* gbview;
+  QRadioButton* rbabn;
+  QRadioButton* rbsets;
+  QLabel* st_niveau_mindabma;
+  QScrollBar* sb_niveau_mindabma;
+  QLabel* st_niveau;
+  QScrollBar* sb_niveau;
+  QCheckBox* cbIL;
+  QGroupBox* Strategy;
+  QRadioButton* Reliability;
+  QRadioButton* Minimal_abnormality;
+  QCheckBox* cbafleidbaar;
+  QCheckBox* cbnietafleidbaar;
+  QCheckBox* cbgeel;
+  QCheckBox* cbimp;
+  QCheckBox* cbdiv;
+  QCheckBox* cbuc;
+  QLabel* lblmodels;
+  QPushButton* btcancel;
+  QCheckBox* cbsd;
+  QFrame* Panel1;
+  QPushButton* btnInfo;
+
+  // Minimum column widths of the two grids, raised while cells are painted.
+  TColumnMinimums ColumnMinimums;
+  bool ReserveHeld = false;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildTitle();
+  void BuildContent();
+  void BuildBottom();
+  void Connect();
+  void FormCreate();
+  void LaadExercises();
+
+  IDesktop& desktop_;
+  TCalculationState& state_;
+  ResultLists& results_;
+  Tfrmwachten* progress_ = nullptr;
+  Tfrmmethode* method_ = nullptr;
+  TFormulaCellPainter* painter_ = nullptr;
+  int actionDepth_ = 0;
+  bool pageFromCode_ = false;
+};

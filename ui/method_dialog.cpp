@@ -1,0 +1,228 @@
+#include "method_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "main_window.h"
+#include "rich_edit.h"
+
+namespace {
+
+QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool checked, QRect g) {
+  auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setChecked(checked);
+  c->setGeometry(g);
+  return c;
+}
+
+QLabel* Heading(QWidget* parent, const char* name, const char* text, QPoint at) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  QFont f = l->font();
+  f.setPixelSize(16);
+  l->setFont(f);
+  l->move(at);
+  l->adjustSize();
+  return l;
+}
+
+}  // namespace
+
+Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFolder)
+    : QDialog(&Main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      main_(Main), desktop_(Desktop), settingsFolder_(std::move(SettingsFolder)) {
+  setObjectName(QStringLiteral("frmmethode"));
+  setWindowTitle(QStringLiteral(" Choose method"));
+  setFixedSize(333, 384);
+  QFont formFont(QStringLiteral("Arial"));
+  formFont.setPixelSize(11);
+  setFont(formFont);
+
+  Label2 = Heading(this, "Label2", "Data", {136, 0});
+  redata = new TRichEdit(QStringLiteral("redata"), 14, this);
+  redata->setReadOnly(true);
+  redata->setGeometry(16, 24, 297, 145);
+  redata->setStyleSheet(QStringLiteral("background: palette(window);"));
+  lbldata = new QLabel(this);
+  lbldata->setObjectName(QStringLiteral("lbldata"));
+  lbldata->move(24, 24);
+  lblmodels = new QLabel(QStringLiteral(" Click \"Check Data\""), this);
+  lblmodels->setObjectName(QStringLiteral("lblmodels"));
+  lblmodels->setGeometry(216, 176, 110, 14);
+  Label1 = Heading(this, "Label1", "Method", {128, 192});
+  Label3 = Heading(this, "Label3", "Options", {128, 264});
+
+  cbcheckmodels = Box(this, "cbcheckmodels", "&Check models while checking data", true, {16, 176, 185, 13});
+  cbxil1 = Box(this, "cbxil1", "xil &1", true, {16, 216, 161, 17});
+  cbAllexil = Box(this, "cbAllexil", "&Levels Between xil1 and IL", true, {16, 232, 161, 17});
+  cbIL = Box(this, "cbIL", "&IL", true, {16, 248, 153, 17});
+  cbsplit = Box(this, "cbsplit", "&Split \"Calculate\" and \"Method\"", true, {16, 288, 169, 17});
+  cbhide = Box(this, "cbhide", "&Hide window", true, {16, 304, 137, 17});
+  cbsu = Box(this, "cbsu", "&Only save used dabs/sets to disk", false, {16, 320, 185, 17});
+  cbsu->setToolTip(QStringLiteral("Usefull when many dabs are found"));
+  cbminimalabnormality = Box(this, "cbminimalabnormality", "&Minimal Abnormality", true, {184, 224, 145, 17});
+  cbreliability = Box(this, "cbreliability", "&Reliability", true, {184, 240, 145, 17});
+  cbfulldab = Box(this, "cbfulldab", "&Use full dabs", false, {184, 256, 137, 17});
+  cbmad = Box(this, "cbmad", "Use dabs i&n m.a.-method", false, {184, 288, 137, 17});
+  cbstructuur = Box(this, "cbstructuur", "Sho&w structure", true, {184, 304, 129, 17});
+  cbsort = Box(this, "cbsort", "Sort dabs", true, {184, 320, 153, 17});
+
+  btnstart = new QPushButton(QStringLiteral("&Calculate"), this);
+  btnstart->setObjectName(QStringLiteral("btnstart"));
+  btnstart->setGeometry(40, 344, 105, 33);
+  btcancel = new QPushButton(QStringLiteral("C&ancel"), this);
+  btcancel->setObjectName(QStringLiteral("btcancel"));
+  btcancel->setGeometry(176, 344, 105, 33);
+
+  connect(btnstart, &QPushButton::clicked, this, &Tfrmmethode::btnstartClick);
+  connect(btcancel, &QPushButton::clicked, this, &Tfrmmethode::btcancelClick);
+  // Setting a box from code runs its handler when the state changes, as a
+  // click does: the interlocks run while the settings are read, too.
+  connect(cbminimalabnormality, &QCheckBox::toggled, this, &Tfrmmethode::cbminimalabnormalityClick);
+  connect(cbreliability, &QCheckBox::toggled, this, &Tfrmmethode::cbreliabilityClick);
+  connect(cbxil1, &QCheckBox::toggled, this, &Tfrmmethode::cbxil1Click);
+  connect(cbIL, &QCheckBox::toggled, this, &Tfrmmethode::cbILClick);
+  connect(cbcheckmodels, &QCheckBox::toggled, this, &Tfrmmethode::cbcheckmodelsClick);
+  connect(cbhide, &QCheckBox::toggled, this, &Tfrmmethode::cbhideClick);
+  connect(cbsplit, &QCheckBox::toggled, this, &Tfrmmethode::cbsplitClick);
+  connect(cbfulldab, &QCheckBox::toggled, this, &Tfrmmethode::cbfulldabClick);
+
+  FormCreate();
+}
+
+Tfrmmethode::~Tfrmmethode() { SaveSettings(); }
+
+void Tfrmmethode::FormCreate() {
+  LoadSettings();
+  hide();
+  redata->Clear();
+  SetLogicCaptions();
+}
+
+void Tfrmmethode::SetLogicCaptions() {
+  cbsort->hide();
+  cbAllexil->setText(QStringLiteral("Levels Between CIL1 and IL"));
+  cbxil1->setText(QStringLiteral("CIL 1"));
+  cbfulldab->show();
+}
+
+std::array<QCheckBox*, TCalculationOptions::kCount> Tfrmmethode::Records() const {
+  return {cbxil1, cbAllexil, cbIL, cbminimalabnormality, cbreliability, cbcheckmodels, cbsort,
+          cbhide, cbsplit, cbfulldab, cbmad, cbstructuur, cbsu};
+}
+
+TCalculationOptions Tfrmmethode::Options() const {
+  TCalculationOptions o;
+  o.cbxil1 = cbxil1->isChecked();
+  o.cbAllexil = cbAllexil->isChecked();
+  o.cbIL = cbIL->isChecked();
+  o.cbminimalabnormality = cbminimalabnormality->isChecked();
+  o.cbreliability = cbreliability->isChecked();
+  o.cbcheckmodels = cbcheckmodels->isChecked();
+  o.cbsort = cbsort->isChecked();
+  o.cbhide = cbhide->isChecked();
+  o.cbsplit = cbsplit->isChecked();
+  o.cbfulldab = cbfulldab->isChecked();
+  o.cbmad = cbmad->isChecked();
+  o.cbstructuur = cbstructuur->isChecked();
+  o.cbsu = cbsu->isChecked();
+  o.cbmadVisible = !cbmad->isHidden();
+  return o;
+}
+
+void Tfrmmethode::SetModelsText(const std::string& Text) {
+  lblmodels->setText(QString::fromLatin1(Text));
+}
+
+void Tfrmmethode::cbminimalabnormalityClick() {
+  if (!cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
+}
+
+void Tfrmmethode::cbreliabilityClick() {
+  if (!cbreliability->isChecked()) cbminimalabnormality->setChecked(true);
+}
+
+void Tfrmmethode::cbxil1Click() {
+  if (cbxil1->isChecked()) {
+    cbAllexil->setEnabled(true);
+  } else {
+    cbAllexil->setEnabled(false);
+    cbAllexil->setChecked(false);
+    cbIL->setChecked(true);
+  }
+}
+
+void Tfrmmethode::cbILClick() {
+  if (!cbIL->isChecked()) {
+    cbxil1->setChecked(true);
+    cbAllexil->setEnabled(true);
+  }
+}
+
+void Tfrmmethode::cbcheckmodelsClick() { lblmodels->setVisible(cbcheckmodels->isChecked()); }
+
+void Tfrmmethode::cbhideClick() {
+  if (cbhide->isChecked()) {
+    main_.hide();
+  } else {
+    // Brought back behind the dialog, which stays in front.
+    hide();
+    main_.show();
+    show();
+  }
+}
+
+void Tfrmmethode::cbsplitClick() { ApplySplitButtons(); }
+
+void Tfrmmethode::cbfulldabClick() { cbmad->setVisible(cbfulldab->isChecked()); }
+
+void Tfrmmethode::ApplySplitButtons() {
+  if (cbsplit->isChecked()) {
+    main_.btnCalculate->setGeometry(main_.btnCalculate->x(), main_.btnChange->y() - 5,
+                                    main_.btnCalculate->width(), 20);
+    main_.btnmethod->setGeometry(main_.btnCalculate->x(), main_.btnCalculate->y() + 21,
+                                 main_.btnCalculate->width(), 20);
+    main_.btnmethod->show();
+  } else {
+    main_.btnCalculate->setGeometry(main_.btnCalculate->x(), main_.btnChange->y(),
+                                    main_.btnCalculate->width(), 25);
+    main_.btnmethod->hide();
+  }
+}
+
+void Tfrmmethode::ApplyButtonCaptions() {
+  if (cbsplit->isChecked()) {
+    btnstart->setText(QStringLiteral("o&k"));
+    btnstart->resize(241, btnstart->height());
+    btcancel->hide();
+  } else {
+    btcancel->show();
+    btnstart->setText(QStringLiteral("&Calculate"));
+    btnstart->resize(105, btnstart->height());
+  }
+}
+
+void Tfrmmethode::btnstartClick() {
+  ApplyButtonCaptions();
+  if (MethodOpenedModeless) {
+    main_.show();
+    main_.EnableMainWindow(true);
+    hide();
+  } else {
+    done(mrOk);
+  }
+}
+
+void Tfrmmethode::btcancelClick() {
+  // Opened without blocking there is nothing to cancel, and the main window
+  // must come back: Cancel closes like OK.
+  if (MethodOpenedModeless) {
+    btnstartClick();
+    return;
+  }
+  done(mrCancel);
+}
+
+void Tfrmmethode::reject() { btcancelClick(); }

@@ -1,0 +1,56 @@
+// The settings file "qvsf.dat": thirteen one-byte records, one per option,
+// in the order of Tfrmmethode::Records; 0 is unchecked, any other value
+// checked; bytes after the thirteenth are ignored.
+#include <QCheckBox>
+
+#include "byte_file.h"
+#include "desktop.h"
+#include "method_dialog.h"
+
+namespace {
+constexpr const char* kNotFound = "QV - Error : settings - file not found";
+constexpr const char* kBadFile = "QV - Error : Bad settings-file";
+}  // namespace
+
+void Tfrmmethode::LoadSettings() {
+  TByteFile file;
+  if (file.Reset(SettingsPath()) != ioOk) {
+    desktop_.ShowMessage(kNotFound);
+    return;
+  }
+  if (file.Eof()) {
+    desktop_.ShowMessage(kBadFile);
+    return;
+  }
+  const auto records = Records();
+  for (std::size_t k = 1; k <= records.size(); ++k) {
+    std::uint8_t b = 0;
+    if (file.Read(b) != ioOk) {
+      desktop_.ShowMessage(kBadFile);
+      return;
+    }
+    records[k - 1]->setChecked(b != 0);
+    if (k <= 12 && file.Eof()) {
+      desktop_.ShowMessage(kBadFile);
+      return;
+    }
+    if (k == 3 && !cbxil1->isChecked()) cbIL->setChecked(true);
+    if (k == 5 && !cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
+  }
+  ApplySplitButtons();
+  ApplyButtonCaptions();
+}
+
+void Tfrmmethode::SaveSettings() {
+  TByteFile file;
+  if (file.Rewrite(SettingsPath()) != ioOk) {
+    desktop_.ShowMessage(kNotFound);
+    return;
+  }
+  for (QCheckBox* box : Records()) {
+    if (file.Write(box->isChecked() ? 1 : 0) != ioOk) {
+      desktop_.ShowMessage(kBadFile);
+      return;
+    }
+  }
+}

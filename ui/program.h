@@ -1,0 +1,35 @@
+// The program's forms and the state they share, created in start-up order:
+// main window, progress window, method dialog.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "calculation_state.h"
+#include "result_lists.h"
+
+class IDesktop;
+class TfrmQV;
+class Tfrmmethode;
+class Tfrmwachten;
+
+class TProgram {
+ public:
+  // ProgramFolder holds the settings file; it ends in a separator.
+  TProgram(IDesktop& Desktop, const std::string& ProgramFolder);
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  TfrmQV& Main() { return *main_; }
+  Tfrmwachten& Progress() { return *progress_; }
+  Tfrmmethode& Method() { return *method_; }
+
+  TCalculationState State;
+  ResultLists Results;
+
+ private:
+  std::unique_ptr<TfrmQV> main_;
+  std::unique_ptr<Tfrmwachten> progress_;
+  std::unique_ptr<Tfrmmethode> method_;
+};

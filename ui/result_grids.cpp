@@ -1,0 +1,70 @@
+#include "result_grids.h"
+
+#include "string_grid.h"
+
+namespace {
+
+// Writes into the last row, then adds a new empty last row and makes it current.
+void CloseRow(TStringGrid& Grid) {
+  const int rows = Grid.RowCount();
+  Grid.SetRowCount(rows + 1);
+  Grid.SetRow(rows);
+}
+
+std::string NumberText(std::int32_t n) { return n > 0 ? std::to_string(n) : std::string(); }
+
+}  // namespace
+
+char GeneralizationMarker(bool NotDerivable, bool FromPart) {
+  if (NotDerivable && FromPart) return '*';
+  if (NotDerivable) return static_cast<char>(0xC3);
+  if (FromPart) return '+';
+  return 0;
+}
+
+void AddMinDabRow(TStringGrid& Grid, const std::string& Nr, const std::string& Full,
+                  const std::string& Short, const std::string& Level) {
+  const int row = Grid.RowCount() - 1;
+  Grid.SetCell(0, row, Nr);
+  Grid.SetCell(1, row, Full);
+  Grid.SetCell(2, row, Short);
+  Grid.SetCell(3, row, Level);
+  CloseRow(Grid);
+}
+
+void VoegToeInGrid(TStringGrid& Grid, const std::string& Nr, const std::string& Gen,
+                   const std::string& Condition, const std::string& DabOrSet, bool NotDerivable,
+                   bool FromPart, std::int32_t Step, std::int32_t Depth, std::int32_t Level) {
+  const char marker = GeneralizationMarker(NotDerivable, FromPart);
+  const std::string m = marker ? std::string(1, marker) : std::string();
+  const int row = Grid.RowCount() - 1;
+  Grid.SetCell(0, row, Nr);
+  Grid.SetCell(1, row, m + Gen);
+  Grid.SetCell(2, row, m + Condition);
+  Grid.SetCell(4, row, m + NumberText(Step));
+  Grid.SetCell(5, row, m + NumberText(Depth));
+  Grid.SetCell(6, row, m + NumberText(Level));
+  Grid.SetCell(3, row, m + DabOrSet);
+  CloseRow(Grid);
+}
+
+void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
+  for (int row = 0; row < Grid.RowCount(); ++row)
+    for (int col = 0; col < Grid.ColCount(); ++col) Grid.SetCell(col, row, {});
+  Grid.SetRowCount(2);
+  Grid.SetRow(1);
+  int col = 0;
+  for (const char* h : Headers) Grid.SetCell(col++, 0, h);
+}
+
+void SetMinDabColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
+  const auto widths = MinDabColumnWidths(Grid.width(), Minimums.MinDab);
+  for (int col = 0; col < 4; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
+}
+
+void SetKorvexColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
+  std::array<int, 7> current{};
+  for (int col = 0; col < 7; ++col) current[static_cast<std::size_t>(col)] = Grid.ColWidth(col);
+  const auto widths = KorvexColumnWidths(Grid.width(), current, Minimums.Korvex);
+  for (int col = 0; col < 7; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
+}
