@@ -10,6 +10,8 @@ namespace {
 constexpr ByteSet OperandChars = [] {
   ByteSet s{'(', ')', '~'};
   s.AddRange('0', '9').AddRange('P', 'U').AddRange('a', 'e').AddRange('x', 'z');
+  // Sentential letters and identities are operands as much as atoms are.
+  s.AddRange('p', 'u').Add('=');
   return s;
 }();
 

@@ -85,7 +85,8 @@ TEST(OperandScan, FindsTheOperandsBesideAnOperator) {
            {"~Pa|Qb", 4, 1, 6},
            {"((@x)Px>Qa)", 8, 2, 10},   // a quantifier prefix sits inside its own pair
            {"(Qa>(@x)Px)", 4, 2, 10},
-           {"(p>q)", 3, 3, 3},          // sentential letters end the scan: both operands empty
+           {"(p>q)", 3, 2, 4},          // sentential letters and identities are operands too
+           {"(a=b>~Pa)", 5, 2, 8},
        }) {
     SCOPED_TRACE(s);
     EXPECT_EQ(OperandStart(F(s), p), start);
@@ -124,7 +125,7 @@ TEST(StringRewriting, RewritesEachSignAway) {
            {EliminateImplication, "(Pa>Qb)", "(Qb|~Pa)"},
            {EliminateImplication, "Pa>Qb", "Qb|~Pa"},
            {EliminateImplication, "((Pa&Qb)>Rc)", "(Rc|~(Pa&Qb))"},
-           {EliminateImplication, "(p>q)", "(p|~q)"},  // letters are no operands
+           {EliminateImplication, "(p>q)", "(q|~p)"},  // letters are operands too
            {PushNegationOverOr, "~(Pa|Qb)", "~Pa&~Qb"},
            {PushNegationOverOr, "(Rc|~(Pa|Qb))", "(Rc|(~Pa&~Qb))"},
            {PushNegationOverOr, "~((Pa|Qb)|Rc)", "(~Pa&~Qb)&~Rc"},
@@ -282,18 +283,20 @@ TEST(NormaliseData, LeavesTheDataAlone) {
 // Property: the clauses hold in exactly the models of the data; each is
 // well-formed and stands once, without its outer pair.
 //
-// A model assigns truth to the nine atoms of P, Q, R over a, b, c; a truth
-// table holds one bit per model. The reader below is a separate little parser
+// A model assigns truth to the nine atoms of P, Q, R over a, b, c, and to the
+// odd atoms p, q, a=b and c=a, which the rewriting treats as plain letters; a
+// truth table holds one bit per model. The reader below is a separate little parser
 // of the notation that evaluates a text to its table; quantifiers range over
 // a, b and c.
 
-constexpr int kModels = 512;
+constexpr int kAtoms = 13;
+constexpr int kModels = 1 << kAtoms;
 using Table = std::bitset<kModels>;
 
-const std::array<Table, 9>& AtomTables() {
-  static const std::array<Table, 9> tables = [] {
-    std::array<Table, 9> t{};
-    for (int atom = 0; atom < 9; ++atom)
+const std::array<Table, kAtoms>& AtomTables() {
+  static const std::array<Table, kAtoms> tables = [] {
+    std::array<Table, kAtoms> t{};
+    for (int atom = 0; atom < kAtoms; ++atom)
       for (int m = 0; m < kModels; ++m) t[atom][m] = ((m >> atom) & 1) != 0;
     return t;
   }();
@@ -329,6 +332,18 @@ class Reader {
     if (c == '(' && (Peek(1) == '\x22' || Peek(1) == '$')) return Quantified();
     if (c == '(') return Binary();
     if (c >= 'P' && c <= 'R') return Atom();
+    return OddAtom();
+  }
+
+  Table OddAtom() {
+    static constexpr const char* kOdd[] = {"p", "q", "a=b", "c=a"};
+    for (int i = 0; i < 4; ++i) {
+      const std::string odd = kOdd[i];
+      if (s_.compare(pos_, odd.size(), odd) == 0) {
+        pos_ += odd.size();
+        return AtomTables()[static_cast<std::size_t>(9 + i)];
+      }
+    }
     return Fail();
   }
 
@@ -488,16 +503,10 @@ TEST(NormaliseDataProperty, QuantifiedDataKeepTheirModels) {
   for (int i = 0; i < 2000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
 }
 
-// Sentential letters and identities end the operand scans, so their lines
-// come out mangled; the rewriting must still end and stay inside its strings.
-TEST(NormaliseDataProperty, OddAtomsEndInBounds) {
+// Sentential letters and identities are rewritten like atoms.
+TEST(NormaliseDataProperty, OddAtomsKeepTheirModels) {
   DataGenerator generate(3301, true, true);
-  for (int i = 0; i < 1000; ++i) {
-    const Texts data = generate.Data();
-    for (const auto& line : data) ASSERT_TRUE(CheckFormula(F(line), symbols::DataSymbols, false)) << line;
-    const Texts clauses = Normalised(data);
-    EXPECT_FALSE(clauses.empty()) << Readable(data);
-  }
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
 }
 
 // Data on which a rewriting that nests the equivalence wrongly, lets a
