@@ -1,0 +1,54 @@
+// A desktop whose questions are answered from a script and whose messages
+// are recorded, so the windows run without anyone at the screen.
+#pragma once
+
+#include <QCoreApplication>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+class ScriptedDesktop final : public IDesktop {
+ public:
+  struct Question {
+    std::string Text;
+    std::string Caption;
+    QWidget* Owner;
+  };
+
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {
+    Questions.push_back({text, caption, owner});
+    return Next(YesNoAnswers);
+  }
+  bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) override {
+    Questions.push_back({text, caption, owner});
+    return Next(OkCancelAnswers);
+  }
+  std::optional<std::string> AskSaveFileName(QWidget*, const std::string&,
+                                             const std::string&) override {
+    return std::nullopt;
+  }
+  void ProcessMessages() override {
+    ++MessageRounds;
+    QCoreApplication::processEvents();
+  }
+  void Beep() override { ++Beeps; }
+
+  std::vector<std::string> Messages;
+  std::vector<Question> Questions;
+  std::deque<bool> YesNoAnswers;
+  std::deque<bool> OkCancelAnswers;
+  int Beeps = 0;
+  int MessageRounds = 0;
+
+ private:
+  // An unscripted question is answered No / Cancel.
+  static bool Next(std::deque<bool>& answers) {
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
