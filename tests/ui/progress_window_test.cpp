@@ -1,0 +1,198 @@
+// The progress window driven by step codes, and its Stop button.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "control_state.h"
+#include "method_dialog.h"
+#include "program_fixture.h"
+#include "progress_window.h"
+
+namespace {
+
+const std::string kAllChecked(13, '\1');
+
+struct Counters {
+  std::int64_t Done = 0, Total = 0, Item = 0, ItemTotal = 0;
+  std::int32_t LevelBound = 0, ActiveLevel = 0, LevelCount = 1;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Counters)
+
+class ProgressWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initialState();
+  void codeDrivesTheWindow_data();
+  void codeDrivesTheWindow();
+  void unknownCodeOnlyRepaintsAndProcessesMessages();
+  void structureViewAndMarks();
+  void dabSearchMovesLineFour();
+  void stopAnswered_data();
+  void stopAnswered();
+  void stopClickedWhileAStepIsShown();
+};
+
+void ProgressWindowTest::initialState() {
+  ProgramFixture f;
+  Tfrmwachten& w = f.Start(kAllChecked).Progress();
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quarvel - Calculating ..."));
+  QCOMPARE(w.size(), QSize(401, 192));
+  QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+  QCOMPARE(w.pbklein->maximum(), 300);
+  QCOMPARE(w.pbbereken->maximum(), 600);
+  QCOMPARE(w.btn_stop->text(), QStringLiteral("&Stop"));
+  QVERIFY(!OwnVisible(w.st_uitleg5));
+  for (QLabel* mark : w.Marks) QVERIFY(!OwnVisible(mark));
+  for (QLabel* text : {w.strel, w.strd, w.strg, w.stma, w.stmad, w.stmas, w.stmag})
+    QVERIFY(!OwnVisible(text));
+}
+
+void ProgressWindowTest::codeDrivesTheWindow_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<Counters>("counters");
+  QTest::addColumn<QStringList>("lines");  // lines 1 to 4 after the code
+  QTest::addColumn<int>("overall");
+  QTest::addColumn<int>("detail");
+
+  QTest::newRow("0 clearing") << 0 << Counters{} << QStringList{"Clearing Memory", "", "", ""} << 0 << 0;
+  QTest::newRow("7 deleting models") << 7 << Counters{}
+                                     << QStringList{"", "Deleting models", "", ""} << 1 << 0;
+  QTest::newRow("901 model search") << 901 << Counters{50, 100}
+                                    << QStringList{"", "", "50 / 100", ""} << 17 << 150;
+  QTest::newRow("10 first outer pass") << 10 << Counters{0, 1, 0, 0, 1, 0, 2}
+                                       << QStringList{"Step: 1 / 2", "", "", ""} << 30 << 0;
+  QTest::newRow("11 below the top") << 11 << Counters{0, 1, 0, 0, 2, 1, 3}
+                                    << QStringList{"", "Processing CIL Level: 1 / 2", "", ""} << 0 << 0;
+  QTest::newRow("11 at the top") << 11 << Counters{0, 1, 0, 0, 3, 3, 3}
+                                 << QStringList{"", "Processing IL", "", ""} << 0 << 0;
+  QTest::newRow("304 clamped to 600") << 304 << Counters{5, 2, 0, 3}
+                                      << QStringList{"", "Saving CIL 5 step: 3", "", ""} << 600 << 0;
+  QTest::newRow("99 cleaning") << 99 << Counters{}
+                               << QStringList{"Cleaning memory, please wait...", "", "", ""} << 595 << 0;
+}
+
+void ProgressWindowTest::codeDrivesTheWindow() {
+  QFETCH(int, code);
+  QFETCH(Counters, counters);
+  QFETCH(QStringList, lines);
+  QFETCH(int, overall);
+  QFETCH(int, detail);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  Tfrmwachten& w = p.Progress();
+  TCalculationState& s = p.State;
+  s.ProgressDone = counters.Done;
+  s.ProgressTotal = counters.Total;
+  s.ProgressItem = counters.Item;
+  s.ProgressItemTotal = counters.ItemTotal;
+  s.LevelBound = counters.LevelBound;
+  s.ActiveLevel = counters.ActiveLevel;
+  s.LevelCount = counters.LevelCount;
+  w.show();
+  w.ShowStep(code);
+  const std::array<QLabel*, 4> labels{w.st_uitleg, w.st_uitleg2, w.st_uitleg3, w.st_uitleg4};
+  for (int i = 0; i < 4; ++i) QCOMPARE(labels[static_cast<std::size_t>(i)]->text(), lines[i]);
+  QCOMPARE(w.pbbereken->value(), overall);
+  QCOMPARE(w.pbklein->value(), detail);
+  QVERIFY(f.Desktop.MessageRounds >= 1);
+}
+
+void ProgressWindowTest::unknownCodeOnlyRepaintsAndProcessesMessages() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  Tfrmwachten& w = p.Progress();
+  w.ShowStep(8);
+  w.ShowStep(0);
+  const int rounds = f.Desktop.MessageRounds;
+  w.ShowStep(12345);
+  QCOMPARE(w.st_uitleg->text(), QStringLiteral("Clearing Memory"));
+  QCOMPARE(f.Desktop.MessageRounds, rounds + 1);
+}
+
+void ProgressWindowTest::structureViewAndMarks() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  Tfrmwachten& w = p.Progress();
+  p.Method().cbreliability->setChecked(false);  // Minimal Abnormality alone
+  w.ShowStep(101);
+  QCOMPARE(w.height(), 321 - 30);
+  QCOMPARE(w.btn_stop->y(), 256);
+  QCOMPARE(w.pbbereken->y(), 232);
+  QVERIFY(OwnVisible(w.stma) && OwnVisible(w.stmag));
+  QVERIFY(!OwnVisible(w.strel));
+  w.ShowStep(1011);
+  QCOMPARE(w.MarkShown(ProgressMark::imgr), MarkPicture::Busy);
+  w.ShowStep(1012);
+  QCOMPARE(w.MarkShown(ProgressMark::imgr), MarkPicture::Done);
+  QCOMPARE(w.MarkShown(ProgressMark::imgma), MarkPicture::Busy);
+  QVERIFY(!w.Marks[static_cast<std::size_t>(ProgressMark::imgma)]->pixmap().isNull());
+  w.ShowStep(107);
+  QCOMPARE(w.MarkShown(ProgressMark::imgma), MarkPicture::Empty);
+  w.ShowStep(108);
+  QCOMPARE(w.height(), 192);
+  QCOMPARE(w.st_uitleg3->y(), 71);
+  QCOMPARE(w.st_uitleg4->y(), 95);
+  QCOMPARE(w.pbklein->y(), 120);
+  QCOMPARE(w.pbbereken->y(), 136);
+  QCOMPARE(w.btn_stop->y(), 160);
+  QVERIFY(!OwnVisible(w.stma));
+}
+
+void ProgressWindowTest::dabSearchMovesLineFour() {
+  ProgramFixture f;
+  Tfrmwachten& w = f.Start(kAllChecked).Progress();
+  const int top = w.st_uitleg4->y();
+  w.ShowStep(330);
+  QCOMPARE(w.st_uitleg4->y(), top - 10);
+  QVERIFY(OwnVisible(w.st_uitleg5));
+  QCOMPARE(w.st_uitleg4->text(), QStringLiteral("Copying abnormalities from first model"));
+  w.ShowStep(40);
+  QCOMPARE(w.st_uitleg4->y(), top);
+  QVERIFY(!OwnVisible(w.st_uitleg5));
+}
+
+void ProgressWindowTest::stopAnswered_data() {
+  QTest::addColumn<bool>("flagBefore");
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("Yes") << false << true;
+  QTest::newRow("No") << false << false;
+  QTest::newRow("No after an earlier Yes") << true << false;
+  QTest::newRow("Yes again") << true << true;
+}
+
+void ProgressWindowTest::stopAnswered() {
+  QFETCH(bool, flagBefore);
+  QFETCH(bool, answer);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  p.State.StopFlag = flagBefore;
+  f.Desktop.YesNoAnswers = {answer};
+  QTest::mouseClick(p.Progress().btn_stop, Qt::LeftButton);
+  QCOMPARE(p.State.StopFlag, answer);
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
+  QCOMPARE(f.Desktop.Questions[0].Text, std::string("Stop?"));
+  QCOMPARE(f.Desktop.Questions[0].Caption, std::string("Stop?"));
+  QCOMPARE(f.Desktop.Questions[0].Owner, static_cast<QWidget*>(&p.Progress()));
+}
+
+void ProgressWindowTest::stopClickedWhileAStepIsShown() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  Tfrmwachten& w = p.Progress();
+  w.show();
+  f.Desktop.YesNoAnswers = {true};
+  // The click waits in the queue until the next step code processes messages.
+  QTimer::singleShot(0, w.btn_stop, &QPushButton::click);
+  QVERIFY(!p.State.StopFlag);
+  w.ShowStep(1);
+  QVERIFY(p.State.StopFlag);
+}
+
+QTEST_MAIN(ProgressWindowTest)
+#include "progress_window_test.moc"

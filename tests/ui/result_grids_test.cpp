@@ -1,0 +1,257 @@
+// The result grids: the row rule, the generalisation row markers, the
+// column layout and what the cell painter draws.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include "cell_painter.h"
+#include "column_layout.h"
+#include "result_grids.h"
+#include "string_grid.h"
+#include "symbol_text.h"
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+using MinDab = std::array<std::int64_t, 4>;
+using Korvex = std::array<std::int64_t, 7>;
+using MinDabWidths = std::array<int, 4>;
+using KorvexWidths = std::array<int, 7>;
+
+// A grid painted by the cell painter, with its own minimum widths.
+struct PaintedGrid {
+  TColumnMinimums Minimums;
+  TStringGrid Grid;
+  TFormulaCellPainter Painter;
+
+  PaintedGrid(const char* name, int cols)
+      : Grid(QString::fromLatin1(name), cols, 3, name[2] == 'K' ? 1 : 0, 1, nullptr),
+        Painter(
+            [this](const TStringGrid& g, int col) -> std::int64_t* {
+              if (g.objectName() == QLatin1String("sgMindabg")) return &Minimums.MinDab[col];
+              return &Minimums.Korvex[col];
+            },
+            nullptr) {
+    Minimums.Reset();
+    Grid.setItemDelegate(&Painter);
+    Grid.resize(900, 200);
+    Grid.show();
+  }
+
+  // Paints every visible cell, then lets the deferred column changes run.
+  QImage Paint() {
+    const QImage image = Grid.viewport()->grab().toImage();
+    QCoreApplication::processEvents();
+    return image;
+  }
+  QColor Centre(const QImage& image, int col, int row) {
+    return image.pixelColor(Grid.visualRect(Grid.model()->index(row, col)).center());
+  }
+};
+
+int Advance(const QFont& f, char16_t ch) { return QFontMetrics(f).horizontalAdvance(QString(QChar(ch))); }
+
+}  // namespace
+
+class ResultGridsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void rowAddersKeepOneEmptyLastRow();
+  void generalizationRows_data();
+  void generalizationRows();
+  void resetLeavesHeaderAndOneRow();
+  void minDabLayout_data();
+  void minDabLayout();
+  void korvexLayout_data();
+  void korvexLayout();
+  void layoutOfARealGrid();
+  void markerColours();
+  void formulaWidensItsColumnAfterPainting();
+  void paintingNeverNarrowsAColumn();
+  void centredColumnsLeaveTheTables();
+};
+
+void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
+  TStringGrid grid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  AddMinDabRow(grid, "1", "(\x22x)Px", "!P", "1");
+  QCOMPARE(grid.RowCount(), 3);
+  QCOMPARE(grid.Row(), 2);
+  QCOMPARE(grid.Cell(1, 1), std::string("(\x22x)Px"));
+  QCOMPARE(grid.Cell(3, 1), std::string("1"));
+  AddMinDabRow(grid, "", "", "", "");
+  QCOMPARE(grid.RowCount(), 4);
+  QCOMPARE(grid.Row(), 3);
+  for (int c = 0; c < 4; ++c) QCOMPARE(grid.Cell(c, 3), std::string());
+}
+
+void ResultGridsTest::generalizationRows_data() {
+  QTest::addColumn<bool>("notDerivable");
+  QTest::addColumn<bool>("fromPart");
+  QTest::addColumn<int>("step");
+  QTest::addColumn<std::string>("marker");
+  QTest::addColumn<std::string>("stepCell");
+  QTest::newRow("neither") << false << false << 2 << std::string() << std::string("2");
+  QTest::newRow("not derivable, from part") << true << true << 2 << std::string("*")
+                                            << std::string("*2");
+  QTest::newRow("not derivable") << true << false << 2 << std::string("\xC3")
+                                 << std::string("\xC3" "2");
+  QTest::newRow("from part") << false << true << 2 << std::string("+") << std::string("+2");
+  QTest::newRow("step 0 is empty") << false << false << 0 << std::string() << std::string();
+  QTest::newRow("step -1 is empty") << false << false << -1 << std::string() << std::string();
+  QTest::newRow("marked empty step") << true << false << 0 << std::string("\xC3")
+                                     << std::string("\xC3");
+}
+
+void ResultGridsTest::generalizationRows() {
+  QFETCH(bool, notDerivable);
+  QFETCH(bool, fromPart);
+  QFETCH(int, step);
+  QFETCH(std::string, marker);
+  QFETCH(std::string, stepCell);
+  TStringGrid grid(QStringLiteral("sgKorvex"), 7, 2, 1, 1, nullptr);
+  VoegToeInGrid(grid, "7", "(\x22x)(Px\xDAQx)", "!P", "3", notDerivable, fromPart, step, 12, 0);
+  QCOMPARE(grid.Cell(0, 1), std::string("7"));
+  QCOMPARE(grid.Cell(1, 1), marker + "(\x22x)(Px\xDAQx)");
+  QCOMPARE(grid.Cell(2, 1), marker + "!P");
+  QCOMPARE(grid.Cell(3, 1), marker + "3");
+  QCOMPARE(grid.Cell(4, 1), stepCell);
+  QCOMPARE(grid.Cell(5, 1), marker + "12");
+  QCOMPARE(grid.Cell(6, 1), marker);
+  QCOMPARE(grid.RowCount(), 3);
+  QCOMPARE(grid.Row(), 2);
+}
+
+void ResultGridsTest::resetLeavesHeaderAndOneRow() {
+  TStringGrid grid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  for (int i = 0; i < 5; ++i) AddMinDabRow(grid, "1", "x", "y", "z");
+  grid.SetCell(3, 0, "old");
+  ResetGrid(grid, {"Nr.", "Minimal set of abnormalities", "Short"});
+  QCOMPARE(grid.RowCount(), 2);
+  QCOMPARE(grid.Row(), 1);
+  QCOMPARE(grid.Cell(1, 0), std::string("Minimal set of abnormalities"));
+  QCOMPARE(grid.Cell(3, 0), std::string());
+  QCOMPARE(grid.Cell(1, 1), std::string());
+}
+
+void ResultGridsTest::minDabLayout_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<MinDab>("table");
+  QTest::addColumn<MinDabWidths>("expected");
+  const MinDab reset{30, 100, 30, 45};
+  QTest::newRow("600 wide") << 600 << reset << MinDabWidths{30, 340, 170, 60};
+  QTest::newRow("narrow raises to the table") << 100 << reset << MinDabWidths{30, 100, 30, 60};
+  QTest::newRow("no width at all") << 0 << reset << MinDabWidths{30, 100, 30, 60};
+  QTest::newRow("wide number and level columns")
+      << 600 << MinDab{50, 100, 30, 90} << MinDabWidths{50, 306, 153, 90};
+  QTest::newRow("exactly 30 and 60 stay") << 601 << MinDab{30, 10, 10, 60}
+                                          << MinDabWidths{30, 340, 170, 60};
+  QTest::newRow("drawn formula wider than the share")
+      << 600 << MinDab{30, 520, 30, 45} << MinDabWidths{30, 520, 170, 60};
+}
+
+void ResultGridsTest::minDabLayout() {
+  QFETCH(int, width);
+  QFETCH(MinDab, table);
+  QFETCH(MinDabWidths, expected);
+  QCOMPARE(MinDabColumnWidths(width, table), expected);
+}
+
+void ResultGridsTest::korvexLayout_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<Korvex>("table");
+  QTest::addColumn<KorvexWidths>("expected");
+  const Korvex reset{30, 100, 100, 30, 30, 45, 2};
+  // Columns 4 to 6 keep 52, 45, 64.
+  QTest::newRow("900 wide") << 900 << reset << KorvexWidths{30, 216, 433, 60, 52, 45, 64};
+  QTest::newRow("narrow") << 300 << reset << KorvexWidths{30, 100, 100, 60, 52, 45, 64};
+  QTest::newRow("wide condition minimum")
+      << 900 << Korvex{30, 100, 500, 30, 30, 45, 2} << KorvexWidths{30, 216, 500, 60, 52, 45, 64};
+  QTest::newRow("wide formula minimum")
+      << 900 << Korvex{40, 400, 100, 70, 30, 45, 2} << KorvexWidths{40, 400, 229, 70, 52, 45, 64};
+}
+
+void ResultGridsTest::korvexLayout() {
+  QFETCH(int, width);
+  QFETCH(Korvex, table);
+  QFETCH(KorvexWidths, expected);
+  QCOMPARE(KorvexColumnWidths(width, {30, 366, 281, 64, 52, 45, 64}, table), expected);
+}
+
+void ResultGridsTest::layoutOfARealGrid() {
+  TStringGrid grid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  grid.resize(600, 300);
+  TColumnMinimums m;
+  m.Reset();
+  SetMinDabColWidths(grid, m);
+  QCOMPARE(grid.ColWidth(0), 30);
+  QCOMPARE(grid.ColWidth(1), 340);
+  QCOMPARE(grid.ColWidth(2), 170);
+  QCOMPARE(grid.ColWidth(3), 60);
+}
+
+void ResultGridsTest::markerColours() {
+  PaintedGrid g("sgKorvex", 7);
+  g.Grid.SetCell(1, 1, "*");
+  g.Grid.SetCell(2, 1, "\xC3");
+  g.Grid.SetCell(3, 1, "+");
+  g.Grid.SetCell(4, 1, "");
+  g.Grid.SetCell(5, 1, "*");  // a marker alone: the colour and nothing in it
+  g.Grid.SetCell(0, 2, "*");  // column 0 never carries a marker
+  const QImage image = g.Paint();
+  QCOMPARE(g.Centre(image, 1, 1), QColor(255, 0, 255));
+  QCOMPARE(g.Centre(image, 2, 1), QColor(255, 0, 0));
+  QCOMPARE(g.Centre(image, 3, 1), QColor(255, 255, 0));
+  QCOMPARE(g.Centre(image, 4, 1), QColor(Qt::white));
+  QCOMPARE(g.Centre(image, 5, 1), QColor(255, 0, 255));
+  QCOMPARE(g.Centre(image, 3, 0), QApplication::palette().color(QPalette::Button));
+  QVERIFY(g.Centre(image, 0, 2) != QColor(255, 0, 255));
+}
+
+void ResultGridsTest::formulaWidensItsColumnAfterPainting() {
+  PaintedGrid g("sgMindabg", 4);
+  g.Grid.SetColWidth(1, 20);
+  const std::string formula = "((Pa1\xDAQb)\xC9(Rc\xBA~Sd))";
+  g.Grid.SetCell(1, 1, formula);
+  // Letters in Arial 11, the index digit in Arial 8, the signs in the logic font.
+  int expected = 2;
+  for (char c : formula) {
+    const auto b = static_cast<unsigned char>(c);
+    const QFont font = IsLogicSign(b) ? LogicFont(12) : (b == '1' ? TextFont(8) : TextFont(11));
+    expected += Advance(font, SymbolByteToChar(b).unicode());
+  }
+  QVERIFY(expected > 100);
+  g.Grid.viewport()->grab();
+  QCOMPARE(g.Grid.ColWidth(1), 20);  // never inside the paint pass
+  QCOMPARE(g.Minimums.MinDab[1], expected);
+  QCoreApplication::processEvents();
+  QCOMPARE(g.Grid.ColWidth(1), expected);
+  // The layout keeps at least that width.
+  g.Grid.resize(200, 200);
+  SetMinDabColWidths(g.Grid, g.Minimums);
+  QCOMPARE(g.Grid.ColWidth(1), expected);
+}
+
+void ResultGridsTest::paintingNeverNarrowsAColumn() {
+  PaintedGrid g("sgKorvex", 7);
+  g.Grid.SetColWidth(1, 500);  // made wide by the layout
+  g.Grid.SetCell(1, 1, "Pa");
+  g.Paint();
+  QCOMPARE(g.Minimums.Korvex[1], std::int64_t(100));  // "Pa" is narrower than the reset minimum
+  g.Minimums.Korvex[1] = 0;
+  g.Grid.viewport()->update();
+  g.Paint();
+  QVERIFY(g.Minimums.Korvex[1] > 2);
+  QCOMPARE(g.Grid.ColWidth(1), 500);
+}
+
+void ResultGridsTest::centredColumnsLeaveTheTables() {
+  PaintedGrid g("sgKorvex", 7);
+  for (int c = 3; c <= 6; ++c) g.Grid.SetCell(c, 1, "123456789");
+  const Korvex before = g.Minimums.Korvex;
+  g.Paint();
+  QCOMPARE(g.Minimums.Korvex, before);
+}
+
+QTEST_MAIN(ResultGridsTest)
+#include "result_grids_test.moc"
