@@ -78,8 +78,10 @@ bool TRichEdit::LoadRtfFile(const std::string& path) {
   QFile file(QString::fromLocal8Bit(path.c_str()));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray rtf = file.readAll();
-  return ReadRtf(std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())),
-                 *document());
+  const bool read =
+      ReadRtf(std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())), *document());
+  moveCursor(QTextCursor::Start);
+  return read;
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {

@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
 # The windows: Qt 6 Widgets, the grids' Arial-compatible font and one with the logic signs.
 packages+=(qt6-base-dev fonts-liberation fonts-dejavu-core)
 # Screenshots of the program in a real X server.
-packages+=(xvfb imagemagick)
+packages+=(xvfb x11-utils imagemagick xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,8 +36,9 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   setObjectName(QStringLiteral("frmmethode"));
   setWindowTitle(QStringLiteral(" Choose method"));
   setFixedSize(333, 384);
+  // The boxes have the widths of a narrower form font than Arial.
   QFont formFont(QStringLiteral("Arial"));
-  formFont.setPixelSize(11);
+  formFont.setPixelSize(10);
   setFont(formFont);
 
   Label2 = Heading(this, "Label2", "Data", {136, 0});
