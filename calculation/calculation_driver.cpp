@@ -1,0 +1,139 @@
+#include "calculation_driver.h"
+
+#include <memory>
+
+#include "candidates.h"
+#include "printer.h"
+
+namespace {
+
+void FreePreviousResults(CalculationRun& Run) {
+  ResultLists& r = Run.Results;
+  TCalculationState& s = Run.State();
+  Run.ShowStep(2);
+  ClearDabList(r.RelDabLists, s);
+  r.RelDabCounts.Clear();
+  Run.ShowStep(3);
+  r.RelGeneralizationLists.Clear();
+  Run.ShowStep(4);
+  r.MADabCounts.Clear();
+  Run.ShowStep(5);
+  r.MASetLists.Clear();
+  r.MASetCounts.Clear();
+  Run.ShowStep(6);
+  r.MAGeneralizationLists.Clear();
+  Run.ShowStep(7);
+  r.MAModelCounts.Clear();
+  r.CandidateList.Clear();
+  r.AbnormalityList.Clear();
+  s.StopFlag = false;
+  r.PredicateList.Clear();
+  r.RelModelCounts.Clear();
+  ClearDabList(r.MADabLists, s);
+}
+
+}  // namespace
+
+void Calculate(CalculationRun& Run) {
+  Run.Windows.ShowProgressWindow(true);
+  Run.ShowStep(0);
+  Run.Windows.ClearModelsLabel();
+  PrepareCalculation(Run);
+  CollectDataSymbols(Run);
+  Run.ShowStep(8);
+  SearchAll(Run);
+  FinishCalculation(Run);
+}
+
+void PrepareCalculation(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  Run.ShowStep(1);
+  Run.Windows.SetProgressTransparent(true);
+  Run.Windows.UpdateShowOneButton();
+  FreeLevelLoopPart(w);
+  FreeSearchPart(w);
+  FreePreparedPart(w);
+  Run.Windows.ResetMinimumColumnWidths();
+  w.StartTime = Run.Context.Clock.TimeOfDay();
+  w.StartMonotonic = Run.Context.Clock.MonotonicSeconds();
+  Run.Windows.ShowStartTime(w.StartTime);
+  Run.ShowStep(0);
+  Run.Windows.EnableMainWindow(false);
+  FreePreviousResults(Run);
+  Run.Windows.SetShowAll(true, false);
+}
+
+void CollectDataSymbols(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  w.PredicateCount = 0;
+  w.ConstantCount = 0;
+  CollectSymbols(Run.Results.DataList, Run.Results.PredicateList, w.Constants, w.PredicateCount,
+                 w.ConstantCount);
+  const auto levels = static_cast<std::int32_t>(w.PredicateCount);
+  Run.State().LevelCount = levels == 0 ? 1 : levels;
+}
+
+void SearchAll(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  FreeSearchPart(w);
+  Run.State().ProgressDone = 0;
+  GuardedCall(Run, [&] {
+    CreatePossibleGeneralizations(Run.Results.PredicateList, w.PossibleAbnormalities,
+                                  w.PredicateCount, kNoNegativeSingles);
+  });
+  CreateAbnormalities(Run);
+  Run.ShowStep(9);
+  if (Run.Stopped()) {
+    FreeSearchPart(w);
+    return;
+  }
+  Run.Variant.RunLevels(Run);
+  Run.ShowStep(99);
+  FreeLevelLoopPart(w);
+  FreeSearchPart(w);
+  Run.State().ProgressDone = 0;
+}
+
+void CreateAbnormalities(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  GuardedCall(Run, [&] {
+    auto holder = std::make_unique<TListNode>();
+    TListNode* h = holder.get();
+    w.AbnormalityHolders.Append(holder.release());
+    std::int64_t k = 1;
+    for (TNode* n : w.PossibleAbnormalities) {
+      FaultPoint(Run);
+      const std::string& a = As<TStringNode>(n)->Text;
+      auto abnormality = std::make_unique<TNamedValues>("!" + a, CountDisjuncts(a), k);
+      auto ref = std::make_unique<TRefNode>(abnormality.get());
+      Run.Results.AbnormalityList.Append(abnormality.release());
+      h->Items.Append(ref.release());
+      ++k;
+    }
+    w.AbnormalityTotal = k - 1;
+  });
+}
+
+void FinishCalculation(CalculationRun& Run) {
+  // Showing the results can ask "Stop?" and clear the flag; the beep follows
+  // how the calculation itself ended.
+  const bool stopped = Run.Stopped();
+  ResultLists& r = Run.Results;
+  Run.Windows.SetProgressTransparent(false);
+  if (r.DabCount > kShowAllDabLimit) Run.Windows.SetShowAll(false, false);
+  Run.Windows.UpdateShowOneButton();
+  Run.ShowStep(100);
+  Run.Windows.ShowResultControls();
+  Run.Windows.ShowResults();
+  Run.Windows.SetCalcCursor(0);
+  Run.Windows.ShowProgressWindow(false);
+  Run.Windows.ShowElapsedTime(
+      ElapsedSeconds(Run.Work, Run.Context.Clock.MonotonicSeconds()));
+  if (!stopped) Run.Windows.Beep();
+  FreeLevelLoopPart(Run.Work);
+  FreeSearchPart(Run.Work);
+  FreePreparedPart(Run.Work);
+  Run.Windows.ApplyMinimumColumnWidths();
+  r.MADabsComputed = Run.Options().cbmad;
+  Run.Windows.EnableMainWindow(true);
+}

@@ -1,0 +1,18 @@
+// One calculation from start to end: the previous results freed, the symbols
+// collected, the abnormalities made, the level loops run, and the results
+// handed to the display.
+#pragma once
+
+#include "calculation_run.h"
+
+void Calculate(CalculationRun& Run);
+
+// The parts of Calculate, in their order.
+void PrepareCalculation(CalculationRun& Run);
+void CollectDataSymbols(CalculationRun& Run);
+void SearchAll(CalculationRun& Run);
+void CreateAbnormalities(CalculationRun& Run);
+void FinishCalculation(CalculationRun& Run);
+
+// The largest Dab count at which "Show All" stays checked.
+inline constexpr std::int64_t kShowAllDabLimit = 1000;

@@ -1,0 +1,57 @@
+// One calculation in progress: the services it reaches, the result store it
+// fills, the windows it drives, the build's operations and its working set.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "calculation_context.h"
+#include "calculation_variant.h"
+#include "calculation_windows.h"
+#include "calculation_work.h"
+#include "long_work.h"
+#include "result_lists.h"
+
+// A test hook: the FailAt-th fault point of a calculation throws
+// std::bad_alloc, as an allocation that fails there would. Fault points are
+// the start of every guarded call of the driver, the level loop and the
+// steps, and the appends inside the guarded groups.
+struct FaultInjection {
+  std::int64_t FailAt = 0;  // 0: never
+  std::int64_t Points = 0;  // fault points passed so far
+  bool Injected = false;
+};
+
+struct CalculationRun {
+  CalculationContext& Context;
+  ResultLists& Results;
+  ICalculationWindows& Windows;
+  const CalculationVariant& Variant;
+  FaultInjection* Faults = nullptr;
+  CalculationWork Work;
+
+  TCalculationState& State() { return Context.State; }
+  const TCalculationState& State() const { return Context.State; }
+  const TCalculationOptions& Options() const { return Context.Options; }
+  bool Stopped() const { return Context.State.StopFlag; }
+  void ShowStep(std::int32_t Code) { Context.Steps.ShowStep(Code); }
+};
+
+inline void FaultPoint(CalculationRun& Run) {
+  FaultInjection* f = Run.Faults;
+  if (!f) return;
+  if (++f->Points == f->FailAt) {
+    f->Injected = true;
+    throw std::bad_alloc();
+  }
+}
+
+// A guarded call: out of memory inside Work is handled (stop flag, reserve,
+// message) and the caller goes on. True when Work ran to its end.
+template <class F>
+bool GuardedCall(CalculationRun& Run, F&& Work) {
+  return Guarded(Run.Context, [&] {
+    FaultPoint(Run);
+    Work();
+  });
+}

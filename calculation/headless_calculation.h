@@ -1,0 +1,38 @@
+// A whole calculation without windows: check data on a list of lines, then
+// a calculation with a given option snapshot, every service headless. Used
+// by the command-line tool, the tests and the benchmarks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calculation_run.h"
+#include "headless_progress.h"
+#include "headless_services.h"
+#include "progress_reporter.h"
+
+class HeadlessCalculation {
+ public:
+  explicit HeadlessCalculation(const TCalculationOptions& Options = {},
+                               const CalculationVariant& Variant = CilVariant());
+
+  // Check data: every non-empty line must be well-formed; false with the
+  // message "Formula on line " N " not welformed" otherwise. The lines become
+  // DataList and their clause form SimpleDataList.
+  bool CheckData(const std::vector<std::string>& Lines);
+  // One calculation on the checked data.
+  void Calculate(FaultInjection* Faults = nullptr);
+
+  TCalculationOptions Options;
+  TCalculationState State;
+  ManualClock Clock;
+  RecordingMessageBox Messages;
+  HeadlessProgressView View{State};
+  ProgressReporter Reporter{State, Options, View};
+  RecordingCalculationWindows Windows;
+  TMemoryReserve Reserve;
+  ResultLists Results;
+
+ private:
+  const CalculationVariant& Variant_;
+};
