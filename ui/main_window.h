@@ -92,6 +92,8 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void cbsdClick();
   void FillKorvexGrid();
   void FillMinDabGrid();
+  void UpdateLevelScrollBars();
+  void ShowLevelResults();
 
   // Components.
   QFrame* pnlTitel;
@@ -147,6 +149,8 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // Minimum column widths of the two grids, raised while cells are painted.
   TColumnMinimums ColumnMinimums;
   bool ReserveHeld = false;
+  // The level bar position whose results are on screen.
+  std::int32_t ShownLevel = 1;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -24,3 +24,5 @@ void TfrmQV::rbsetsClick() {}
 void TfrmQV::cbsdClick() {}
 void TfrmQV::FillKorvexGrid() {}
 void TfrmQV::FillMinDabGrid() {}
+void TfrmQV::UpdateLevelScrollBars() {}
+void TfrmQV::ShowLevelResults() {}
