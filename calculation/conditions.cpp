@@ -4,6 +4,7 @@
 
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
+#include "stop_traces.h"
 
 namespace {
 
@@ -243,6 +244,10 @@ void FlattenReferences(const TNodeList& Components, TNodeList& Dest) {
 void SearchConditionsForGeneralizations(CalculationContext& Context, TNodeList& Models,
                                         TNodeList& Generalizations, const TNodeList& ChoiceSets,
                                         bool WithSets) {
+  if (HoldsStoppedGeneralization(Generalizations) || (WithSets && HoldsStoppedSet(ChoiceSets))) {
+    Context.State.StopFlag = true;
+    return;
+  }
   const TNodeList* Sets = WithSets && !ChoiceSets.Empty() ? &ChoiceSets : nullptr;
   TConditionSearch(Context, Models, Generalizations, Sets).Run();
 }

@@ -12,7 +12,8 @@
 // until a pass decides nothing; those never explained get Step and Depth
 // 10000. A search that a stop interrupts decides nothing further: the
 // generalisation being searched keeps its links and no records are written,
-// and nothing is marked 10000.
+// and nothing is marked 10000. Stop placeholders are never searched; when the
+// list or the sets hold one, the stop is raised again and nothing is done.
 void SearchConditionsForGeneralizations(CalculationContext& Context, TNodeList& Models,
                                         TNodeList& Generalizations, const TNodeList& ChoiceSets,
                                         bool WithSets);

@@ -5,6 +5,7 @@
 #include "generalization_facts.h"
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
+#include "stop_traces.h"
 #include "syntax.h"
 
 namespace {
@@ -231,6 +232,8 @@ std::int64_t FindDabForCandidate::operator()(const TNodeList& Components, bool T
   return R;
 }
 
+bool FindDabForCandidate::HoldsStopTrace() const { return HoldsStoppedDab(Dabs_); }
+
 std::int64_t FindDabForCandidate::DabNumberOfReferences(const TNodeList& Components) {
   if (Components.AtMostOne()) {
     if (Components.Empty()) return 0;
@@ -247,7 +250,8 @@ std::int64_t FindDabForCandidate::DabNumberOfReferences(const TNodeList& Compone
   return 0;
 }
 
-FindChoiceSetForCandidate::FindChoiceSetForCandidate(const TNodeList& ChoiceSets) {
+FindChoiceSetForCandidate::FindChoiceSetForCandidate(const TNodeList& ChoiceSets)
+    : StopTrace_(HoldsStoppedSet(ChoiceSets)) {
   for (TNode* Node : ChoiceSets) {
     auto* Set = As<TChoiceSet>(Node);
     Numbers_.push_back(Set->Number);
@@ -363,6 +367,10 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
   TCalculationState& State = Context.State;
   const std::int32_t X = State.LevelBound;
   const std::int32_t Step = X - State.ActiveLevel + 1;
+  if (HoldsStoppedGeneralization(Generalizations) || Condition.HoldsStopTrace()) {
+    State.StopFlag = true;
+    return;
+  }
   State.ProgressItem = 0;
   State.ProgressItemTotal = State.LevelGeneralizationCount;
   const TGeneralizationFacts Facts(Generalizations);

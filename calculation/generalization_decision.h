@@ -19,6 +19,8 @@ class TConditionFunc {
  public:
   virtual ~TConditionFunc() = default;
   virtual std::int64_t operator()(const TNodeList& Components, bool Top) = 0;
+  // The Dabs or sets it reads hold a stop placeholder of an earlier phase.
+  virtual bool HoldsStopTrace() const = 0;
 };
 
 // Reliability: blocked when the own abnormalities of all plain components lie
@@ -27,6 +29,7 @@ class FindDabForCandidate final : public TConditionFunc {
  public:
   FindDabForCandidate(CalculationContext& Context, const TNodeList& U, const TNodeList& Dabs);
   std::int64_t operator()(const TNodeList& Components, bool Top) override;
+  bool HoldsStopTrace() const override;
   std::int64_t DabNumberOfReferences(const TNodeList& Components);
 
  private:
@@ -42,8 +45,10 @@ class FindChoiceSetForCandidate final : public TConditionFunc {
  public:
   explicit FindChoiceSetForCandidate(const TNodeList& ChoiceSets);
   std::int64_t operator()(const TNodeList& Components, bool Top) override;
+  bool HoldsStopTrace() const override { return StopTrace_; }
 
  private:
+  bool StopTrace_ = false;
   bool SetContainsReferences(std::size_t Set, const TNodeList& Components) const;
   std::vector<std::int64_t> Numbers_;
   std::vector<std::unordered_set<const TNode*>> Members_;
@@ -51,6 +56,8 @@ class FindChoiceSetForCandidate final : public TConditionFunc {
 
 // Decides every open generalisation of Level <= LevelBound in list order.
 // ModelTotal is the strategy's model count of the level (a progress total).
+// Stop placeholders are never decided; when the list or the condition's
+// Dabs or sets hold one, the stop is raised again and nothing is decided.
 void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
                            TNodeList& Generalizations, std::int64_t ModelTotal,
                            TConditionFunc& Condition);

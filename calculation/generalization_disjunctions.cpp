@@ -1,5 +1,7 @@
 #include "generalization_disjunctions.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "generalization_facts.h"
@@ -33,6 +35,8 @@ class TDisjunctionBuild {
  private:
   void CombinePairs();
   void CombineDisjunctionsPass(std::size_t First, std::size_t Last);
+  void CombineDisjunctionsPassByText(std::size_t First, std::size_t Last);
+  void AppendJoined(std::size_t P, std::size_t Q);
   // Shares a predicate: the containment test on masks, or on texts once the
   // predicate table overflowed.
   bool Contains(std::size_t P, std::size_t Q) const;
@@ -80,8 +84,9 @@ void TDisjunctionBuild::Append(TGeneralization& P, std::size_t Q) {
   TGeneralization* D = nullptr;
   Guarded(Context_, [&] {
     D = MakeDisjunction(P, *Rows_[Q]);
-    Rows_.reserve(Rows_.size() + 1);
-    Masks_.reserve(Masks_.size() + 1);
+    // Room for the rows first, so that nothing can fail once D is linked in.
+    if (Rows_.size() == Rows_.capacity()) Rows_.reserve(2 * Rows_.size() + 64);
+    if (Masks_.size() == Masks_.capacity()) Masks_.reserve(2 * Masks_.size() + 64);
   });
   if (!D) return;
   Holder_.Items.Append(D);
@@ -93,25 +98,53 @@ void TDisjunctionBuild::CombinePairs() {
   for (std::size_t P = 0; P < PlainCount_; ++P) {
     for (std::size_t Q = P + 1; Q < PlainCount_; ++Q) {
       if (Contains(P, Q) && Matrices_[Q] != "~" + Matrices_[P]) continue;
-      const std::size_t Before = Rows_.size();
-      Append(*Rows_[P], Q);
-      if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
+      AppendJoined(P, Q);
     }
   }
 }
 
 void TDisjunctionBuild::CombineDisjunctionsPass(std::size_t First, std::size_t Last) {
+  if (!MasksValid_) {
+    CombineDisjunctionsPassByText(First, Last);
+    return;
+  }
+  // The previous pass's disjunctions by predicate set: a plain generalisation
+  // meets only those of the sets it shares nothing with, in list order.
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> ByPredicates;
+  for (std::size_t Q = First; Q < Last; ++Q) ByPredicates[Masks_[Q]].push_back(Q);
+  TCalculationState& State = Context_.State;
+  std::vector<std::size_t> Partners;
+  for (std::size_t P = 0; P < PlainCount_ && !Stopped(); ++P) {
+    ++State.ProgressItemTotal;
+    Partners.clear();
+    for (const auto& [Mask, Rows] : ByPredicates) {
+      if ((Mask & Masks_[P]) == 0) Partners.insert(Partners.end(), Rows.begin(), Rows.end());
+    }
+    std::sort(Partners.begin(), Partners.end());
+    for (std::size_t Q : Partners) {
+      if (Stopped()) break;
+      if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodePassProgress);
+      AppendJoined(P, Q);
+    }
+  }
+}
+
+void TDisjunctionBuild::CombineDisjunctionsPassByText(std::size_t First, std::size_t Last) {
   TCalculationState& State = Context_.State;
   for (std::size_t P = 0; P < PlainCount_ && !Stopped(); ++P) {
     ++State.ProgressItemTotal;
     for (std::size_t Q = First; Q < Last && !Stopped(); ++Q) {
       if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodePassProgress);
       if (Contains(P, Q)) continue;
-      const std::size_t Before = Rows_.size();
-      Append(*Rows_[P], Q);
-      if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
+      AppendJoined(P, Q);
     }
   }
+}
+
+void TDisjunctionBuild::AppendJoined(std::size_t P, std::size_t Q) {
+  const std::size_t Before = Rows_.size();
+  Append(*Rows_[P], Q);
+  if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
 }
 
 void AppendParts(TGeneralization& G, TNodeList& Dest) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -28,13 +27,42 @@ TKey KeyOf(const TGeneralization* G) {
   return {G->Level, G->Components ? CountNodes(G->Components->Items) : 0};
 }
 
-// Records of one key by current position (position, record index).
-using TSlot = std::pair<std::int64_t, std::size_t>;
-using TKeyQueue = std::priority_queue<TSlot, std::vector<TSlot>, std::greater<TSlot>>;
+// Records of one key by current position: a binary min-heap of slots, each
+// the position in the high half and the record index in the low half.
+class TKeyQueue {
+ public:
+  static constexpr std::uint64_t kNone = UINT64_MAX;
 
-constexpr std::int64_t kNone = INT64_MAX;
+  bool Empty() const { return Heap_.empty(); }
+  std::uint64_t HeadPos() const { return Heap_.empty() ? kNone : Heap_.front() >> 32; }
+  std::size_t HeadRecord() const { return static_cast<std::size_t>(Heap_.front() & 0xFFFFFFFFu); }
+  void Push(std::uint64_t Pos, std::size_t Record) {
+    Heap_.push_back(Pos << 32 | Record);
+    std::push_heap(Heap_.begin(), Heap_.end(), std::greater<>());
+  }
+  void Pop() {
+    std::pop_heap(Heap_.begin(), Heap_.end(), std::greater<>());
+    Heap_.pop_back();
+  }
+  // The head record moves to a later position: one sift down.
+  void MoveHead(std::uint64_t Pos) {
+    const std::uint64_t Slot = Pos << 32 | (Heap_.front() & 0xFFFFFFFFu);
+    const std::size_t N = Heap_.size();
+    std::size_t I = 0;
+    for (;;) {
+      std::size_t C = 2 * I + 1;
+      if (C >= N) break;
+      if (C + 1 < N && Heap_[C + 1] < Heap_[C]) ++C;
+      if (Heap_[C] >= Slot) break;
+      Heap_[I] = Heap_[C];
+      I = C;
+    }
+    Heap_[I] = Slot;
+  }
 
-std::int64_t HeadOf(const TKeyQueue& Q) { return Q.empty() ? kNone : Q.top().first; }
+ private:
+  std::vector<std::uint64_t> Heap_;
+};
 
 }  // namespace
 
@@ -55,7 +83,7 @@ void SortGeneralizationsFast(TNodeList& List) {
   for (std::size_t I = 0; I < Nodes.size(); ++I) {
     const auto Class = static_cast<std::size_t>(
         std::lower_bound(Distinct.begin(), Distinct.end(), Keys[I]) - Distinct.begin());
-    Queues[Class].push({static_cast<std::int64_t>(I), I});
+    Queues[Class].Push(I, I);
   }
 
   // Below[c]: the key class under c whose first record stands first (K: none).
@@ -63,27 +91,28 @@ void SortGeneralizationsFast(TNodeList& List) {
   std::vector<std::size_t> Chain;
   std::vector<TNode*> Sorted;
   Sorted.reserve(Nodes.size());
-  for (std::size_t Pos = 0; Pos < Nodes.size(); ++Pos) {
+  for (std::uint64_t Pos = 0; Pos < Nodes.size(); ++Pos) {
     std::size_t Best = K;
+    std::uint64_t BestPos = TKeyQueue::kNone;
     std::size_t AtPos = K;
     for (std::size_t C = 0; C < K; ++C) {
       Below[C] = Best;
-      const std::int64_t H = HeadOf(Queues[C]);
-      if (H == static_cast<std::int64_t>(Pos)) AtPos = C;
-      if (H != kNone && (Best == K || H < HeadOf(Queues[Best]))) Best = C;
+      const std::uint64_t H = Queues[C].HeadPos();
+      if (H == Pos) AtPos = C;
+      if (H < BestPos) {
+        Best = C;
+        BestPos = H;
+      }
     }
     Chain.clear();
     for (std::size_t C = AtPos; C != K; C = Below[C]) Chain.push_back(C);
     // Each chain record takes the position of the next; the last one is placed.
     for (std::size_t L = 0; L + 1 < Chain.size(); ++L) {
-      const std::int64_t NextPos = HeadOf(Queues[Chain[L + 1]]);
-      const std::size_t Record = Queues[Chain[L]].top().second;
-      Queues[Chain[L]].pop();
-      Queues[Chain[L]].push({NextPos, Record});
+      Queues[Chain[L]].MoveHead(Queues[Chain[L + 1]].HeadPos());
     }
     TKeyQueue& Smallest = Queues[Chain.back()];
-    Sorted.push_back(Nodes[Smallest.top().second]);
-    Smallest.pop();
+    Sorted.push_back(Nodes[Smallest.HeadRecord()]);
+    Smallest.Pop();
   }
 
   for (std::size_t I = 0; I + 1 < Sorted.size(); ++I) Sorted[I]->Next = Sorted[I + 1];

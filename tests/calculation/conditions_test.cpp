@@ -210,14 +210,28 @@ TEST(Conditions, AStoppedSearchDecidesNothing) {
   EXPECT_TRUE(M->Own->Items.Empty());
 }
 
-TEST(Conditions, PlaceholdersAreNeverSearched) {
-  Level L;
-  L.Models.Add(L.W, kPbFalse, 2, false);
-  L.Holder.Items.Append(new TGeneralization(1, 0, 0, 0, 0, 2, nullptr, "STOPPED BY USER", ""));
-  L.Search(L.NoSets, false);
-  auto* P = As<TGeneralization>(L.Holder.Items.Last);
-  EXPECT_EQ(P->Step, 0);
-  EXPECT_EQ(P->Depth, 0);
+// Placeholders left by a stop that was answered Yes, then No: the search
+// stops again and decides nothing.
+TEST(Conditions, StopTracesKeepTheCalculationStopped) {
+  for (bool InSets : {false, true}) {
+    Level L;
+    L.Models.Add(L.W, kPbFalse, 2, false);
+    TGeneralization* G = L.Derivable("Qx");
+    TNamedValues Marker("STOPPED BY USER", 1, 0);
+    TNodeList Sets;
+    if (InSets) {
+      auto* S = new TChoiceSet(0);
+      S->Members.Append(new TRefNode(&Marker));
+      Sets.Append(S);
+    } else {
+      L.Holder.Items.Append(new TGeneralization(1, 0, 0, 0, 0, 2, nullptr, "STOPPED BY USER", ""));
+    }
+    L.Search(Sets, InSets);
+    EXPECT_TRUE(L.H.State.StopFlag);
+    EXPECT_EQ(G->Step, 0);
+    auto* P = As<TGeneralization>(L.Holder.Items.Last);
+    EXPECT_EQ(P->Step, 0);
+  }
 }
 
 // Reliability on random data: wherever a generalisation with a found

@@ -216,17 +216,42 @@ TEST(GeneralizationDecision, FollowersBeforeGAreMarkedToo) {
   EXPECT_TRUE(PQ->Conditions.Empty());
 }
 
-TEST(GeneralizationDecision, PlaceholdersAreNeverDecided) {
-  Level L(1);
-  L.Holder.Items.Append(new TGeneralization(1, 0, 0, 0, 0, 1, nullptr, "STOPPED BY USER", ""));
-  L.Holder.Items.Append(new TGeneralization(0, 0, 0, 0, 0, 1, nullptr, "STOPPED BY USER", ""));
-  L.Models.Add(L.W, 0, 1, true);
-  TNodeList U, Dabs;
-  L.DecideWithDabs(U, Dabs);
-  auto All = Rows(L.Holder.Items);
-  EXPECT_EQ(All[All.size() - 1]->Derivable, 0);
-  EXPECT_EQ(All[All.size() - 1]->Step, 0);
-  EXPECT_EQ(All[All.size() - 2]->Derivable, 1);
+// A stop answered Yes, then No: the placeholders the stopped phase left make
+// the later phases stop again instead of deciding anything.
+TEST(GeneralizationDecision, StopTracesKeepTheCalculationStopped) {
+  enum Trace { InList, InDabs, InSets };
+  for (Trace T : {InList, InDabs, InSets}) {
+    Level L(1);
+    TNamedValues Marker("STOPPED BY USER", 1, 0);
+    TNodeList U, Dabs, Sets;
+    if (T == InList) {
+      L.Holder.Items.Append(new TGeneralization(1, 0, 0, 0, 1, 1, nullptr, "STOPPED BY USER", ""));
+      L.Holder.Items.Append(new TGeneralization(0, 0, 0, 0, 1, 1, nullptr, "STOPPED BY USER", ""));
+    }
+    if (T == InDabs) AddPath(Dabs, {&Marker});
+    if (T == InSets) {
+      auto* S = new TChoiceSet(0);
+      S->Members.Append(new TRefNode(&Marker));
+      Sets.Append(S);
+    }
+    L.Models.Add(L.W, 0, 1, true);
+    if (T == InSets) {
+      L.DecideWithSets(Sets);
+    } else {
+      L.DecideWithDabs(U, Dabs);
+    }
+    EXPECT_TRUE(L.H.State.StopFlag) << T;
+    for (TGeneralization* G : Rows(L.Holder.Items)) {
+      if (!G->Components) continue;
+      EXPECT_EQ(G->Derivable, 0) << G->Text;
+      EXPECT_EQ(G->Step, 0);
+    }
+    if (T == InList) {
+      auto All = Rows(L.Holder.Items);
+      EXPECT_EQ(All[All.size() - 1]->Derivable, 0);
+      EXPECT_EQ(All[All.size() - 2]->Derivable, 1);
+    }
+  }
 }
 
 TEST(GeneralizationDecision, StopLeavesTheRestOpen) {
