@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class ScriptedDesktop final : public IDesktop {
   void ProcessMessages() override {
     ++MessageRounds;
     QCoreApplication::processEvents();
+    if (OnProcessMessages) OnProcessMessages();
   }
   void Beep() override { ++Beeps; }
 
@@ -42,6 +44,8 @@ class ScriptedDesktop final : public IDesktop {
   std::deque<bool> OkCancelAnswers;
   int Beeps = 0;
   int MessageRounds = 0;
+  // What the user does while pending messages are processed.
+  std::function<void()> OnProcessMessages;
 
  private:
   // An unscripted question is answered No / Cancel.
