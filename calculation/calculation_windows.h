@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,17 @@ class RecordingCalculationWindows final : public ICalculationWindows {
     Calls.push_back("SetCalcCursor " + std::to_string(Cursor));
   }
   void ShowResultControls() override { Calls.push_back("ShowResultControls"); }
-  void ShowResults() override { Calls.push_back("ShowResults"); }
+  void ShowResults() override {
+    Calls.push_back("ShowResults");
+    if (OnShowResults) OnShowResults();
+  }
   void Beep() override {
     ++Beeps;
     Calls.push_back("Beep");
   }
 
+  // Runs inside ShowResults, as the filling of the grids may ask "Stop?".
+  std::function<void()> OnShowResults;
   std::vector<std::string> Calls;
   int Beeps = 0;
   bool ShowAllChecked = false;

@@ -26,7 +26,7 @@ bool HeadlessCalculation::CheckData(const std::vector<std::string>& Lines) {
 
 void HeadlessCalculation::Calculate(FaultInjection* Faults) {
   Reserve.Take();
-  CalculationContext context{State, Options, Clock, Messages, Reporter, &Reserve};
+  CalculationContext context{State, Options, ClockOverride ? *ClockOverride : Clock, Messages, Reporter, &Reserve};
   CalculationRun run{context, Results, Windows, Variant_, Faults, {}};
   ::Calculate(run);
 }

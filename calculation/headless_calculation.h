@@ -24,6 +24,8 @@ class HeadlessCalculation {
   void Calculate(FaultInjection* Faults = nullptr);
 
   TCalculationOptions Options;
+  // The clock of the next calculation; the manual clock when null.
+  IClock* ClockOverride = nullptr;
   TCalculationState State;
   ManualClock Clock;
   RecordingMessageBox Messages;

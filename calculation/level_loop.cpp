@@ -170,7 +170,8 @@ void PreparePossibleGeneralizations(CalculationRun& Run) {
                                   kAllSignPatterns);
   });
   s.LevelGeneralizationCount = 0;
-  GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); });
+  // A list left half texts, half items would be read as items: drop it.
+  if (!GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); })) r.CandidateList.Clear();
   Run.ShowStep(9002);
   LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages);
   s.LevelBound = 1;
