@@ -49,7 +49,7 @@ class TConditionSearch {
   TRefListNode* Group_ = nullptr;
   std::int64_t Depth_ = 1;
   std::vector<TModelRecord*> ModelsUsed_;
-  bool Interrupted_ = false;
+  bool Interrupted_ = false;  // a stop cut the current model walk
 };
 
 void TConditionSearch::Run() {
@@ -77,7 +77,8 @@ void TConditionSearch::Run() {
     }
     ++State.ProgressItem;
   }
-  if (Interrupted_) return;
+  // Ended on a stop: what was not searched to its end is not "never found".
+  if (State.StopFlag) return;
   for (TNode* N : Generalizations_) {
     auto* G = As<TGeneralization>(N);
     if (!G->Components || G->Derivable != 1 || G->Step != 0) continue;
@@ -90,6 +91,7 @@ void TConditionSearch::Run() {
 bool TConditionSearch::SearchFor(TGeneralization& G) {
   TCalculationState& State = Context_.State;
   G_ = &G;
+  Interrupted_ = false;
   TNodeList Saved(std::move(G.Conditions));
   if (ChoiceSets_) {
     for (TNode* Set : *ChoiceSets_) G.Conditions.Append(new TRefListNode(Set));
@@ -100,11 +102,11 @@ bool TConditionSearch::SearchFor(TGeneralization& G) {
   ModelsUsed_.clear();
   bool Ok = true;
   for (std::size_t I = 0; I < Dropped_.size() && Ok; ++I) {
-    if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodeSearchingConditions);
     if (State.StopFlag) {
       Interrupted_ = true;
       break;
     }
+    if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodeSearchingConditions);
     M_ = Dropped_[I];
     ++State.ProgressDone;
     if (CandidateTrueInModel(G.Components->Items)) continue;

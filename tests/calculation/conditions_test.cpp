@@ -193,21 +193,36 @@ TEST(Conditions, ModelsLinkedToNoSetOfTheStepNeedNoExplanation) {
   EXPECT_TRUE(C.M->Own->Items.Empty());
 }
 
+// A stop that cuts a model walk: that generalisation keeps its links, no
+// record is written, and nothing is marked 10000. A stop during the last
+// model's report leaves a finished walk, which counts.
 TEST(Conditions, AStoppedSearchDecidesNothing) {
-  Level L;
-  TModelRecord* M = L.Models.Add(L.W, kPbFalse, 2, false);
-  TGeneralization* G = L.Derivable("Px");
-  TGeneralization* V = L.Plain("(Px" + kOr + "Qx)");
-  V->Derivable = 1;
-  V->FromPart = 1;
-  G->Conditions.Append(new TGenRefNode(V));
-  L.H.Steps.StopAt(511, 1);
-  L.Search(L.NoSets, false);
-  EXPECT_EQ(G->Step, 0);
-  EXPECT_EQ(V->Step, 0);
-  ASSERT_EQ(CountNodes(G->Conditions), 1);
-  EXPECT_EQ(As<TGenRefNode>(G->Conditions.First())->Ref, V);
-  EXPECT_TRUE(M->Own->Items.Empty());
+  const struct { bool SecondModel; bool Decided; } Cases[] = {{true, false}, {false, true}};
+  for (const auto& C : Cases) {
+    Level L;
+    TModelRecord* M = L.Models.Add(L.W, kPbFalse, 2, false);
+    if (C.SecondModel) L.Models.Add(L.W, 0, 2, false);
+    TGeneralization* G = L.Derivable("Px");
+    TGeneralization* Unsearched = L.Derivable("~Qx");  // never explained
+    TGeneralization* V = L.Plain("(Px" + kOr + "Qx)");
+    V->Derivable = 1;
+    V->FromPart = 1;
+    G->Conditions.Append(new TGenRefNode(V));
+    L.H.Steps.StopAt(511, 1);
+    L.Search(L.NoSets, false);
+    EXPECT_EQ(Unsearched->Step, 0);
+    if (C.Decided) {
+      EXPECT_EQ(G->Step, 2);
+      EXPECT_EQ(V->Step, 2);
+      EXPECT_EQ(CountNodes(M->Own->Items), 1);
+      continue;
+    }
+    EXPECT_EQ(G->Step, 0);
+    EXPECT_EQ(V->Step, 0);
+    ASSERT_EQ(CountNodes(G->Conditions), 1);
+    EXPECT_EQ(As<TGenRefNode>(G->Conditions.First())->Ref, V);
+    EXPECT_TRUE(M->Own->Items.Empty());
+  }
 }
 
 // Placeholders left by a stop that was answered Yes, then No: the search

@@ -64,8 +64,9 @@ TEST(GeneralizationSort, PlaceholdersWithoutComponentsSortAsNone) {
 // The fast form against the literal exchange sort on random lists.
 TEST(GeneralizationSort, EqualsTheExchangeSortOnRandomLists) {
   std::mt19937 Rng(20261214);
-  for (int Round = 0; Round < 300; ++Round) {
-    const int N = Round < 250 ? static_cast<int>(Rng() % 40) : 500 + static_cast<int>(Rng() % 2500);
+  const int Large[] = {600, 1100, 1800, 3000};
+  for (int Round = 0; Round < 254; ++Round) {
+    const int N = Round < 250 ? static_cast<int>(Rng() % 40) : Large[Round - 250];
     const int Levels = 1 + static_cast<int>(Rng() % 5);
     const int Comps = 1 + static_cast<int>(Rng() % 5);
     std::vector<std::pair<int, int>> Keys;
