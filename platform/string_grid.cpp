@@ -1,6 +1,7 @@
 #include "string_grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "symbol_text.h"
@@ -64,7 +65,62 @@ TStringGrid::TStringGrid(const QString& name, int colCount, int rowCount, int fi
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  if (fixedRows_ > 0) BuildFixedRowsView();
   SetRow(std::min(fixedRows, rowCount - 1));
+}
+
+void TStringGrid::BuildFixedRowsView() {
+  auto* v = new QTableView(this);
+  fixedRowsView_ = v;
+  v->setObjectName(objectName() + QStringLiteral("_fixedRows"));
+  v->setModel(model_);
+  v->setFocusPolicy(Qt::NoFocus);
+  v->setSelectionMode(QAbstractItemView::NoSelection);
+  v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->horizontalHeader()->hide();
+  v->verticalHeader()->hide();
+  v->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  v->setFrameShape(QFrame::NoFrame);
+  v->setShowGrid(true);
+  for (int c = 0; c < ColCount(); ++c) v->setColumnWidth(c, columnWidth(c));
+  connect(horizontalHeader(), &QHeaderView::sectionResized, v,
+          [v](int col, int, int size) { v->setColumnWidth(col, size); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, v->horizontalScrollBar(),
+          &QScrollBar::setValue);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TStringGrid::HideScrollingRows);
+  HideScrollingRows();
+  v->show();
+}
+
+void TStringGrid::HideScrollingRows() {
+  for (int r = fixedRows_; r < RowCount(); ++r) fixedRowsView_->setRowHidden(r, true);
+}
+
+void TStringGrid::PlaceFixedRowsView() {
+  if (!fixedRowsView_) return;
+  int height = 0;
+  for (int r = 0; r < fixedRows_ && r < RowCount(); ++r) height += rowHeight(r);
+  const QRect port = viewport()->geometry();
+  fixedRowsView_->setGeometry(port.x(), port.y(), port.width(), height + 1);
+  fixedRowsView_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+}
+
+void TStringGrid::SetCellPainter(QAbstractItemDelegate* painter) {
+  setItemDelegate(painter);
+  if (fixedRowsView_) fixedRowsView_->setItemDelegate(painter);
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  PlaceFixedRowsView();
+}
+
+void TStringGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  PlaceFixedRowsView();
 }
 
 void TStringGrid::SetRowCount(int rows) {

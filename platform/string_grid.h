@@ -56,13 +56,23 @@ class TStringGrid final : public QTableView {
   // a painter must not change the geometry it is painting.
   void GrowColumnLater(int col, int width);
 
+  // The delegate that paints every cell, the fixed rows included.
+  void SetCellPainter(QAbstractItemDelegate* painter);
+
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
 
  private:
   void ApplyPendingWidths();
+  void BuildFixedRowsView();
+  void HideScrollingRows();
+  void PlaceFixedRowsView();
 
   TGridModel* model_;
+  // The fixed rows stay in view while the others scroll under them.
+  QTableView* fixedRowsView_ = nullptr;
   int fixedCols_;
   int fixedRows_;
   int row_ = 0;

@@ -138,8 +138,8 @@ void TfrmQV::BuildContent() {
         return col < 7 ? &ColumnMinimums.Korvex[static_cast<std::size_t>(col)] : nullptr;
       },
       this);
-  sgMindabg->setItemDelegate(painter_);
-  sgKorvex->setItemDelegate(painter_);
+  sgMindabg->SetCellPainter(painter_);
+  sgKorvex->SetCellPainter(painter_);
   // The columns of a grid on a page that was hidden are laid out when it is sized.
   sgMindabg->installEventFilter(this);
   sgKorvex->installEventFilter(this);

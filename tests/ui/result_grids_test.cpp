@@ -34,7 +34,7 @@ struct PaintedGrid {
             },
             nullptr) {
     Minimums.Reset();
-    Grid.setItemDelegate(&Painter);
+    Grid.SetCellPainter(&Painter);
     Grid.resize(900, 200);
     Grid.show();
   }
@@ -70,6 +70,7 @@ class ResultGridsTest : public QObject {
   void formulaWidensItsColumnAfterPainting();
   void paintingNeverNarrowsAColumn();
   void centredColumnsLeaveTheTables();
+  void headerRowStaysInViewWhileScrolling();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -251,6 +252,20 @@ void ResultGridsTest::centredColumnsLeaveTheTables() {
   const Korvex before = g.Minimums.Korvex;
   g.Paint();
   QCOMPARE(g.Minimums.Korvex, before);
+}
+
+void ResultGridsTest::headerRowStaysInViewWhileScrolling() {
+  PaintedGrid g("sgKorvex", 7);
+  for (int i = 1; i <= 60; ++i) VoegToeInGrid(g.Grid, std::to_string(i), "Px", "", "1", true, true, 1, 1, 1);
+  g.Grid.scrollToBottom();
+  QCoreApplication::processEvents();
+  QVERIFY(g.Grid.rowViewportPosition(0) < 0);  // the header row has scrolled away underneath
+  const QImage image = g.Grid.grab().toImage();
+  const QPoint inHeader =
+      g.Grid.viewport()->geometry().topLeft() + QPoint(g.Grid.columnViewportPosition(3) + 10, 8);
+  QCOMPARE(image.pixelColor(inHeader), QApplication::palette().color(QPalette::Button));
+  const QPoint below = inHeader + QPoint(0, g.Grid.rowHeight(0) + 4);
+  QCOMPARE(image.pixelColor(below), QColor(255, 0, 255));
 }
 
 QTEST_MAIN(ResultGridsTest)
