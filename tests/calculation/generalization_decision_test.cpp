@@ -166,6 +166,28 @@ TEST(GeneralizationDecision, WithoutSelectedModelsEveryUnblockedOneIsDerivable) 
   }
 }
 
+// A blocked generalisation keeps its first number and step at later steps.
+TEST(GeneralizationDecision, BlockedStaysBlockedWithItsFirstNumberAndStep) {
+  Level L(2, 1, 1);
+  L.Models.Add(L.W, 0, 2, true);
+  auto SetOf = [&](std::int64_t Number) {
+    auto* S = new TChoiceSet(Number);
+    S->Members.Append(new TRefNode(L.W.Abn("!Px")));
+    return S;
+  };
+  TNodeList First, Later;
+  First.Append(SetOf(4));
+  Later.Append(SetOf(7));
+  L.DecideWithSets(First);
+  L.H.State.LevelBound = 2;
+  L.DecideWithSets(Later);
+  TGeneralization* P = L.Find({"Px"});
+  EXPECT_EQ(P->Derivable, 0);
+  EXPECT_EQ(P->DabNumber, 4);
+  EXPECT_EQ(P->Step, 1);
+  EXPECT_EQ(CountNodes(P->Conditions), 1);
+}
+
 // Blocked at step 1; at step 2 Px becomes derivable and the blocked (Px | Qx),
 // which stands before it in no order of its own, is marked from a part.
 TEST(GeneralizationDecision, BlockedOnesFollowingALaterDerivableOneAreMarked) {
