@@ -1,8 +1,10 @@
 #include "string_grid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 
 #include "symbol_text.h"
 
@@ -92,7 +94,54 @@ void TStringGrid::BuildFixedRowsView() {
           &QScrollBar::setValue);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &TStringGrid::HideScrollingRows);
   HideScrollingRows();
+  v->viewport()->setMouseTracking(true);
+  v->viewport()->installEventFilter(this);
   v->show();
+}
+
+int TStringGrid::ColumnEdgeAt(int x) const {
+  constexpr int kReach = 3;
+  for (int c = 0; c < ColCount(); ++c) {
+    const int edge = columnViewportPosition(c) + columnWidth(c);
+    if (std::abs(x - edge) <= kReach) return c;
+  }
+  return -1;
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (!fixedRowsView_ || watched != fixedRowsView_->viewport()) return QTableView::eventFilter(watched, event);
+  QWidget* port = fixedRowsView_->viewport();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const int x = e->position().toPoint().x();
+      sizingColumn_ = e->button() == Qt::LeftButton ? ColumnEdgeAt(x) : -1;
+      if (sizingColumn_ < 0) return false;
+      sizingGrab_ = x - (columnViewportPosition(sizingColumn_) + columnWidth(sizingColumn_));
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const int x = e->position().toPoint().x();
+      if (sizingColumn_ >= 0) {
+        setColumnWidth(sizingColumn_,
+                       std::max(5, x - sizingGrab_ - columnViewportPosition(sizingColumn_)));
+        return true;
+      }
+      if (ColumnEdgeAt(x) >= 0) {
+        port->setCursor(Qt::SplitHCursor);
+      } else {
+        port->unsetCursor();
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (sizingColumn_ < 0) return false;
+      sizingColumn_ = -1;
+      return true;
+    default:
+      return QTableView::eventFilter(watched, event);
+  }
 }
 
 void TStringGrid::HideScrollingRows() {

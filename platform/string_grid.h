@@ -63,12 +63,16 @@ class TStringGrid final : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
+  // Column sizing by dragging a column's right edge in the fixed row.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyPendingWidths();
   void BuildFixedRowsView();
   void HideScrollingRows();
   void PlaceFixedRowsView();
+  // The column whose right edge is within reach of x (viewport coordinates), or -1.
+  int ColumnEdgeAt(int x) const;
 
   TGridModel* model_;
   // The fixed rows stay in view while the others scroll under them.
@@ -77,4 +81,6 @@ class TStringGrid final : public QTableView {
   int fixedRows_;
   int row_ = 0;
   std::map<int, int> pendingWidths_;
+  int sizingColumn_ = -1;
+  int sizingGrab_ = 0;  // where the edge was grabbed, relative to the edge
 };

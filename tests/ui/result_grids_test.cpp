@@ -71,6 +71,7 @@ class ResultGridsTest : public QObject {
   void paintingNeverNarrowsAColumn();
   void centredColumnsLeaveTheTables();
   void headerRowStaysInViewWhileScrolling();
+  void columnSizedByDraggingItsEdge();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -266,6 +267,25 @@ void ResultGridsTest::headerRowStaysInViewWhileScrolling() {
   QCOMPARE(image.pixelColor(inHeader), QApplication::palette().color(QPalette::Button));
   const QPoint below = inHeader + QPoint(0, g.Grid.rowHeight(0) + 4);
   QCOMPARE(image.pixelColor(below), QColor(255, 0, 255));
+}
+
+void ResultGridsTest::columnSizedByDraggingItsEdge() {
+  PaintedGrid g("sgMindabg", 4);
+  g.Grid.SetColWidth(0, 30);
+  g.Grid.SetColWidth(1, 200);
+  auto* fixedRows = g.Grid.findChild<QTableView*>(QStringLiteral("sgMindabg_fixedRows"));
+  QVERIFY(fixedRows);
+  QWidget* port = fixedRows->viewport();
+  const int edge = 30 + 200;
+  QTest::mousePress(port, Qt::LeftButton, {}, QPoint(edge + 1, 5));
+  QTest::mouseMove(port, QPoint(edge + 61, 5));
+  QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(edge + 61, 5));
+  QCOMPARE(g.Grid.ColWidth(1), 260);
+  QCOMPARE(fixedRows->columnWidth(1), 260);
+  QCOMPARE(g.Grid.ColWidth(0), 30);
+  // Away from an edge a press does nothing to the widths.
+  QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(100, 5));
+  QCOMPARE(g.Grid.ColWidth(1), 260);
 }
 
 QTEST_MAIN(ResultGridsTest)
