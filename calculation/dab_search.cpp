@@ -36,6 +36,7 @@ class DabSearchWork {
     words_ = ids_.WordCount();
     inModel_.assign(words_ ? words_ : 1, 0);
     onPath_.assign(words_ ? words_ : 1, 0);
+    refused_.assign(words_ ? words_ : 1, 0);
   }
 
   void Run(std::int64_t LevelModelCount);
@@ -45,7 +46,11 @@ class DabSearchWork {
   void ProcessModelForDabs(TModelRecord* M);
   bool ProcessDabNode(TDabTreeNode* D);
   void ExtendLeaf(TDabTreeNode* D);
-  bool IsMinimalExtension(const TDabTreeNode* D, std::uint32_t Extension);
+  void ScanPathRegion(const TDabTreeNode* D);
+  void ScanRegionNode(const TDabTreeNode* N, const TDabTreeNode* D);
+  bool IsMinimalExtension(std::uint32_t Extension) const {
+    return !withinPath_ && !TestBit(refused_.data(), Extension);
+  }
   bool PathSubsumes(const TDabTreeNode* N, const TDabTreeNode* D) const;
   bool AbnormalityOnCurrentPath(const TDabTreeNode* N) const {
     return TestBit(onPath_.data(), ids_.Of(N->Ref));
@@ -67,6 +72,12 @@ class DabSearchWork {
   std::size_t words_ = 0;
   std::vector<std::uint64_t> inModel_;
   std::vector<std::uint64_t> onPath_;
+  // What the minimality test answers for the leaf being extended: another
+  // complete path lies within the leaf's own path (every extension refused),
+  // or the extensions by these abnormalities contain a complete path.
+  bool withinPath_ = false;
+  std::vector<std::uint64_t> refused_;
+  std::vector<std::uint32_t> refusedIds_;
   const TModelRecord* model_ = nullptr;
 };
 
@@ -165,36 +176,62 @@ bool DabSearchWork::ProcessDabNode(TDabTreeNode* D) {
 // extensions by the model's abnormalities that contain no other complete path.
 void DabSearchWork::ExtendLeaf(TDabTreeNode* D) {
   st_.ProgressItem -= 1;
+  ScanPathRegion(D);
   for (TNode* r : model_->Abn->Items) {
     if (st_.StopFlag) break;
     auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-    if (IsMinimalExtension(D, ids_.Of(a))) {
+    if (IsMinimalExtension(ids_.Of(a))) {
       D->Children.Append(new TDabTreeNode(a));
       st_.ProgressItem += 1;
       ShowWhenClockMoved(352);
     }
     D->PathLink = nullptr;
   }
+  for (std::uint32_t id : refusedIds_) ClearBit(refused_.data(), id);
+  refusedIds_.clear();
   st_.ProgressDone += 1;
   ShowWhenClockMoved(351);
 }
 
-bool DabSearchWork::IsMinimalExtension(const TDabTreeNode* D, std::uint32_t Extension) {
-  // The extension is true in the model while D's path is false there, so it
-  // is never on the path already and can be marked and unmarked freely.
-  SetBit(onPath_.data(), Extension);
-  bool found = false;
+// The minimality test of every extension of D at once. An extended path is
+// D's path plus one abnormality a of the model, and a complete path within it
+// either lies within D's path or passes through a node of a. So one walk over
+// the region of the trie within D's path finds the first kind, and at its
+// border each node of a model abnormality a is searched with a added to the
+// path: the answers of the per-extension walk from every root, at the cost of
+// one. Only the trie below D changes while D is extended, and D is never
+// compared.
+void DabSearchWork::ScanPathRegion(const TDabTreeNode* D) {
+  withinPath_ = false;
   for (TNode* g : dabs_) {
     for (TNode* r : As<TModelNode>(g)->Children) {
-      if (PathSubsumes(As<TDabTreeNode>(r), D)) {
-        found = true;
-        break;
-      }
+      ScanRegionNode(As<TDabTreeNode>(r), D);
+      if (withinPath_) return;
     }
-    if (found) break;
   }
-  ClearBit(onPath_.data(), Extension);
-  return !found;
+}
+
+void DabSearchWork::ScanRegionNode(const TDabTreeNode* N, const TDabTreeNode* D) {
+  if (N == D) return;
+  const std::uint32_t id = ids_.Of(N->Ref);
+  if (TestBit(onPath_.data(), id)) {
+    if (N->Children.Empty()) {
+      withinPath_ = true;
+      return;
+    }
+    for (TNode* c : N->Children) {
+      ScanRegionNode(As<TDabTreeNode>(c), D);
+      if (withinPath_) return;
+    }
+  } else if (TestBit(inModel_.data(), id) && !TestBit(refused_.data(), id)) {
+    // D's path is false in the model, so the extension is not on it yet.
+    SetBit(onPath_.data(), id);
+    if (PathSubsumes(N, D)) {
+      SetBit(refused_.data(), id);
+      refusedIds_.push_back(id);
+    }
+    ClearBit(onPath_.data(), id);
+  }
 }
 
 // Whether a complete path through N lies within the extended path. D's own
