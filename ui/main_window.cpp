@@ -9,7 +9,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -89,6 +91,8 @@ TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results
   layout->addWidget(pnlInhoud, 1);
   layout->addWidget(pnlBottom);
   Connect();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   FormCreate();
 }
 
@@ -291,7 +295,8 @@ void TfrmQV::Connect() {
   connect(btnChange, &QPushButton::clicked, this, &TfrmQV::btnChangeClick);
   connect(btnCalculate, &QPushButton::clicked, this, &TfrmQV::btnCalculateClick);
   connect(btnsave, &QPushButton::clicked, this, &TfrmQV::btnsaveClick);
-  // Only the user's scrolling runs the bar handlers; positions set by code do not.
+  // Only the user's scrolling runs the bar handlers; positions set by code do
+  // not. The action is reported before the bar moves, so the handler runs after.
   connect(sb_niveau, &QScrollBar::actionTriggered, this, [this] {
     QMetaObject::invokeMethod(this, &TfrmQV::sb_niveauScroll, Qt::QueuedConnection);
   });
