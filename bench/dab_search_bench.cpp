@@ -86,6 +86,20 @@ void BM_SearchDabsInModels(benchmark::State& S) {
   S.counters["models"] = static_cast<double>(b.ModelCount);
   S.counters["dabs"] = static_cast<double>(found);
 }
+// The same with the system clock, which every throttled progress test reads.
+void BM_SearchDabsInModelsSystemClock(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  SystemClock clock;
+  CalculationContext ctx{b.State, TCalculationOptions{}, clock, b.Messages, b.Steps};
+  TNodeList dabs;
+  for (auto _ : S) {
+    std::int64_t count = 0;
+    SearchDabsInModels(ctx, b.Models, dabs, b.State.LevelBound, count, TNumberNode(b.ModelCount),
+                       b.ModelCount);
+  }
+}
+BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::kMillisecond);
+
 // Bound 4 finds 1.6 million Dabs (about 100 s); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
