@@ -8,7 +8,6 @@ void TfrmQV::LaadExercises() {}
 void TfrmQV::Button1Click() {}
 void TfrmQV::btnChangeClick() {}
 void TfrmQV::btnCalculateClick() {}
-void TfrmQV::btnsaveClick() {}
 void TfrmQV::sb_niveauScroll() {}
 void TfrmQV::sb_niveau_mindabmaScroll() {}
 void TfrmQV::pcMainChange() {}

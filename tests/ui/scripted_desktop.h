@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop.h"
@@ -27,9 +29,13 @@ class ScriptedDesktop final : public IDesktop {
     Questions.push_back({text, caption, owner});
     return Next(OkCancelAnswers);
   }
-  std::optional<std::string> AskSaveFileName(QWidget*, const std::string&,
-                                             const std::string&) override {
-    return std::nullopt;
+  std::optional<std::string> AskSaveFileName(QWidget*, const std::string& filter,
+                                             const std::string& defaultExt) override {
+    SaveDialogs.push_back({filter, defaultExt});
+    if (SaveFileNames.empty()) return std::nullopt;
+    std::optional<std::string> name = SaveFileNames.front();
+    SaveFileNames.pop_front();
+    return name;
   }
   void ProcessMessages() override {
     ++MessageRounds;
@@ -42,6 +48,10 @@ class ScriptedDesktop final : public IDesktop {
   std::vector<Question> Questions;
   std::deque<bool> YesNoAnswers;
   std::deque<bool> OkCancelAnswers;
+  // Answers of the save dialog, in order (then cancelled), and its filter
+  // and default extension each time it was shown.
+  std::deque<std::optional<std::string>> SaveFileNames;
+  std::vector<std::pair<std::string, std::string>> SaveDialogs;
   int Beeps = 0;
   int MessageRounds = 0;
   // What the user does while pending messages are processed.

@@ -1,0 +1,87 @@
+// The Save button: asks for the file name and writes the last calculation as
+// linked HTML pages, with the progress window showing and Stop available.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "application.h"
+#include "clock.h"
+#include "control_state.h"
+#include "desktop.h"
+#include "html_export_pages.h"
+#include "main_window.h"
+#include "method_dialog.h"
+#include "progress_window.h"
+#include "result_lists.h"
+
+namespace {
+
+constexpr const char* kSaveFilter = "HTML files (*.html)";
+constexpr const char* kSaveExtension = ".html";
+
+// When no progress window is attached the codes go nowhere.
+class NoSteps final : public IStepReporter {
+ public:
+  void ShowStep(std::int32_t) override {}
+};
+
+ExportControls ControlsOf(const TfrmQV& M) {
+  ExportControls c;
+  c.StrategyEnabled = OwnEnabled(M.Strategy);
+  c.ReliabilityChecked = M.Reliability->isChecked();
+  c.MinimalAbnormalityChecked = M.Minimal_abnormality->isChecked();
+  c.ILEnabled = OwnEnabled(M.cbIL);
+  c.ILChecked = M.cbIL->isChecked();
+  c.LevelBarEnabled = OwnEnabled(M.sb_niveau);
+  c.OwnConditionsHidden = M.cbuc->isChecked();
+  return c;
+}
+
+}  // namespace
+
+void TfrmQV::btnsaveClick() {
+  SystemClock clock;
+  state_.LastRefreshTime = clock.TimeOfDay();
+  if (results_.RelGeneralizationLists.Empty() && results_.RelDabLists.Empty()) {
+    desktop_.ShowMessage("No calculations to save");
+    SetCalcCursor(crDefault);
+    return;
+  }
+  const std::optional<std::string> chosen = desktop_.AskSaveFileName(this, kSaveFilter, kSaveExtension);
+  if (!chosen || chosen->empty()) {
+    SetCalcCursor(crDefault);
+    return;
+  }
+  // The controls are read before the panels that hold them are disabled.
+  const ExportControls controls = ControlsOf(*this);
+  NoSteps noSteps;
+  IStepReporter& steps = progress_ ? static_cast<IStepReporter&>(*progress_) : noSteps;
+  if (progress_) {
+    progress_->show();
+    progress_->SetTransparentColour(true);
+    progress_->setWindowTitle(QStringLiteral("Saving..."));
+  }
+  state_.StopFlag = false;
+  steps.ShowStep(300);
+  EnableMainWindow(false);
+  SetCalcCursor(crHourGlass);
+
+  DiskPageFiles files;
+  ExportWork work(results_, state_, steps, clock, files);
+  work.Controls = controls;
+  work.SaveOnlyUsed = method_ && method_->Options().cbsu;
+  work.LogoSource = ProgramFolder() + "logo.gif";
+  RunHtmlExport(work, *chosen);
+  // A page left open by a failure is closed before the message.
+  files.Close();
+  if (work.ExportError != 0) desktop_.ShowMessage(ExportErrorMessage(work.ExportError));
+
+  EnableMainWindow(true);
+  SetCalcCursor(crDefault);
+  if (progress_) {
+    progress_->SetTransparentColour(false);
+    progress_->hide();
+    progress_->setWindowTitle(QStringLiteral("Quarvel - Calculating ..."));
+  }
+}
