@@ -19,6 +19,7 @@
 #include "application.h"
 #include "cell_painter.h"
 #include "cursors.h"
+#include "data_entry.h"
 #include "desktop.h"
 #include "method_dialog.h"
 #include "progress_window.h"
@@ -342,6 +343,7 @@ void TfrmQV::FormCreate() {
   sgKorvex->SetCell(0, 0, "Nr.");
   sgKorvex->SetCell(1, 0, "Quarvel");
   sgKorvex->SetCell(2, 0, "Condition");
+  InstallEntryKeys(*reditEnterData);
   LaadExercises();
   // The result lists start empty and the marker records exist with the lists.
   state_.LevelCount = 1;

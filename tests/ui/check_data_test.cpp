@@ -1,0 +1,196 @@
+// "check data" and "change data": the messages of a failed check, a
+// successful one with its data list, clause form and model count, and the
+// controls that both buttons hide and show.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "control_state.h"
+#include "cursors.h"
+#include "main_window.h"
+#include "method_dialog.h"
+#include "model_search.h"
+#include "program_fixture.h"
+#include "progress_window.h"
+#include "rich_edit.h"
+
+namespace {
+
+const std::string kAllChecked(13, '\1');
+using Lines = std::vector<std::string>;
+
+Lines Texts(const TNodeList& List) {
+  Lines out;
+  for (TNode* n : List) out.push_back(static_cast<TStringNode*>(n)->Text);
+  return out;
+}
+
+// The controls that both buttons hide.
+std::vector<QWidget*> ResultControls(TfrmQV& m) {
+  return {m.st_niveau, m.cbsd,     m.btcancel, m.sb_niveau,    m.cbIL,
+          m.cbgeel,    m.cbdiv,    m.cbimp,    m.Strategy,     m.cbafleidbaar,
+          m.cbnietafleidbaar, m.lblmodels};
+}
+
+void ShowResultControls(TfrmQV& m) {
+  for (QWidget* w : ResultControls(m)) w->show();
+}
+
+// Checks Entry; the main window's models label is filled first to see it emptied.
+void Check(TfrmQV& m, const std::string& Entry) {
+  m.lblmodels->setText(QStringLiteral("NUMBER OF MODELS"));
+  m.reditEnterData->SetBytes(Entry);
+  m.Button1Click();
+}
+
+}  // namespace
+
+class CheckDataTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void illFormedLine_data();
+  void illFormedLine();
+  void successfulCheck();
+  void withoutModelCount();
+  void emptyLinesOnly();
+  void tooManyAtomsToCount();
+  void changeDataTogglesTheEntryBox();
+};
+
+void CheckDataTest::illFormedLine_data() {
+  QTest::addColumn<std::string>("entry");
+  QTest::addColumn<int>("line");
+  QTest::newRow("first line") << std::string("(Pa") << 1;
+  QTest::newRow("blank line counted") << std::string("Pa\n\n(Pa\xC9Qb\nQc") << 3;
+  QTest::newRow("operand missing") << std::string("Pa\nPb\n(Pa&)") << 3;
+  QTest::newRow("symbol outside the data symbols") << std::string("Pa\nPf") << 2;
+}
+
+void CheckDataTest::illFormedLine() {
+  QFETCH(std::string, entry);
+  QFETCH(int, line);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "Pa\nQb");
+  QVERIFY(!p.Results.DataList.Empty());
+  ShowResultControls(m);
+  Check(m, entry);
+  QCOMPARE(f.Desktop.Messages,
+           Lines{"Formula on line " + std::to_string(line) + " not welformed"});
+  // The results of before are gone, the entry box stays as it was.
+  QVERIFY(p.Results.DataList.Empty());
+  QVERIFY(p.Results.SimpleDataList.Empty());
+  QVERIFY(m.reditViewdata->document()->isEmpty());
+  QVERIFY(m.reditSimpledata->document()->isEmpty());
+  QCOMPARE(m.reditEnterData->Bytes(), entry);
+  QCOMPARE(m.pcMain->currentIndex(), 4);
+  for (QWidget* w : ResultControls(m)) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
+  QVERIFY(!OwnVisible(&p.Progress()));
+  QVERIFY(OwnEnabled(m.pnlKnoppen));
+  QVERIFY(!m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+}
+
+void CheckDataTest::successfulCheck() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  ShowResultControls(m);
+  // The old results are cleared under the progress window, the main window
+  // disabled.
+  bool progressShown = false;
+  bool disabled = true;
+  f.Desktop.OnProcessMessages = [&] {
+    progressShown = progressShown || OwnVisible(&p.Progress());
+    disabled = disabled && !OwnEnabled(m.pnlKnoppen) && ControlCursor(&m) == Cursors::HourGlass;
+  };
+  Check(m, "(Pa\xC9Qa)\n\nPb\n");
+  QVERIFY(progressShown);
+  QVERIFY(disabled);
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(Texts(p.Results.DataList), (Lines{"(Pa\xC9Qa)", "Pb"}));
+  QCOMPARE(Texts(p.Results.SimpleDataList), (Lines{"Qa\xDA~Pa", "Pb"}));
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{"(Pa\xC9Qa)", "Pb", ""}));
+  QCOMPARE(p.Method().redata->Lines(), (Lines{"(Pa\xC9Qa)", "Pb", ""}));
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{"Qa\xDA~Pa", "Pb", ""}));
+  // P and Q over a and b: Pb holds, Qb is free, and Pa implies Qa.
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("6 models"));
+  // Every model number of the search counted as progress.
+  QCOMPARE(p.State.ProgressTotal, 16);
+  QCOMPARE(p.State.ProgressDone, 16);
+  QVERIFY(!OwnVisible(m.pbcheck) && !OwnVisible(m.lblcheck));
+  QVERIFY(m.lblmodels->text().isEmpty());
+  QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+  for (QWidget* w : ResultControls(m)) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+  // The entry box keeps its text.
+  QCOMPARE(m.reditEnterData->Bytes(), std::string("(Pa\xC9Qa)\n\nPb\n"));
+}
+
+void CheckDataTest::withoutModelCount() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  p.Method().cbcheckmodels->setChecked(false);
+  f.Desktop.OnProcessMessages = [&] { QVERIFY(!OwnVisible(p.Main().pbcheck)); };
+  Check(p.Main(), "Pa\nQb");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(Texts(p.Results.DataList), (Lines{"Pa", "Qb"}));
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
+}
+
+void CheckDataTest::emptyLinesOnly() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "Pa");
+  Check(m, "\n\n");
+  QVERIFY(f.Desktop.Messages.empty());
+  QVERIFY(p.Results.DataList.Empty());
+  QVERIFY(p.Results.SimpleDataList.Empty());
+  QVERIFY(m.reditViewdata->document()->isEmpty());
+  QVERIFY(p.Method().redata->document()->isEmpty());
+  QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+}
+
+void CheckDataTest::tooManyAtomsToCount() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  // Eight predicates over eight constants: 64 atoms, more than a model
+  // number holds.
+  const std::string data = "(((((((Pa\xDAQb)\xDARc)\xDASd)\xDATe)\xDAUa1)\xDAP1b1)\xDAQ1c1)";
+  Check(p.Main(), data);
+  QCOMPARE(f.Desktop.Messages, Lines{ModelSearchTooLargeMessage(8, 8)});
+  QCOMPARE(Texts(p.Results.DataList), Lines{data});
+  QVERIFY(!p.Results.SimpleDataList.Empty());
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
+  QVERIFY(!OwnVisible(p.Main().pbcheck));
+  QVERIFY(OwnEnabled(p.Main().pnlKnoppen) && !p.Main().ActionRunning());
+}
+
+void CheckDataTest::changeDataTogglesTheEntryBox() {
+  ProgramFixture f;
+  TfrmQV& m = f.Start(kAllChecked).Main();
+  m.reditEnterData->SetBytes("Pa");
+  ShowResultControls(m);
+  m.btnChangeClick();
+  QVERIFY(OwnVisible(m.reditEnterData));
+  QCOMPARE(m.pcMain->currentWidget(), m.tbExercises);
+  for (QWidget* w : ResultControls(m)) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
+  m.ShowPage(3);
+  ShowResultControls(m);
+  m.btnChangeClick();
+  QVERIFY(!OwnVisible(m.reditEnterData));
+  QCOMPARE(m.pcMain->currentWidget(), m.tbViewdata);
+  for (QWidget* w : ResultControls(m)) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
+  QCOMPARE(m.reditEnterData->Bytes(), std::string("Pa"));
+}
+
+QTEST_MAIN(CheckDataTest)
+#include "check_data_test.moc"

@@ -1,0 +1,57 @@
+// "calculate": the memory reserve, the method dialog (unless the calculate
+// and Method buttons are split) and the calculation on the checked data.
+#include <QCheckBox>
+
+#include "application.h"
+#include "calculation_driver.h"
+#include "clock.h"
+#include "desktop.h"
+#include "desktop_messages.h"
+#include "long_work.h"
+#include "main_window.h"
+#include "method_dialog.h"
+#include "progress_window.h"
+#include "qt_calculation_windows.h"
+#include "result_lists.h"
+
+namespace {
+
+// One calculation on the results' lists with the options as they stand now.
+void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Method,
+                    IDesktop& Desktop, TCalculationState& State, ResultLists& Results,
+                    TMemoryReserve& Reserve) {
+  SystemClock clock;
+  TDesktopMessages messages(Desktop, &Main);
+  CalculationContext context{State, Method.Options(), clock, messages, Progress, &Reserve};
+  TCalculationWindows windows(Main, Progress, Desktop);
+  CalculationRun run{context, Results, windows, CilVariant(), nullptr, {}};
+  Calculate(run);
+}
+
+}  // namespace
+
+void TfrmQV::btnCalculateClick() {
+  if (!method_ || !progress_) return;
+  TMemoryReserve reserve;
+  ReserveHeld = reserve.Take();
+  method_->MethodOpenedModeless = false;
+  if (results_.DataList.Empty()) {
+    desktop_.ShowMessage("No data to calculate");
+  } else {
+    SetCalcCursor(crHourGlass);
+    EnableMainWindow(false);
+    if (method_->cbhide->isChecked()) hide();
+    SetApplicationTitle("Calculating... QV");
+    if (method_->cbsplit->isChecked() || method_->exec() == mrOk)
+      RunCalculation(*this, *progress_, *method_, desktop_, state_, results_, reserve);
+    else
+      show();
+    SetApplicationTitle("CIL - Quarvel");
+    EnableMainWindow(true);
+    show();
+    SetCalcCursor(crDefault);
+  }
+  // Given back here unless running out of memory gave it back already.
+  reserve.Release();
+  ReserveHeld = false;
+}

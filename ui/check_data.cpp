@@ -1,0 +1,131 @@
+// "check data" and "change data": the entry box's lines tested, shown and
+// turned into the data list and its clause form, with the models counted.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "busy_frame.h"
+#include "clock.h"
+#include "control_state.h"
+#include "data_entry.h"
+#include "desktop.h"
+#include "examples_file.h"
+#include "method_dialog.h"
+#include "model_search.h"
+#include "printer.h"
+#include "progress_window.h"
+#include "result_lists.h"
+#include "rewriting.h"
+#include "rich_edit.h"
+#include "syntax.h"
+
+namespace {
+
+constexpr int kViewdataPage = 0;
+constexpr int kSimpledataPage = 1;
+constexpr int kExercisesPage = 4;
+
+void HideResultControls(TfrmQV& m) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           m.st_niveau, m.cbsd, m.btcancel, m.sb_niveau, m.cbIL, m.cbgeel, m.cbdiv, m.cbuc,
+           m.cbimp, m.Strategy, m.cbafleidbaar, m.cbnietafleidbaar, m.lblmodels})
+    w->hide();
+}
+
+// The first line that is not a formula, counted from 1; 0 when all are.
+std::size_t FirstIllFormedLine(const std::vector<std::string>& Lines) {
+  for (std::size_t i = 0; i < Lines.size(); ++i)
+    if (!Lines[i].empty() && !CheckFormula(Lines[i], symbols::DataSymbols, false)) return i + 1;
+  return 0;
+}
+
+// Counts the models of the checked data and writes the count into the
+// method dialog; the main window shows the search's progress.
+void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& State,
+                 Tfrmmethode* Method, IDesktop& Desktop) {
+  TNodeList predicates;
+  TNodeList constants;
+  TNodeList models;
+  std::int64_t predicateCount = 0;
+  std::int64_t constantCount = 0;
+  CollectSymbols(Results.DataList, predicates, constants, predicateCount, constantCount);
+  // 2^atoms model numbers must fit the 64-bit count; such data is refused,
+  // as the calculation refuses it.
+  if (ModelSearchTooLarge(predicateCount, constantCount)) {
+    Desktop.ShowMessage(ModelSearchTooLargeMessage(predicateCount, constantCount));
+    return;
+  }
+  // The search adds the constant "a" to data without constants.
+  const std::int64_t atoms = predicateCount * (constantCount > 0 ? constantCount : 1);
+  State.ProgressDone = 0;
+  State.ProgressTotal = PowerInt64(2, atoms);
+  Main.pbcheck->show();
+  Main.lblcheck->show();
+  SystemClock clock;
+  const std::int64_t m =
+      FindModels(Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
+                 models, ShowCheckProgress(State, Main), CountProgress(State), clock);
+  Main.lblcheck->hide();
+  Main.pbcheck->hide();
+  if (Method) Method->SetModelsText(std::to_string(m) + " models");
+}
+
+}  // namespace
+
+void TfrmQV::btnChangeClick() {
+  HideResultControls(*this);
+  if (OwnVisible(reditEnterData)) {
+    ShowPage(kViewdataPage);
+    reditEnterData->hide();
+  } else {
+    ShowPage(kExercisesPage);
+    reditEnterData->show();
+  }
+}
+
+void TfrmQV::Button1Click() {
+  lblmodels->clear();
+  TBusyFrame frame(*this);
+  if (progress_) progress_->show();
+  ClearResults();
+  if (progress_) progress_->hide();
+
+  std::vector<std::string> lines = EditLines(*reditEnterData);
+  if (!lines.empty() && !lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') {
+    const std::int32_t r = Gehaald(lines[0], *reditEnterData, desktop_);
+    if (r > 0) {
+      desktop_.ShowMessage("Only " + std::to_string(r) + " tasks in file");
+      return;
+    }
+    lines = EditLines(*reditEnterData);
+  }
+  if (const std::size_t bad = FirstIllFormedLine(lines)) {
+    desktop_.ShowMessage("Formula on line " + std::to_string(bad) + " not welformed");
+    return;
+  }
+
+  reditViewdata->Clear();
+  if (method_) method_->redata->Clear();
+  std::vector<std::string> formulas;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    AppendFormulaLine(line, *reditViewdata);
+    if (method_) AppendFormulaLine(line, *method_->redata);
+    formulas.push_back(line);
+  }
+  ShowPage(kSimpledataPage);
+  HideResultControls(*this);
+
+  results_.DataList.Clear();
+  if (formulas.empty()) return;
+  for (const std::string& f : formulas) results_.DataList.Append(new TStringNode(f));
+  NormaliseData(results_.SimpleDataList, results_.DataList);
+  reditSimpledata->Clear();
+  for (TNode* n : results_.SimpleDataList)
+    AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditSimpledata);
+  if (method_ && method_->cbcheckmodels->isChecked())
+    CountModels(*this, results_, state_, method_, desktop_);
+}

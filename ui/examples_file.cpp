@@ -1,0 +1,96 @@
+#include "examples_file.h"
+
+#include <fstream>
+#include <limits>
+
+#include "application.h"
+#include "data_entry.h"
+#include "desktop.h"
+#include "main_window.h"
+#include "rich_edit.h"
+
+namespace {
+
+std::string& ExamplesFolder() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+std::string ExamplesFilePath() {
+  const std::string& folder = ExamplesFolder();
+  return (folder.empty() ? ProgramFolder() : folder) + kExamplesFileName;
+}
+
+void SetExamplesFolder(std::string Folder) { ExamplesFolder() = std::move(Folder); }
+
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool ListExamples(const std::string& Path, TRichEdit& View) {
+  View.Clear();
+  const auto lines = ReadTextLines(Path);
+  if (lines) {
+    std::int32_t task = 0;
+    for (const std::string& whole : *lines) {
+      const std::string line = whole.substr(0, kExampleLineShown);
+      if (!line.empty() && line[0] == '*') {
+        ++task;
+        const std::string header = "******* Task " + std::to_string(task) + " - " + line.substr(1);
+        View.InsertBytes(header, false);
+        View.InsertBytes("\n", false);
+      } else {
+        AppendFormulaLine(line, View);
+      }
+    }
+  }
+  View.moveCursor(QTextCursor::Start);
+  return lines.has_value();
+}
+
+std::int32_t LeadingNumber(const std::string& S) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  std::int64_t n = 0;
+  for (char c : S) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+    if (n > kMax) return static_cast<std::int32_t>(kMax);
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+std::int32_t LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry) {
+  const auto lines = ReadTextLines(Path);
+  if (!lines) return -1;
+  std::int32_t task = 0;
+  for (const std::string& line : *lines) {
+    if (!line.empty() && line[0] == '*') {
+      ++task;
+      if (task == N) Entry.Clear();
+    } else if (task == N) {
+      AppendFormulaLine(line, Entry);
+    }
+  }
+  return task >= N ? 0 : task;
+}
+
+std::int32_t Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop) {
+  const std::int32_t r = LoadTask(ExamplesFilePath(), LeadingNumber(S), Entry);
+  if (r < 0) Desktop.ShowMessage("QV - Error : Examples- file not found");
+  return r;
+}
+
+void TfrmQV::LaadExercises() {
+  if (!ListExamples(ExamplesFilePath(), *reditExercises))
+    desktop_.ShowMessage("QV - Error : Examples-file not found");
+}
