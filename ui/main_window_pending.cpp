@@ -4,7 +4,6 @@
 // strategy and view. Each does nothing until its action is written.
 #include "main_window.h"
 
-void TfrmQV::btnsaveClick() {}
 void TfrmQV::FillKorvexGrid() {}
 void TfrmQV::FillMinDabGrid() {}
 void TfrmQV::UpdateLevelScrollBars() {}
