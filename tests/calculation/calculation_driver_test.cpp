@@ -137,3 +137,25 @@ TEST(Repeat, ASecondCalculationGivesTheSameResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// A build replaces single entries of the table and keeps the shared code.
+int replacedSteps = 0;
+void CountingReliabilityStep(CalculationRun& Run) {
+  ++replacedSteps;
+  CilVariant().CalculateReliabilityStep(Run);
+}
+
+TEST(Variant, ABuildCanReplaceSingleOperations) {
+  CalculationVariant variant = CilVariant();
+  variant.CalculateReliabilityStep = CountingReliabilityStep;
+  HeadlessCalculation h(Method{}.Options(), variant);
+  ASSERT_TRUE(h.CheckData(ThreePredicateData()));
+  h.Calculate();
+  EXPECT_EQ(replacedSteps, 6);
+  auto cil = Calculated(ThreePredicateData(), Method{});
+  EXPECT_EQ(Report(h), Report(*cil));
+}
+
+}  // namespace
