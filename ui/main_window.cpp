@@ -21,11 +21,13 @@
 #include "cursors.h"
 #include "data_entry.h"
 #include "desktop.h"
+#include "desktop_messages.h"
 #include "method_dialog.h"
 #include "progress_window.h"
 #include "result_grids.h"
 #include "result_lists.h"
 #include "rich_edit.h"
+#include "stop_question.h"
 #include "string_grid.h"
 #include "symbol_text.h"
 
@@ -519,7 +521,8 @@ void TfrmQV::btnmethodClick() {
 
 void TfrmQV::btcancelClick() {
   if (btcancel->text() == QLatin1String("CANCEL")) {
-    if (progress_) progress_->btn_stopClick();
+    TDesktopMessages messages(desktop_, this);
+    AskStop(state_, messages);
     return;
   }
   // "Show 1" starts an action of its own; not inside another one.
@@ -527,7 +530,7 @@ void TfrmQV::btcancelClick() {
     desktop_.Beep();
     return;
   }
-  // The walk itself comes with the Dab-number dialog.
+  ShowOne();
 }
 
 void TfrmQV::cbafleidbaarClick() {

@@ -11,6 +11,7 @@
 #include "column_layout.h"
 #include "long_work.h"
 
+class IClock;
 class IDesktop;
 class QCheckBox;
 class QFrame;
@@ -24,6 +25,7 @@ class QTabWidget;
 class TFormulaCellPainter;
 class TRichEdit;
 class TStringGrid;
+class Tfrmdabnumber;
 class Tfrmmethode;
 class Tfrmwachten;
 struct ResultLists;
@@ -94,6 +96,11 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void FillMinDabGrid();
   void UpdateLevelScrollBars();
   void ShowLevelResults();
+  // "Show 1": the Dab-number dialog, then the listing of the Dabs or sets asked for.
+  void AttachDabNumber(Tfrmdabnumber* Dialog) { frmdabnumber_ = Dialog; }
+  void ShowOne();
+  // The clock of the result display's refresh throttle; the system clock when null.
+  IClock* DisplayClock = nullptr;
 
   // Components.
   QFrame* pnlTitel;
@@ -169,6 +176,7 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   ResultLists& results_;
   Tfrmwachten* progress_ = nullptr;
   Tfrmmethode* method_ = nullptr;
+  Tfrmdabnumber* frmdabnumber_ = nullptr;
   TFormulaCellPainter* painter_ = nullptr;
   int actionDepth_ = 0;
   bool pageFromCode_ = false;

@@ -4,7 +4,3 @@
 // strategy and view. Each does nothing until its action is written.
 #include "main_window.h"
 
-void TfrmQV::FillKorvexGrid() {}
-void TfrmQV::FillMinDabGrid() {}
-void TfrmQV::UpdateLevelScrollBars() {}
-void TfrmQV::ShowLevelResults() {}

@@ -1,5 +1,5 @@
 // The program's forms and the state they share, created in start-up order:
-// main window, progress window, method dialog.
+// main window, progress window, method dialog, Dab-number dialog.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 class IDesktop;
 class TfrmQV;
+class Tfrmdabnumber;
 class Tfrmmethode;
 class Tfrmwachten;
 
@@ -24,6 +25,7 @@ class TProgram {
   TfrmQV& Main() { return *main_; }
   Tfrmwachten& Progress() { return *progress_; }
   Tfrmmethode& Method() { return *method_; }
+  Tfrmdabnumber& DabNumber() { return *dabnumber_; }
 
   TCalculationState State;
   ResultLists Results;
@@ -32,4 +34,5 @@ class TProgram {
   std::unique_ptr<TfrmQV> main_;
   std::unique_ptr<Tfrmwachten> progress_;
   std::unique_ptr<Tfrmmethode> method_;
+  std::unique_ptr<Tfrmdabnumber> dabnumber_;
 };

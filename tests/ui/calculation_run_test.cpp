@@ -110,7 +110,8 @@ void CalculationRunTest::stopAnsweredWhileAbnormalitiesAreSearched() {
   RunCalculation(f);
   QVERIFY(clicked);
   QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
-  QCOMPARE(p.State.StopFlag, answer);
+  // The answer shows in what was computed; the grid fill at the end clears the flag.
+  QVERIFY(!p.State.StopFlag);
   // A stop before the model search: no models searched, no beep; the window
   // comes back all the same.
   QCOMPARE(f.Desktop.Beeps, answer ? 0 : 1);

@@ -1,0 +1,326 @@
+// The result display on the main window after a real calculation: the level
+// and step controls that the calculation leaves, both grids for a level and
+// step of both strategies, the 1000-Dab rule with "Show All" and "Show 1",
+// and "CANCEL" while the Dab grid fills.
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "control_state.h"
+#include "display_program.h"
+
+namespace {
+
+// The filled rows of a grid.
+int KorvexRowCount(const TStringGrid& G) { return G.RowCount() - 2; }
+
+}  // namespace
+
+class ResultDisplayTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void calculationLeavesTheILLevelShown();
+  void gridsForALevelAndStep_data();
+  void gridsForALevelAndStep();
+  void generalizationGridFollowsTheFilters();
+  void firstLevelOnlyCalculation();
+  void ilOnlyCalculation();
+  void minimalAbnormalityAlone();
+  void moreThan1000Dabs();
+  void cancelWhileTheGridFills_data();
+  void cancelWhileTheGridFills();
+  void levelScrollBarsFitTheLevelCount();
+};
+
+void ResultDisplayTest::calculationLeavesTheILLevelShown() {
+  // A whole calculation through the windows, on data of two levels.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  CheckedData(p, {"Pa", "~Pb", "(Qa\xDAQb)"});
+  RunCalculation(f);
+  // The IL box starts checked: the level bar goes to the last level, whose one
+  // step is shown.
+  QCOMPARE(m.sb_niveau->maximum(), 2);
+  QCOMPARE(m.sb_niveau->value(), 2);
+  QCOMPARE(m.sb_niveau_mindabma->maximum(), 1);
+  QCOMPARE(m.st_niveau->text(), QStringLiteral("Level : 2 / 2"));
+  QCOMPARE(m.st_niveau_mindabma->text(), QStringLiteral("Step : 1 / 1"));
+  QVERIFY(OwnEnabled(m.cbIL) && OwnEnabled(m.Strategy) && OwnEnabled(m.sb_niveau));
+  QVERIFY(m.Reliability->isChecked());
+  const auto rows = GridRows(*m.sgMindabg);
+  QCOMPARE(rows.size(), std::size_t(6));
+  QCOMPARE(rows, ExpectedDabRows(StepOf(p.Results.RelDabLists, 2, 1)));
+  QCOMPARE(m.sgMindabg->Cell(1, 0), std::string("Minimal disjunction of abnormalities"));
+  QCOMPARE(m.sgKorvex->Cell(3, 0), std::string("Dab"));
+  QVERIFY(m.sgKorvex->RowCount() > 2);
+  QCOMPARE(m.lblmodels->text(), QStringLiteral("Rel. models: 1 / 3"));
+  QCOMPARE(m.btcancel->text(), QStringLiteral("Show 1"));
+  QVERIFY(!OwnVisible(m.btcancel) && !OwnVisible(m.pbcheck) && !OwnVisible(m.lblcheck));
+  QVERIFY(!p.State.StopFlag);
+}
+
+void ResultDisplayTest::gridsForALevelAndStep_data() {
+  QTest::addColumn<bool>("fullDabs");
+  QTest::addColumn<bool>("reliability");
+  QTest::addColumn<bool>("abn");
+  QTest::addColumn<int>("level");
+  QTest::addColumn<int>("step");
+  for (bool full : {false, true}) {
+    const char* f = full ? "full Dabs" : "Dabs";
+    QTest::addRow("%s, Reliability 1.2", f) << full << true << false << 1 << 2;
+    QTest::addRow("%s, Reliability 2.2", f) << full << true << false << 2 << 2;
+    QTest::addRow("%s, M.A. Dabs 1.3", f) << full << false << true << 1 << 3;
+    QTest::addRow("%s, M.A. sets 1.2", f) << full << false << false << 1 << 2;
+  }
+}
+
+void ResultDisplayTest::gridsForALevelAndStep() {
+  QFETCH(bool, fullDabs);
+  QFETCH(bool, reliability);
+  QFETCH(bool, abn);
+  QFETCH(int, level);
+  QFETCH(int, step);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kFullDab, fullDabs}}));
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  Browse(m, reliability, false, level, step, abn);
+  m.FillMinDabGrid();
+  m.FillKorvexGrid();
+  const ResultLists& r = p.Results;
+  if (reliability || abn) {
+    const TListNode& holder = StepOf(reliability ? r.RelDabLists : r.MADabLists, level, step);
+    QCOMPARE(GridRows(*m.sgMindabg), ExpectedDabRows(holder));
+    QCOMPARE(m.sgMindabg->Cell(3, 0), std::string("Level"));
+  } else {
+    const TListNode& holder = StepOf(r.MASetLists, level, step);
+    std::vector<DabRow> sets;
+    for (TNode* n : holder.Items) {
+      std::string text;
+      JoinReferenceTexts(As<TChoiceSet>(n)->Members, text);
+      sets.push_back({std::to_string(sets.size() + 1), ExpandAbnormalities(text),
+                      FormatFormula(14, text), ""});
+    }
+    QCOMPARE(GridRows(*m.sgMindabg), sets);
+    QCOMPARE(m.sgMindabg->Cell(1, 0), std::string("Minimal set of abnormalities"));
+    QCOMPARE(m.sgMindabg->Cell(3, 0), std::string());
+  }
+  // With every filter box checked every generalisation of the level is
+  // listed, numbered by its position, with an implication row after those
+  // that have an implication form (and an equivalence row with a partner).
+  const TNodeList& gens =
+      As<TListNode>(LevelElement(reliability ? r.RelGeneralizationLists : r.MAGeneralizationLists,
+                                 level))->Items;
+  int expected = 0;
+  for (TNode* n : gens) {
+    const auto* g = As<TGeneralization>(n);
+    expected += 1 + (g->Impl ? 1 : 0) + (g->Impl && g->Partner ? 1 : 0);
+  }
+  QCOMPARE(KorvexRowCount(*m.sgKorvex), expected);
+  QCOMPARE(m.sgKorvex->Cell(0, 1), std::string("1"));
+  QCOMPARE(m.sgKorvex->Cell(3, 0), std::string(reliability ? "Dab" : "Set"));
+  QCOMPARE(m.lblmodels->text(),
+           QString::fromLatin1(std::string(reliability ? "Rel. models: " : "M.A. models: ") +
+                               std::to_string(As<TNumberNode>(LevelElement(
+                                   reliability ? r.RelModelCounts : r.MAModelCounts, level))->Value) +
+                               " / 6"));
+}
+
+void ResultDisplayTest::generalizationGridFollowsTheFilters() {
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  Browse(m, true, false, 1, 1);
+  for (QCheckBox* box : {m.cbafleidbaar, m.cbimp}) {
+    const QSignalBlocker block(box);
+    box->setChecked(false);
+  }
+  m.FillKorvexGrid();
+  // Only the generalisations that are not derivable, numbered by their place
+  // in the level's list, red or magenta.
+  const TNodeList& gens = As<TListNode>(p.Results.RelGeneralizationLists.First())->Items;
+  std::vector<std::string> numbers, shown;
+  int i = 0;
+  for (TNode* n : gens) {
+    ++i;
+    if (!As<TGeneralization>(n)->Derivable) numbers.push_back(std::to_string(i));
+  }
+  for (int row = 1; row < m.sgKorvex->RowCount() - 1; ++row) {
+    shown.push_back(m.sgKorvex->Cell(0, row));
+    const char marker = m.sgKorvex->Cell(1, row)[0];
+    QVERIFY(marker == '*' || marker == '\xC3');
+  }
+  QCOMPARE(shown, numbers);
+  QVERIFY(numbers.size() > 10 && numbers.size() < std::size_t(i));
+}
+
+void ResultDisplayTest::firstLevelOnlyCalculation() {
+  // Levels between and IL not calculated: the level bar stays at 1 and is
+  // disabled, the IL box is unchecked and disabled.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kAllexil, false}, {kIL, false}}));
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  QCOMPARE(m.sb_niveau->value(), 1);
+  QVERIFY(!OwnEnabled(m.sb_niveau) && !OwnEnabled(m.st_niveau));
+  QVERIFY(!m.cbIL->isChecked() && !OwnEnabled(m.cbIL));
+  QCOMPARE(m.sb_niveau_mindabma->maximum(), 3);
+}
+
+void ResultDisplayTest::ilOnlyCalculation() {
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kXil1, false}, {kAllexil, false}}));
+  TfrmQV& m = p.Main();
+  {
+    const QSignalBlocker block(m.cbIL);
+    m.cbIL->setChecked(false);
+  }
+  const auto calc = CalculatedAndShown(f);
+  QVERIFY(m.cbIL->isChecked() && !OwnEnabled(m.cbIL));
+  QVERIFY(!OwnVisible(m.sb_niveau) && !OwnVisible(m.st_niveau));
+  QCOMPARE(m.sb_niveau->value(), 3);
+  QCOMPARE(m.st_niveau->text(), QStringLiteral("Level : 3 / 3"));
+  // Level 1 was not calculated: its generalisations are placeholders.
+  Browse(m, true, false, 1, 1);
+  m.FillKorvexGrid();
+  QCOMPARE(m.sgKorvex->Cell(1, 1), std::string("NOT CALCULATED"));
+  QCOMPARE(m.sgKorvex->Cell(2, 1), std::string("Error 442 - no condition found"));
+  QCOMPARE(m.sgKorvex->Cell(2, 2), std::string("\xC3NOT CALCULATED"));
+}
+
+void ResultDisplayTest::minimalAbnormalityAlone() {
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kRel, false}}));
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  QVERIFY(m.Minimal_abnormality->isChecked());
+  QVERIFY(!OwnEnabled(m.Strategy) && !OwnEnabled(m.Reliability));
+  // Whether the radio's handler filled them or the display did, both grids
+  // show Minimal Abnormality's IL level.
+  m.FillMinDabGrid();
+  m.FillKorvexGrid();
+  QCOMPARE(m.sgKorvex->Cell(3, 0), std::string("Set"));
+  QVERIFY(m.lblmodels->text().startsWith(QStringLiteral("M.A. models: ")));
+}
+
+void ResultDisplayTest::moreThan1000Dabs() {
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  Browse(m, true, false, 1, 3);
+  *CountOf(p.Results.RelDabCounts, 1, 3).Count = 1234;
+  m.ShowPage(2);
+  m.FillMinDabGrid();
+  const std::vector<DabRow> rule{
+      {"", "1234 found. Click on 'Show All' to see them", "", ""},
+      {"", "It may take some time to show them, check the progress bar above the buttons.", "",
+       ""}};
+  QCOMPARE(GridRows(*m.sgMindabg), rule);
+  QCOMPARE(p.Results.DabCount, std::int64_t(1234));
+  QVERIFY(OwnVisible(m.cbsd));
+  QVERIFY(OwnVisible(m.btcancel));
+  QCOMPARE(m.btcancel->text(), QStringLiteral("Show 1"));
+  QCOMPARE(m.pcMain->currentIndex(), 2);
+  QVERIFY(OwnVisible(m.tbMinDab));
+
+  // Show All lists every Dab and takes "Show 1" away.
+  Browse(m, true, false, 1, 3, false, true);
+  m.FillMinDabGrid();
+  QCOMPARE(GridRows(*m.sgMindabg), ExpectedDabRows(StepOf(p.Results.RelDabLists, 1, 3)));
+  QVERIFY(OwnVisible(m.cbsd) && !OwnVisible(m.btcancel));
+
+  // Off the Dab page the box is hidden; at 1000 and below it is hidden too.
+  Browse(m, true, false, 1, 3);
+  m.ShowPage(3);
+  m.FillMinDabGrid();
+  QVERIFY(!OwnVisible(m.cbsd) && !OwnVisible(m.btcancel));
+  *CountOf(p.Results.RelDabCounts, 1, 3).Count = 1000;
+  m.ShowPage(2);
+  m.FillMinDabGrid();
+  QCOMPARE(GridRows(*m.sgMindabg).size(), std::size_t(31));
+  QVERIFY(!OwnVisible(m.cbsd) && !OwnVisible(m.btcancel));
+}
+
+void ResultDisplayTest::cancelWhileTheGridFills_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("Yes") << true;
+  QTest::newRow("No") << false;
+}
+
+void ResultDisplayTest::cancelWhileTheGridFills() {
+  QFETCH(bool, answer);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  Browse(m, true, false, 1, 3);
+  m.ShowPage(2);
+  f.Desktop.YesNoAnswers = {answer};
+  bool clicked = false;
+  bool cancelShown = true;
+  f.Desktop.OnProcessMessages = [&] {
+    cancelShown = cancelShown && OwnVisible(m.btcancel) &&
+                  m.btcancel->text() == QLatin1String("CANCEL") && OwnVisible(m.pbcheck);
+    if (!clicked) {
+      clicked = true;
+      QTest::mouseClick(m.btcancel, Qt::LeftButton);
+    }
+  };
+  m.EnableMainWindow(false);
+  m.FillMinDabGrid();
+  m.EnableMainWindow(true);
+  QVERIFY(clicked && cancelShown);
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
+  QCOMPARE(f.Desktop.Questions[0].Text, std::string("Stop?"));
+  QCOMPARE(f.Desktop.Questions[0].Caption, std::string("Stop?"));
+  QCOMPARE(f.Desktop.Questions[0].Owner, static_cast<QWidget*>(&m));
+  const auto rows = GridRows(*m.sgMindabg);
+  const auto all = ExpectedDabRows(StepOf(p.Results.RelDabLists, 1, 3));
+  if (answer) {
+    // The walk ends after the Dab in hand; the stop row follows.
+    QVERIFY(rows.size() < all.size());
+    QCOMPARE(rows.back(), (DabRow{"", "STOPPED BY USER", "", ""}));
+    QCOMPARE(std::vector<DabRow>(rows.begin(), rows.end() - 1),
+             std::vector<DabRow>(all.begin(), all.begin() + std::ptrdiff_t(rows.size() - 1)));
+  } else {
+    QCOMPARE(rows, all);
+  }
+  QCOMPARE(m.btcancel->text(), QStringLiteral("Show 1"));
+  QVERIFY(!OwnVisible(m.pbcheck) && !OwnVisible(m.lblcheck));
+}
+
+void ResultDisplayTest::levelScrollBarsFitTheLevelCount() {
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.sb_niveau->setMaximum(5);
+  m.sb_niveau->setValue(5);
+  m.sb_niveau_mindabma->setMaximum(5);
+  m.sb_niveau_mindabma->setValue(4);
+  p.State.LevelCount = 0;
+  m.UpdateLevelScrollBars();
+  QCOMPARE(p.State.LevelCount, 1);
+  QCOMPARE(m.sb_niveau->maximum(), 1);
+  QCOMPARE(m.sb_niveau->value(), 1);
+  QCOMPARE(m.sb_niveau_mindabma->maximum(), 1);
+  QCOMPARE(m.sb_niveau_mindabma->value(), 1);
+  p.State.LevelCount = 4;
+  m.UpdateLevelScrollBars();
+  m.sb_niveau->setValue(3);
+  m.sb_niveau_mindabma->setMaximum(4);
+  m.sb_niveau_mindabma->setValue(4);
+  m.UpdateLevelScrollBars();
+  QCOMPARE(m.sb_niveau_mindabma->maximum(), 2);
+  QCOMPARE(m.sb_niveau_mindabma->value(), 2);
+}
+
+QTEST_MAIN(ResultDisplayTest)
+#include "result_display_test.moc"

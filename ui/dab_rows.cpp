@@ -1,0 +1,295 @@
+#include "dab_rows.h"
+
+#include <new>
+
+#include "long_work.h"
+#include "partners.h"
+#include "printer.h"
+#include "refresh_throttle.h"
+
+namespace {
+
+constexpr char kDisjunction = '\xDA';
+constexpr std::uint8_t kShortContext = 14;
+
+const std::array<std::string, 3> kDabHeaders{"Minimal disjunction of abnormalities", "Short",
+                                             "Level"};
+const std::array<std::string, 3> kSetHeaders{"Minimal set of abnormalities", "Short", ""};
+
+std::int64_t AtLeastOne(std::int64_t N) { return N > 0 ? N : 1; }
+
+void AddErrorRow(TListingWork& Work, const char* Message, const char* Number) {
+  Work.AddRow("0", Message, Number, "0");
+}
+
+// The walks of one fill: the running number of the Dab being listed.
+struct TPathWalk {
+  TListingWork& Work;
+  bool StopBetweenChildren;
+  std::int64_t Running = 1;
+
+  void Walk(const TDabTreeNode& Node, std::string Text, std::int64_t Level) {
+    // A trie node always refers to its abnormality; one that does not adds nothing.
+    if (!Node.Ref) return;
+    Text = ExtendDabText(Text, Node.Ref->Text);
+    if (Node.Ref->Level > Level) Level = Node.Ref->Level;
+    if (Node.Children.Empty()) {
+      ++Work.State.ProgressDone;
+      if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
+      Work.AddRow(std::to_string(Running), FullForm(Text), ShortForm(Text), std::to_string(Level));
+      ++Running;
+      return;
+    }
+    for (TNode* Child : Node.Children) {
+      if (StopBetweenChildren && Work.State.StopFlag) break;
+      Walk(*As<TDabTreeNode>(Child), Text, Level);
+    }
+  }
+};
+
+// Every trie of a step's Dab groups, while the stop flag is clear.
+void WalkGroups(const TListNode& Step, TPathWalk& Walk) {
+  for (TNode* Group : Step.Items) {
+    if (Walk.Work.State.StopFlag) break;
+    for (TNode* Root : As<TModelNode>(Group)->Children) {
+      if (Walk.Work.State.StopFlag) break;
+      Walk.Walk(*As<TDabTreeNode>(Root), {}, 0);
+    }
+  }
+}
+
+// Counts a found step's Dabs or sets into the progress total and DabCount;
+// true when its rows are listed.
+bool TakeStepCount(ResultLists& Results, const TDabView& View, TListingWork& Work,
+                   std::int64_t Count) {
+  Work.State.ProgressTotal = AtLeastOne(Count);
+  Work.State.ProgressDone = 0;
+  Results.DabCount = Work.State.ProgressTotal;
+  return View.ShowAll || Results.DabCount <= kDabRowLimit;
+}
+
+void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Work) {
+  const TStepAt at = LocateStep(Results.RelDabLists, Results.RelDabCounts, View.Level, View.Step);
+  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step to high", "ERROR 004");
+  if (!TakeStepCount(Results, View, Work, at.Value())) return;
+  Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
+  // A stop ends the walk over the groups and roots as well: walking on would
+  // list later single-node Dabs under running numbers that are not theirs.
+  TPathWalk walk{Work, true};
+  WalkGroups(*at.Step, walk);
+}
+
+void ListSetRows(const TListNode& Sets, TListingWork& Work) {
+  std::int64_t running = 1;
+  for (TNode* Node : Sets.Items) {
+    if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
+    ++Work.State.ProgressDone;
+    std::string text;
+    JoinReferenceTexts(As<TChoiceSet>(Node)->Members, text);
+    if (!text.empty() && text != kTextStoppedByUser)
+      Work.AddRow(std::to_string(running), ExpandAbnormalities(text),
+                  FormatFormula(kShortContext, text), "");
+    else
+      Work.AddRow(std::to_string(running), text, text, "");
+    ++running;
+  }
+}
+
+void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWork& Work) {
+  Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
+  const TNodeList& lists = View.AbnView ? Results.MADabLists : Results.MASetLists;
+  const TNodeList& counts = View.AbnView ? Results.MADabCounts : Results.MASetCounts;
+  const TStepAt at = View.ILChecked ? LocateLastLevelStep(lists, counts, !View.AbnView)
+                                    : LocateStep(lists, counts, View.Level, View.Step);
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (!TakeStepCount(Results, View, Work, at.Value())) return;
+  if (!View.AbnView) return ListSetRows(*at.Step, Work);
+  TPathWalk walk{Work, false};
+  WalkGroups(*at.Step, walk);
+}
+
+// The wanted-number listing of one step's Dabs.
+struct TWantedWalk {
+  TListingWork& Work;
+  const TNodeList& Wanted;
+  TNode* Cursor;
+  std::int64_t Running = 0;
+
+  bool Going() const { return Cursor && !Work.State.StopFlag; }
+
+  void Walk(const TDabTreeNode& Node, std::string Text, std::int64_t Level) {
+    if (!Node.Ref) {
+      Work.Message("Error 264");
+      return;
+    }
+    Text = ExtendDabText(Text, Node.Ref->Text);
+    if (Node.Ref->Level > Level) Level = Node.Ref->Level;
+    if (Node.Children.Empty()) {
+      Work.Tick();
+      ++Running;
+      if (Running == As<TNumberNode>(Cursor)->Value) {
+        Work.AddRow(std::to_string(Running), ExpandAbnormalities(Text),
+                    FormatFormula(kShortContext, Text), std::to_string(Level));
+        Cursor = Wanted.Next(Cursor);
+      }
+      return;
+    }
+    for (TNode* Child : Node.Children) {
+      if (!Going()) break;
+      Walk(*As<TDabTreeNode>(Child), Text, Level);
+    }
+  }
+};
+
+}  // namespace
+
+void TListingWork::Tick() {
+  if (RefreshDue(State, Clock))
+    Showing();
+  else
+    Quiet();
+}
+
+TNode* LevelElement(const TNodeList& Lists, std::int32_t Level) {
+  TNode* node = Lists.First();
+  for (std::int32_t k = 1; node && k < Level; ++k) node = Lists.Next(node);
+  return node;
+}
+
+TStepAt LocateStep(const TNodeList& Lists, const TNodeList& Counts, std::int32_t Level,
+                   std::int32_t Step) {
+  TStepAt at;
+  TNode* level = Lists.First();
+  TNode* count = Counts.First();
+  for (std::int32_t k = 1; k < Level && level && count; ++k) {
+    level = Lists.Next(level);
+    count = Counts.Next(count);
+  }
+  if (!level || !count) return at;
+  const TNodeList& steps = As<TListNode>(level)->Items;
+  const TNodeList& stepCounts = As<TListNode>(count)->Items;
+  TNode* step = steps.First();
+  TNode* stepCount = stepCounts.First();
+  for (std::int32_t k = 1; k < Step && step && stepCount; ++k) {
+    step = steps.Next(step);
+    stepCount = stepCounts.Next(stepCount);
+  }
+  at.Absent = TStepAt::Missing::Step;
+  if (!step || !stepCount) return at;
+  at = {TStepAt::Missing::None, As<TListNode>(step), As<TCountNode>(stepCount)};
+  return at;
+}
+
+TStepAt LocateLastLevelStep(const TNodeList& Lists, const TNodeList& Counts, bool LastStep) {
+  TStepAt at;
+  if (Lists.Empty() || Counts.Empty()) return at;
+  const TNodeList& steps = As<TListNode>(Lists.Last)->Items;
+  const TNodeList& stepCounts = As<TListNode>(Counts.Last)->Items;
+  TNode* step = LastStep ? steps.Last : steps.First();
+  TNode* stepCount = LastStep ? stepCounts.Last : stepCounts.First();
+  at.Absent = TStepAt::Missing::Step;
+  if (!step || !stepCount) return at;
+  at = {TStepAt::Missing::None, As<TListNode>(step), As<TCountNode>(stepCount)};
+  return at;
+}
+
+std::string ExtendDabText(const std::string& Text, const std::string& Abnormality) {
+  if (Text.empty()) return Abnormality;
+  if (Text.find(std::string{kDisjunction, '!'}) != std::string::npos)
+    return "(" + Text + ")" + kDisjunction + Abnormality;
+  return Text + kDisjunction + Abnormality;
+}
+
+std::string FullForm(const std::string& Text) {
+  return Text == kTextStoppedByUser ? Text : ExpandAbnormalities(Text);
+}
+
+std::string ShortForm(const std::string& Text) {
+  return Text == kTextStoppedByUser ? Text : FormatFormula(kShortContext, Text);
+}
+
+std::optional<std::array<std::string, 3>> DabHeaders(const ResultLists& Results,
+                                                      const TDabView& View) {
+  if (Results.ModelCount == 0 || Results.ModelCount == -1) return std::nullopt;
+  return View.Reliability || View.AbnView ? kDabHeaders : kSetHeaders;
+}
+
+void ListMinDabRows(ResultLists& Results, const TDabView& View, TListingWork& Work) {
+  if (Results.ModelCount == 0)
+    Work.AddRow("0", kTextNoConsistentModels, "", "0");
+  else if (Results.ModelCount == -1)
+    Work.AddRow("0", kTextStoppedWhileSearchingModels, "", "0");
+  else if (View.Reliability)
+    ShowRelMinDabs(Results, View, Work);
+  else
+    ShowMAMinDabsOrSets(Results, View, Work);
+  if (!View.ShowAll && Results.DabCount > kDabRowLimit) {
+    Work.AddRow("",
+                std::to_string(Results.DabCount) + " found. Click on 'Show All' to see them", "",
+                "");
+    Work.AddRow("",
+                "It may take some time to show them, check the progress bar above the buttons.",
+                "", "");
+  }
+  if (Work.State.StopFlag) Work.AddRow("", kTextStoppedByUser, "", "");
+}
+
+std::int64_t CollectDabNumbers(const TNodeList& Generalizations, TNodeList& Wanted,
+                               TListingWork& Work, std::int64_t Key) {
+  std::int64_t added = 0;
+  for (TNode* Node : Generalizations) {
+    if (Work.State.StopFlag) break;
+    Work.Tick();
+    const auto& g = *As<TGeneralization>(Node);
+    if (g.Derivable || g.DabNumber <= 0 || (Key != 0 && Key != g.Step)) continue;
+    TNode* smaller = nullptr;
+    TNode* before = Wanted.First();
+    while (before && As<TNumberNode>(before)->Value < g.DabNumber) {
+      smaller = before;
+      before = Wanted.Next(before);
+    }
+    if (before && As<TNumberNode>(before)->Value == g.DabNumber) continue;
+    try {
+      auto* number = new TNumberNode(g.DabNumber);
+      if (smaller)
+        Wanted.InsertAfter(number, smaller);
+      else
+        Wanted.Insert(number);
+      ++added;
+    } catch (const std::bad_alloc&) {
+      Work.State.StopFlag = true;
+      Work.Message(kOutOfMemoryText);
+    }
+  }
+  return added;
+}
+
+void ListWantedDabs(const TListNode& StepDabs, const TNodeList& Wanted, TListingWork& Work) {
+  TWantedWalk walk{Work, Wanted, Wanted.First()};
+  for (TNode* Group : StepDabs.Items) {
+    if (!walk.Going()) break;
+    for (TNode* Root : As<TModelNode>(Group)->Children) {
+      if (!walk.Going()) break;
+      walk.Walk(*As<TDabTreeNode>(Root), {}, 0);
+    }
+  }
+}
+
+void ListPairedDabs(const TListNode& Sets, const TNodeList& Wanted, TListingWork& Work) {
+  TNode* set = Sets.Items.First();
+  TNode* wanted = Wanted.First();
+  while (set && wanted && !Work.State.StopFlag) {
+    Work.Tick();
+    const auto& s = *As<TChoiceSet>(set);
+    if (s.Number == As<TNumberNode>(wanted)->Value) {
+      std::string text;
+      JoinReferenceTexts(s.Members, text);
+      if (!text.empty())
+        Work.AddRow(std::to_string(s.Number), ExpandAbnormalities(text),
+                    FormatFormula(kShortContext, text), "");
+      wanted = Wanted.Next(wanted);
+    }
+    set = Sets.Items.Next(set);
+  }
+}

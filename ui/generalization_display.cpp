@@ -1,0 +1,51 @@
+// The generalisation grid's fill.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "display_clock.h"
+#include "generalization_rows.h"
+#include "main_window.h"
+#include "result_grids.h"
+#include "string_grid.h"
+
+namespace {
+
+constexpr int kGeneralizationPage = 3;
+
+}  // namespace
+
+void TfrmQV::FillKorvexGrid() {
+  ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+  const bool onPage = pcMain->currentIndex() == kGeneralizationPage;
+  if (onPage) tbKorvex->hide();
+
+  const TKorvexView view{Reliability->isChecked(), sb_niveau->value(), cbafleidbaar->isChecked(),
+                         cbnietafleidbaar->isChecked(), cbgeel->isChecked(),
+                         cbimp->isChecked(), cbdiv->isChecked()};
+  TKorvexWork work{state_, DisplayClockOr(DisplayClock),
+                   [this](const TKorvexRow& R) {
+                     VoegToeInGrid(R.Nr, R.Gen, R.Condition, R.DabOrSet, R.NotDerivable,
+                                   R.FromPart, R.Step, R.Depth, R.Level);
+                   },
+                   ::ShowCheckProgress(state_, *this),
+                   [this](bool Shown) {
+                     lblcheck->setVisible(Shown);
+                     pbcheck->setVisible(Shown);
+                   }};
+  const TKorvexFill fill = ListKorvexRows(results_, view, work);
+  if (fill.LabelWritten) {
+    lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));
+    for (int col = 3; col <= 6; ++col)
+      sgKorvex->SetCell(col, 0, fill.Headers[static_cast<std::size_t>(col - 3)]);
+  }
+
+  if (onPage) {
+    tbKorvex->show();
+    ShowPage(kGeneralizationPage);
+  }
+  SetKorvexColWidths();
+}

@@ -1,0 +1,67 @@
+// "Show 1": the Dab-number dialog, then the listing below the grid's rows,
+// with the button reading "CANCEL" while the listing runs.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "control_state.h"
+#include "dab_number_dialog.h"
+#include "desktop.h"
+#include "display_clock.h"
+#include "main_window.h"
+#include "result_lists.h"
+#include "show_one.h"
+
+namespace {
+
+constexpr int kDabPage = 2;
+
+}  // namespace
+
+void TfrmQV::ShowOne() {
+  if (!frmdabnumber_) return;
+  Tfrmdabnumber& dialog = *frmdabnumber_;
+  dialog.cblevel->setVisible(Reliability->isChecked() ||
+                             (rbabn->isChecked() && !cbIL->isChecked()));
+  EnableMainWindow(false);
+  SetCalcCursor(crHourGlass);
+  const std::int64_t wanted = dialog.ShowModal();
+  btcancel->setText(QStringLiteral("CANCEL"));
+  if (wanted != 0) {
+    const int page = pcMain->currentIndex();
+    if (page == kDabPage) tbMinDab->hide();
+    const TShowOneRequest request{wanted, dialog.btnall->isChecked(),
+                                  dialog.cblevel->isChecked(), dialog.cbsu->isChecked()};
+    const TShowOneView view{Reliability->isChecked(), rbabn->isChecked(), OwnVisible(gbview),
+                            cbIL->isChecked(),        sb_niveau->value(),
+                            sb_niveau_mindabma->value()};
+    TListingWork work{state_,
+                      DisplayClockOr(DisplayClock),
+                      [this](const std::string& Nr, const std::string& Full,
+                             const std::string& Short, const std::string& Level) {
+                        AddMinDabRow(Nr, Full, Short, Level);
+                      },
+                      ::ShowCheckProgress(state_, *this),
+                      CountProgress(state_),
+                      [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+    ShowOneListing(results_, view, request, work, [this](bool Shown) {
+      pbcheck->setVisible(Shown);
+      lblcheck->setVisible(Shown);
+    });
+    SetMinDabColWidths();
+    if (page == kDabPage) {
+      tbMinDab->show();
+      ShowPage(kDabPage);
+    }
+  }
+  btcancel->setText(QStringLiteral("Show 1"));
+  pbcheck->hide();
+  lblcheck->hide();
+  EnableMainWindow(true);
+  SetCalcCursor(crDefault);
+}
