@@ -1,8 +1,8 @@
 #include "html_export_tables.h"
 
-#include <new>
-
+#include "dab_rows.h"
 #include "html_export_text.h"
+#include "long_work.h"
 #include "partners.h"
 #include "printer.h"
 #include "refresh_throttle.h"
@@ -284,23 +284,8 @@ void WriteGeneralizationTable(ExportWork& W, const TNodeList& Generalizations,
 
 void CollectUsedNumbers(ExportWork& W, const TNodeList& Generalizations, std::int64_t Key) {
   W.UsedNumbers.Clear();
-  for (TNode* node : Generalizations) {
-    if (W.State.StopFlag) break;
-    const TGeneralization& g = *As<TGeneralization>(node);
-    if (g.Derivable || g.DabNumber <= 0 || (Key != 0 && Key != g.Step)) continue;
-    TNode* at = W.UsedNumbers.First();
-    while (at && As<TNumberNode>(at)->Value < g.DabNumber) at = W.UsedNumbers.Next(at);
-    if (at && As<TNumberNode>(at)->Value == g.DabNumber) continue;
-    try {
-      auto* number = new TNumberNode(g.DabNumber);
-      if (!at)
-        W.UsedNumbers.Append(number);
-      else if (at == W.UsedNumbers.First())
-        W.UsedNumbers.Insert(number);
-      else
-        W.UsedNumbers.InsertAfter(number, NodePrev(at));
-    } catch (const std::bad_alloc&) {
-      W.State.StopFlag = true;  // the export ends in order, as after a stop
-    }
-  }
+  // Out of memory sets the stop flag, which ends the export in order.
+  TListingWork listing{W.State, W.Clock, {}, NoProgress(), NoProgress(),
+                       [](const std::string&) {}};
+  CollectDabNumbers(Generalizations, W.UsedNumbers, listing, Key);
 }

@@ -169,6 +169,8 @@ class HtmlExportPagesTest : public QObject {
   void dataBytesCannotFormMarkup();
   void failureStopsAllWriting_data();
   void failureStopsAllWriting();
+  void errorMessages();
+  void onlyUsedDabsAndSets();
   void stopDuringExport_data();
   void stopDuringExport();
 };
@@ -525,10 +527,61 @@ void HtmlExportPagesTest::failureStopsAllWriting() {
     QCOMPARE(files.Writes, long(failAtWrite));
     QVERIFY(int(files.Pages.size()) < int(ExpectedPages(o, 2).size()));
   }
-  QCOMPARE(QString::fromStdString(ExportErrorMessage(error)),
-           QString::fromLatin1(error == pfDiskWriteError ? "Error saving file: Error 101 - Disk write Error"
-                                                         : error == 0 ? "Error saving file: Error 108!"
-                                                                      : "Error saving file: Error 108!"));
+}
+
+void HtmlExportPagesTest::errorMessages() {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {101, "Error saving file: Error 101 - Disk write Error"},
+      {102, "Error saving file: Error 102 - Could not assign file"},
+      {103, "Error saving file: Error 103 - File not open"},
+      {105, "Error saving file: Error 105 - File not open for writing!"},
+      {5, "Error saving file: Error 108!"},
+      {3, "Error saving file: Error 108!"}};
+  for (const auto& [code, text] : cases) QCOMPARE(ExportErrorMessage(code), text);
+}
+
+// Row numbers of the tables of a page.
+std::set<std::int64_t> RowNumbers(const std::string& Page) {
+  std::set<std::int64_t> numbers;
+  const std::string start = kRowStart;
+  for (std::size_t at = 0; (at = Page.find(start, at)) != std::string::npos; ++at)
+    numbers.insert(std::stoll(Page.substr(at + start.size())));
+  return numbers;
+}
+
+void HtmlExportPagesTest::onlyUsedDabsAndSets() {
+  const TCalculationOptions o = Options(true, true, true, true, true, true);
+  ExportRun all(o, {"Pa", "~Pb", "(Qa\xDARb)", "(~Qc\xDA~Rc)"});
+  ExportRun used(o, {"Pa", "~Pb", "(Qa\xDARb)", "(~Qc\xDA~Rc)"});
+  QCOMPARE(all.Export(ControlsFor(o)), 0);
+  QCOMPARE(used.Export(ControlsFor(o), true), 0);
+  const std::set<std::string> names = FileNames(all.Folder());
+  QCOMPARE(FileNames(used.Folder()), names);
+  // Level 1: the numbers its blocked generalisations use, of any step for
+  // Reliability and of the page's step for Minimal Abnormality.
+  auto usedBy = [](const TNodeList& Levels, std::int64_t Step) {
+    std::set<std::int64_t> n;
+    for (TNode* g : As<TListNode>(Levels.First())->Items) {
+      const TGeneralization* G = As<TGeneralization>(g);
+      if (!G->Derivable && G->DabNumber > 0 && (Step == 0 || G->Step == Step)) n.insert(G->DabNumber);
+    }
+    return n;
+  };
+  const ResultLists& r = used.Calc.Results;
+  int checked = 0;
+  for (const std::string& name : names) {
+    const bool rel = name.rfind("rd1s", 0) == 0;
+    const bool ma = name.rfind("mad1s", 0) == 0 || name.rfind("mas1s", 0) == 0;
+    if (!rel && !ma) continue;
+    const std::int64_t step = std::stoll(name.substr(name.find('s', 3) + 1));
+    const std::set<std::int64_t> full = RowNumbers(all.Page(name));
+    std::set<std::int64_t> expected;
+    for (std::int64_t n : rel ? usedBy(r.RelGeneralizationLists, 0) : usedBy(r.MAGeneralizationLists, step))
+      if (full.count(n)) expected.insert(n);
+    QCOMPARE(RowNumbers(used.Page(name)), expected);
+    checked += int(!expected.empty() && expected != full);
+  }
+  QVERIFY(checked > 0);
 }
 
 void HtmlExportPagesTest::stopDuringExport_data() {
