@@ -124,7 +124,8 @@ inline TListNode& StepOf(const TNodeList& Lists, int Level, int Step) {
 }
 
 inline TCountNode& CountOf(const TNodeList& Counts, int Level, int Step) {
-  return *As<TCountNode>(&StepOf(Counts, Level, Step));
+  TNode* level = LevelElement(Counts, Level);
+  return *As<TCountNode>(LevelElement(As<TListNode>(level)->Items, Step));
 }
 
 // Puts the browsing controls in a state without running their handlers.
