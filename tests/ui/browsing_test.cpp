@@ -31,6 +31,8 @@ TProgram& CalculateTwoLevels(ProgramFixture& f) {
   m.reditEnterData->SetBytes("(Pa&~Qb)");
   m.Button1Click();
   m.btnCalculateClick();
+  // The controls' own states are what counts; an unseen window browses faster.
+  m.hide();
   // The controls as the result display leaves them when every level was
   // calculated: IL shown, the level bar at its end.
   m.sb_niveau->setRange(1, 2);
