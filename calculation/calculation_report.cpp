@@ -187,8 +187,17 @@ std::string BytesFromReadable(const std::string& Readable) {
 void PrintCalculation(std::ostream& Out, const ResultLists& r, const ReportOptions& Options) {
   Printer p(Out, Options);
   p.Flat(r);
-  PrintStrategy(p, {"rel", r.RelDabLists, r.RelDabCounts, nullptr, nullptr,
-                    r.RelGeneralizationLists, r.RelModelCounts});
+  if (Options.SingleDabList) {
+    if (TNode* count = r.RelDabCounts.First())
+      Out << "hil dabcount " << *As<TCountNode>(count)->Count << "\n";
+    if (TNode* dabs = r.RelDabLists.First()) p.Dabs("hil", As<TListNode>(dabs)->Items);
+    const TNodeList none;
+    PrintStrategy(p, {"rel", none, none, nullptr, nullptr, r.RelGeneralizationLists,
+                      r.RelModelCounts});
+  } else {
+    PrintStrategy(p, {"rel", r.RelDabLists, r.RelDabCounts, nullptr, nullptr,
+                      r.RelGeneralizationLists, r.RelModelCounts});
+  }
   PrintStrategy(p, {"ma", r.MADabLists, r.MADabCounts, &r.MASetLists, &r.MASetCounts,
                     r.MAGeneralizationLists, r.MAModelCounts});
 }

@@ -16,6 +16,9 @@ std::string BytesFromReadable(const std::string& Readable);
 
 struct ReportOptions {
   bool Readable = true;  // formula texts in the readable form
+  // The Reliability Dabs are one list for the whole calculation (the builds
+  // that search them once): printed as "hil dab" lines, no step Dabs.
+  bool SingleDabList = false;
 };
 
 void PrintCalculation(std::ostream& Out, const ResultLists& Results,

@@ -71,7 +71,8 @@ std::int32_t PathMaxLevel(const std::vector<const TNamedValues*>& Path) {
 // only when one of its parts includes the literals of G's first-chosen part.
 class TEquivalenceMarker {
  public:
-  explicit TEquivalenceMarker(const TGeneralizationFacts& Facts) : Facts_(Facts) {}
+  TEquivalenceMarker(const TGeneralizationFacts& Facts, FromPartRule Rule)
+      : Facts_(Facts), Rule_(Rule) {}
   void MarkEquivalentCandidates(std::size_t GRow);
 
  private:
@@ -80,6 +81,7 @@ class TEquivalenceMarker {
   std::vector<std::size_t> FollowersByText(std::size_t GRow) const;
 
   const TGeneralizationFacts& Facts_;
+  const FromPartRule Rule_;
   bool Indexed_ = false;
   std::vector<std::vector<std::uint32_t>> RowsOf_;  // per candidate id, open rows using it
 };
@@ -155,6 +157,7 @@ void TEquivalenceMarker::MarkEquivalentCandidates(std::size_t GRow) {
       Facts_.Candidates.MasksValid() ? FollowersByIndex(GRow) : FollowersByText(GRow);
   for (std::size_t Row : Rows) {
     TGeneralization& V = *Facts_.Records[Row];
+    if (Rule_ == FromPartRule::SameLevel && V.Level != G.Level) continue;
     V.Derivable = 1;
     V.FromPart = 1;
     V.Step = G.Step;
@@ -364,6 +367,13 @@ bool DisjunctsOccurIn(const std::string& T, const std::string& F) {
 void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
                            TNodeList& Generalizations, std::int64_t ModelTotal,
                            TConditionFunc& Condition) {
+  DecideGeneralizations(Context, Models, Generalizations, ModelTotal, Condition,
+                        FromPartRule::AnyLevel);
+}
+
+void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
+                           TNodeList& Generalizations, std::int64_t ModelTotal,
+                           TConditionFunc& Condition, FromPartRule Rule) {
   TCalculationState& State = Context.State;
   const std::int32_t X = State.LevelBound;
   const std::int32_t Step = X - State.ActiveLevel + 1;
@@ -375,7 +385,7 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
   State.ProgressItemTotal = State.LevelGeneralizationCount;
   const TGeneralizationFacts Facts(Generalizations);
   const TSelectedTruth Truth(Models, Facts.Candidates);
-  TEquivalenceMarker Marker(Facts);
+  TEquivalenceMarker Marker(Facts, Rule);
   for (std::size_t Row = 0; Row < Facts.Records.size() && !State.StopFlag; ++Row) {
     if (RefreshDue(State, Context.Clock)) Context.Steps.ShowStep(kCodeDeciding);
     ++State.ProgressItem;

@@ -61,6 +61,12 @@ class FindChoiceSetForCandidate final : public TConditionFunc {
 void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
                            TNodeList& Generalizations, std::int64_t ModelTotal,
                            TConditionFunc& Condition);
+// Which generalisations one found derivable marks derivable from a part:
+// every open or blocked one that follows from it, or only those of its level.
+enum class FromPartRule { AnyLevel, SameLevel };
+void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
+                           TNodeList& Generalizations, std::int64_t ModelTotal,
+                           TConditionFunc& Condition, FromPartRule Rule);
 
 // Number (walk order of the Dab grid) of the first path that qualifies for A:
 // one that contains it, and with full Dabs off holds no abnormality of a level

@@ -5,8 +5,9 @@
 #include "syntax.h"
 
 HeadlessCalculation::HeadlessCalculation(const TCalculationOptions& Options,
-                                         const CalculationVariant& Variant)
-    : Options(Options), Variant_(Variant) {}
+                                         const CalculationVariant& Variant,
+                                         const StepCodeTable& Steps)
+    : Options(Options), Reporter(State, this->Options, View, Steps), Variant_(Variant) {}
 
 bool HeadlessCalculation::CheckData(const std::vector<std::string>& Lines) {
   Results.DataList.Clear();

@@ -13,8 +13,10 @@
 
 class HeadlessCalculation {
  public:
+  // Variant and Steps are the build's; they must outlive the calculation.
   explicit HeadlessCalculation(const TCalculationOptions& Options = {},
-                               const CalculationVariant& Variant = CilVariant());
+                               const CalculationVariant& Variant = CilVariant(),
+                               const StepCodeTable& Steps = CilStepCodes());
 
   // Check data: every non-empty line must be well-formed; false with the
   // message "Formula on line " N " not welformed" otherwise. The lines become
@@ -30,7 +32,7 @@ class HeadlessCalculation {
   ManualClock Clock;
   RecordingMessageBox Messages;
   HeadlessProgressView View{State};
-  ProgressReporter Reporter{State, Options, View};
+  ProgressReporter Reporter;
   RecordingCalculationWindows Windows;
   TMemoryReserve Reserve;
   ResultLists Results;

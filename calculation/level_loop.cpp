@@ -202,14 +202,10 @@ bool SearchModels(CalculationRun& Run) {
   return true;
 }
 
-void RunLevels(CalculationRun& Run) {
+bool RunLevelsUpToModelRecords(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
-  TCalculationState& s = Run.State();
-  const TCalculationOptions& o = Run.Options();
-  const CalculationVariant& v = Run.Variant;
-
   PreparePossibleGeneralizations(Run);
-  if (!SearchModels(Run)) return;
+  if (!SearchModels(Run)) return false;
   w.FoundModelCount = Run.Results.ModelCount;
   GuardedCall(Run, [&] {
     if (!w.AbnormalityHolders.Empty())
@@ -217,6 +213,16 @@ void RunLevels(CalculationRun& Run) {
   });
   w.AbnormalityRefCount = CountNodes(w.AbnormalityRefs);
   BuildModelRecords(Run, w.Models, w.ModelRecords);
+  return true;
+}
+
+void RunLevels(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  const TCalculationOptions& o = Run.Options();
+  const CalculationVariant& v = Run.Variant;
+
+  if (!RunLevelsUpToModelRecords(Run)) return;
   if (o.cbstructuur) {
     Run.ShowStep(101);
     Run.ShowStep(107);
@@ -241,6 +247,15 @@ void RunLevels(CalculationRun& Run) {
 }
 
 void PrepareLevel(CalculationRun& Run) {
+  ResultLists& r = Run.Results;
+  PrepareLevelSharedGroup(Run);
+  GuardedCall(Run, [&] {
+    AppendLevel(Run, r.RelDabLists, std::make_unique<TListNode>());
+    AppendLevel(Run, r.RelDabCounts, std::make_unique<TListNode>());
+  });
+}
+
+void PrepareLevelSharedGroup(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   ResultLists& r = Run.Results;
   TCalculationState& s = Run.State();
@@ -260,21 +275,31 @@ void PrepareLevel(CalculationRun& Run) {
     AppendGeneralizations(Run, r.MAGeneralizationLists, false);
     AppendLevel(Run, r.MAModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
   });
-  GuardedCall(Run, [&] {
-    AppendLevel(Run, r.RelDabLists, std::make_unique<TListNode>());
-    AppendLevel(Run, r.RelDabCounts, std::make_unique<TListNode>());
-  });
 }
 
 void StartLevelIterators(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  ResultLists& r = Run.Results;
+  StartStrategyCursors(Run);
+  w.RelDabListsCursor = As<TListNode>(r.RelDabLists.First());
+  w.RelDabCountsCursor = As<TListNode>(r.RelDabCounts.First());
+}
+
+void NextLevelIterators(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  ResultLists& r = Run.Results;
+  NextStrategyCursors(Run);
+  w.RelDabListsCursor = NextLevel(r.RelDabLists, w.RelDabListsCursor);
+  w.RelDabCountsCursor = NextLevel(r.RelDabCounts, w.RelDabCountsCursor);
+}
+
+void StartStrategyCursors(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   ResultLists& r = Run.Results;
   w.RelLevelModelsCursor = As<TListNode>(w.RelLevelModels.First());
   w.MALevelModelsCursor = As<TListNode>(w.MALevelModels.First());
   w.RelModelCountCursor = As<TNumberNode>(r.RelModelCounts.First());
   w.MAModelCountCursor = As<TNumberNode>(r.MAModelCounts.First());
-  w.RelDabListsCursor = As<TListNode>(r.RelDabLists.First());
-  w.RelDabCountsCursor = As<TListNode>(r.RelDabCounts.First());
   w.MADabListsCursor = As<TListNode>(r.MADabLists.First());
   w.MADabCountsCursor = As<TListNode>(r.MADabCounts.First());
   w.MASetListsCursor = As<TListNode>(r.MASetLists.First());
@@ -283,15 +308,13 @@ void StartLevelIterators(CalculationRun& Run) {
   w.MAGeneralizationListsCursor = As<TListNode>(r.MAGeneralizationLists.First());
 }
 
-void NextLevelIterators(CalculationRun& Run) {
+void NextStrategyCursors(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   ResultLists& r = Run.Results;
   w.RelLevelModelsCursor = NextLevel(w.RelLevelModels, w.RelLevelModelsCursor);
   w.MALevelModelsCursor = NextLevel(w.MALevelModels, w.MALevelModelsCursor);
   w.RelModelCountCursor = NextCount(r.RelModelCounts, w.RelModelCountCursor);
   w.MAModelCountCursor = NextCount(r.MAModelCounts, w.MAModelCountCursor);
-  w.RelDabListsCursor = NextLevel(r.RelDabLists, w.RelDabListsCursor);
-  w.RelDabCountsCursor = NextLevel(r.RelDabCounts, w.RelDabCountsCursor);
   w.MADabListsCursor = NextLevel(r.MADabLists, w.MADabListsCursor);
   w.MADabCountsCursor = NextLevel(r.MADabCounts, w.MADabCountsCursor);
   w.MASetListsCursor = NextLevel(r.MASetLists, w.MASetListsCursor);

@@ -9,6 +9,9 @@
 void RunLevels(CalculationRun& Run);
 
 // Shared by every build.
+// The loops' start: the candidates, the model search and the model records.
+// False when no level is to be built (no model, a stop or a refusal).
+bool RunLevelsUpToModelRecords(CalculationRun& Run);
 void PreparePossibleGeneralizations(CalculationRun& Run);
 // Sets every candidate item's Own to its abnormality; a candidate without one
 // gets a message and keeps none.
@@ -27,6 +30,12 @@ void StartLevelIterators(CalculationRun& Run);
 void NextLevelIterators(CalculationRun& Run);
 void MarkStepNotCalculatedCil(CalculationRun& Run);
 bool StepListsPresent(const CalculationRun& Run);
+
+// The parts of a level's preparation and of its cursors that every build
+// shares: all but the Reliability Dab lists, which the builds keep apart.
+void PrepareLevelSharedGroup(CalculationRun& Run);
+void StartStrategyCursors(CalculationRun& Run);
+void NextStrategyCursors(CalculationRun& Run);
 
 // Whether the step (X, Y) of the run's state is calculated.
 bool StepCalculated(const TCalculationOptions& Options, const TCalculationState& State);

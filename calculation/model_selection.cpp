@@ -1,6 +1,7 @@
 #include "model_selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -31,8 +32,10 @@ bool LevelAtMost(std::int32_t Level, std::int32_t Bound) {
 
 class UnreliableCollection {
  public:
-  UnreliableCollection(CalculationContext& Ctx, TNodeList& U, bool FullDabs)
-      : ctx_(Ctx), u_(U), fullDabs_(FullDabs) {
+  // PathBound: a path whose highest level lies above it adds nothing.
+  UnreliableCollection(CalculationContext& Ctx, TNodeList& U, bool FullDabs,
+                       std::int64_t PathBound)
+      : ctx_(Ctx), u_(U), fullDabs_(FullDabs), pathBound_(PathBound) {
     inU_.AddRefs(U);
   }
 
@@ -51,6 +54,7 @@ class UnreliableCollection {
   CalculationContext& ctx_;
   TNodeList& u_;
   const bool fullDabs_;
+  const std::int64_t pathBound_;
   AbnormalityIds inU_;
   TDabTreeNode* root_ = nullptr;
   std::int64_t maxLevel_ = 0;  // the highest level of the path being collected
@@ -76,6 +80,7 @@ void UnreliableCollection::WalkDabTree(TDabTreeNode* D, std::int64_t MaxLevel) {
 
 // Walks the path from N along PathLink; the leaf ends it.
 void UnreliableCollection::CollectPathAbnormalities(TDabTreeNode* N) {
+  if (maxLevel_ > pathBound_) return;
   for (TDabTreeNode* n = N; n;) {
     TNamedValues* a = n->Ref;
     if ((fullDabs_ || a->Level == maxLevel_) && !inU_.Contains(a)) {
@@ -116,9 +121,11 @@ bool IsPlaceholderSet(const TChoiceSet* S) {
 class MinimalModelSearch {
  public:
   MinimalModelSearch(CalculationContext& Ctx, TNodeList& Models, TNodeList& ChoiceSets,
-                     std::int64_t& ModelCount, std::int64_t& SetCount)
+                     std::int64_t& ModelCount, std::int64_t& SetCount,
+                     const ProperSubsetRule& Rule)
       : ctx_(Ctx), st_(Ctx.State), models_(Models), sets_(ChoiceSets),
-        modelCount_(ModelCount), setCount_(SetCount), bound_(Ctx.State.LevelBound) {
+        modelCount_(ModelCount), setCount_(SetCount), bound_(Ctx.State.LevelBound),
+        rule_(Rule) {
     for (TNode* n : Models) {
       const auto* m = As<TModelRecord>(n);
       if (m->Flag != 0) ids_.AddRefs(m->Abn->Items);
@@ -137,8 +144,7 @@ class MinimalModelSearch {
   bool IsRegular(const TModelRecord* M) const;
   void DecideDistinctParts();
   bool HasProperSubsetAmongSelected(const TModelRecord* M) const;
-  static bool ProperSubsetByWalk(const TModelRecord* N, const TModelRecord* M,
-                                 std::int32_t Bound);
+  void MarkPart(const TModelRecord* M, std::uint64_t* Bits) const;
   void RecordMinimalModel(TModelRecord* M);
   TChoiceSet* ChoiceSetFor(const std::vector<const TNode*>& Members);
   void IndexSet(TChoiceSet* S);
@@ -151,6 +157,7 @@ class MinimalModelSearch {
   std::int64_t& modelCount_;
   std::int64_t& setCount_;
   const std::int32_t bound_;
+  const ProperSubsetRule& rule_;
   AbnormalityIds ids_;
   std::size_t words_ = 1;
   std::vector<std::uint64_t> scratch_;
@@ -172,15 +179,33 @@ TModelRecord* MinimalModelSearch::NextSelectedModel(TNode* From) {
 }
 
 // A part that the list walk and set inclusion judge alike: numbers strictly
-// ascending, one node per number, every level within the bound.
+// ascending, one node per number, and every level within the bound (or the
+// entries within the bound first, as the rule allows).
 bool MinimalModelSearch::IsRegular(const TModelRecord* M) const {
+  if (!rule_.InclusionOfWholeParts && !rule_.InclusionWithinBound) return false;
   std::int64_t last = -1;
+  bool above = false;
   for (TNode* r : M->Abn->Items) {
     const TNamedValues* a = Abnormality(r);
-    if (a->Number <= last || !LevelAtMost(a->Level, bound_)) return false;
+    if (a->Number <= last) return false;
     last = a->Number;
+    if (LevelAtMost(a->Level, bound_)) {
+      if (above) return false;
+    } else if (rule_.InclusionOfWholeParts) {
+      return false;
+    } else {
+      above = true;
+    }
   }
   return true;
+}
+
+// The abnormal part: the leading entries within the bound.
+void MinimalModelSearch::MarkPart(const TModelRecord* M, std::uint64_t* Bits) const {
+  for (TNode* r : M->Abn->Items) {
+    if (!LevelAtMost(Abnormality(r)->Level, bound_)) break;
+    SetBit(Bits, ids_.Of(As<TRefNode>(r)->Ref));
+  }
 }
 
 bool MinimalModelSearch::AllSelectedRegular() const {
@@ -211,11 +236,13 @@ void MinimalModelSearch::DecideDistinctParts() {
     const auto* m = As<TModelRecord>(n);
     if (!TakesPart(m)) continue;
     std::vector<std::uint64_t> bits(words_, 0);
-    MarkBits(m->Abn->Items, bits.data(), true);
+    MarkPart(m, bits.data());
     auto [it, added] = partIds.try_emplace(bits, static_cast<std::uint32_t>(parts.size()));
     if (added) {
+      std::size_t size = 0;
+      for (std::uint64_t w : bits) size += static_cast<std::size_t>(std::popcount(w));
       parts.push_back(std::move(bits));
-      sizes.push_back(static_cast<std::size_t>(CountNodes(m->Abn->Items)));
+      sizes.push_back(size);
     }
     partOf_.emplace(m, it->second);
   }
@@ -235,13 +262,14 @@ void MinimalModelSearch::DecideDistinctParts() {
   }
 }
 
+}  // namespace
+
 // The list walk over two parts in ascending number: N is a proper subset of
 // M when N runs out while M still has an entry within the bound, or M showed
 // an abnormality that N lacks.
-bool MinimalModelSearch::ProperSubsetByWalk(const TModelRecord* N, const TModelRecord* M,
-                                            std::int32_t Bound) {
-  const TNodeList& ma = M->Abn->Items;
-  const TNodeList& nb = N->Abn->Items;
+bool ProperSubsetByWalk(const TModelRecord& N, const TModelRecord& M, std::int32_t Bound) {
+  const TNodeList& ma = M.Abn->Items;
+  const TNodeList& nb = N.Abn->Items;
   TNode* a = ma.First();
   TNode* b = nb.First();
   bool extra = false;
@@ -259,13 +287,15 @@ bool MinimalModelSearch::ProperSubsetByWalk(const TModelRecord* N, const TModelR
   return (a && LevelAtMost(Abnormality(a)->Level, Bound)) || extra;
 }
 
+namespace {
+
 bool MinimalModelSearch::HasProperSubsetAmongSelected(const TModelRecord* M) const {
   if (fast_) return !partMinimal_[partOf_.at(M)];
   for (TNode* n : models_) {
     if (st_.StopFlag) break;
     const auto* other = As<TModelRecord>(n);
     if (other == M || !TakesPart(other)) continue;
-    if (ProperSubsetByWalk(other, M, bound_)) return true;
+    if (rule_.Walk(*other, *M, bound_)) return true;
   }
   return false;
 }
@@ -368,7 +398,18 @@ bool IsPlaceholderRecord(const TNamedValues* A) {
 void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
                                     TNodeList& U, bool FullDabs, std::int64_t Bound) {
   Ctx.State.ProgressDone = 0;
-  UnreliableCollection work(Ctx, U, FullDabs);
+  UnreliableCollection work(Ctx, U, FullDabs, INT64_MAX);
+  for (TNode* g : Dabs) {
+    auto* group = As<TModelNode>(g);
+    if (group->N > Bound || Ctx.State.StopFlag) break;
+    work.WalkGroup(group);
+  }
+}
+
+void CollectUnreliableAbnormalitiesWithinBound(CalculationContext& Ctx, const TNodeList& Dabs,
+                                               TNodeList& U, bool FullDabs, std::int64_t Bound) {
+  Ctx.State.ProgressDone = 0;
+  UnreliableCollection work(Ctx, U, FullDabs, Bound);
   for (TNode* g : Dabs) {
     auto* group = As<TModelNode>(g);
     if (group->N > Bound || Ctx.State.StopFlag) break;
@@ -427,7 +468,14 @@ void FindMinimalAbnormalModels(CalculationContext& Ctx, TNodeList& Models,
                                TNodeList& ChoiceSets, const TNodeList& /*U*/,
                                std::int64_t& ModelCount, bool /*FullDabs*/,
                                std::int64_t& SetCount) {
-  MinimalModelSearch work(Ctx, Models, ChoiceSets, ModelCount, SetCount);
+  static const ProperSubsetRule rule{ProperSubsetByWalk, false, true};
+  FindMinimalAbnormalModelsBy(Ctx, Models, ChoiceSets, ModelCount, SetCount, rule);
+}
+
+void FindMinimalAbnormalModelsBy(CalculationContext& Ctx, TNodeList& Models,
+                                 TNodeList& ChoiceSets, std::int64_t& ModelCount,
+                                 std::int64_t& SetCount, const ProperSubsetRule& Rule) {
+  MinimalModelSearch work(Ctx, Models, ChoiceSets, ModelCount, SetCount, Rule);
   work.MinimalModelsPhase();
   work.DroppedModelLinksPhase();
 }

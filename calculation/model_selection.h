@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "calculation_context.h"
 #include "nodes.h"
@@ -16,6 +17,10 @@
 // Stop and not-calculated placeholders add nothing.
 void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
                                     TNodeList& U, bool FullDabs, std::int64_t Bound);
+// The same where one Dab list holds every level: a path whose highest level
+// is above Bound adds nothing.
+void CollectUnreliableAbnormalitiesWithinBound(CalculationContext& Ctx, const TNodeList& Dabs,
+                                               TNodeList& U, bool FullDabs, std::int64_t Bound);
 
 // Keeps the models whose abnormalities up to the bound all lie in U and
 // counts them into ReliableCount (reset first). FirstStep and Bound are part
@@ -37,6 +42,25 @@ void SelectNormalModels(CalculationContext& Ctx, TNodeList& Models, std::int64_t
 void FindMinimalAbnormalModels(CalculationContext& Ctx, TNodeList& Models,
                                TNodeList& ChoiceSets, const TNodeList& U,
                                std::int64_t& ModelCount, bool FullDabs, std::int64_t& SetCount);
+
+// How the minimal-model phase decides that N's abnormal part counts as a
+// proper subset of M's; the builds differ in this walk only.
+struct ProperSubsetRule {
+  std::function<bool(const TModelRecord& N, const TModelRecord& M, std::int32_t Bound)> Walk;
+  // The walk agrees with proper inclusion of the parts up to Bound whenever
+  // every part is strictly ascending in number and its entries within the
+  // bound come first (whole parts within the bound, when false), so such
+  // selections may be decided on bit sets.
+  bool InclusionWithinBound = false;
+  bool InclusionOfWholeParts = false;
+};
+// The walk of the shared build: over both parts in ascending number while
+// M's entry is within Bound.
+bool ProperSubsetByWalk(const TModelRecord& N, const TModelRecord& M, std::int32_t Bound);
+// FindMinimalAbnormalModels with another walk.
+void FindMinimalAbnormalModelsBy(CalculationContext& Ctx, TNodeList& Models,
+                                 TNodeList& ChoiceSets, std::int64_t& ModelCount,
+                                 std::int64_t& SetCount, const ProperSubsetRule& Rule);
 
 // Whether an abnormality node is the record of a stop or of a step that was
 // not calculated rather than an abnormality.

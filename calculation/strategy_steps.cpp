@@ -35,49 +35,6 @@ void SearchStepDabs(CalculationRun& Run, TNodeList& Models, TNodeList& Dabs,
   if (!done) Dabs.Clear();
 }
 
-void AddStoppedGeneralizationsTo(CalculationRun& Run, TListNode* Generalizations) {
-  if (!Generalizations) return;
-  AddStoppedGeneralizations(Generalizations->Items, Run.Results.Markers.StoppedItem.get(),
-                            Run.State().LevelBound);
-}
-
-// The step's Minimal Abnormality entries, appended to level Y's elements.
-struct MAStepHolders {
-  TListNode* Dabs = nullptr;
-  TCountNode* DabCount = nullptr;
-  TCountNode* SetCount = nullptr;
-  TListNode* Sets = nullptr;
-  bool Complete() const { return Dabs && DabCount && SetCount && Sets; }
-};
-
-template <class T>
-T* AppendNew(CalculationRun& Run, TListNode& Level, std::unique_ptr<T> Node) {
-  FaultPoint(Run);
-  T* raw = Node.get();
-  Level.Items.Append(Node.release());
-  return raw;
-}
-
-MAStepHolders MakeMAStepHolders(CalculationRun& Run) {
-  MAStepHolders h;
-  CalculationWork& w = Run.Work;
-  GuardedCall(Run, [&] {
-    h.Dabs = AppendNew(Run, *w.MADabListsCursor, std::make_unique<TListNode>());
-    h.DabCount = AppendNew(Run, *w.MADabCountsCursor, std::make_unique<TCountNode>(0));
-    h.SetCount = AppendNew(Run, *w.MASetCountsCursor, std::make_unique<TCountNode>(0));
-    h.Sets = AppendNew(Run, *w.MASetListsCursor, std::make_unique<TListNode>());
-  });
-  return h;
-}
-
-// The holders could not all be made: record the stop where there is room.
-void RecordMAStepStopped(CalculationRun& Run, const MAStepHolders& H) {
-  TNamedValues& marker = *Run.Results.Markers.MarkerStopped;
-  if (H.Dabs) AddStoppedDab(H.Dabs->Items, marker);
-  if (H.Sets) AddStoppedSet(H.Sets->Items, marker);
-  AddStoppedGeneralizationsTo(Run, Run.Work.MAGeneralizationListsCursor);
-}
-
 // The Minimal Abnormality Dabs of the step: a copy of the Reliability Dabs at
 // a level's first step when Reliability ran, otherwise a search of its own.
 void MinimalAbnormalityDabs(CalculationRun& Run, const MAStepHolders& H) {
@@ -122,6 +79,43 @@ void MinimalAbnormalityReliableModels(CalculationRun& Run, const MAStepHolders& 
 }
 
 }  // namespace
+
+void AddStoppedGeneralizationsTo(CalculationRun& Run, TListNode* Generalizations) {
+  if (!Generalizations) return;
+  AddStoppedGeneralizations(Generalizations->Items, Run.Results.Markers.StoppedItem.get(),
+                            Run.State().LevelBound);
+}
+
+namespace {
+
+template <class T>
+T* AppendNew(CalculationRun& Run, TListNode& Level, std::unique_ptr<T> Node) {
+  FaultPoint(Run);
+  T* raw = Node.get();
+  Level.Items.Append(Node.release());
+  return raw;
+}
+
+}  // namespace
+
+MAStepHolders MakeMAStepHolders(CalculationRun& Run) {
+  MAStepHolders h;
+  CalculationWork& w = Run.Work;
+  GuardedCall(Run, [&] {
+    h.Dabs = AppendNew(Run, *w.MADabListsCursor, std::make_unique<TListNode>());
+    h.DabCount = AppendNew(Run, *w.MADabCountsCursor, std::make_unique<TCountNode>(0));
+    h.SetCount = AppendNew(Run, *w.MASetCountsCursor, std::make_unique<TCountNode>(0));
+    h.Sets = AppendNew(Run, *w.MASetListsCursor, std::make_unique<TListNode>());
+  });
+  return h;
+}
+
+void RecordMAStepStopped(CalculationRun& Run, const MAStepHolders& H) {
+  TNamedValues& marker = *Run.Results.Markers.MarkerStopped;
+  if (H.Dabs) AddStoppedDab(H.Dabs->Items, marker);
+  if (H.Sets) AddStoppedSet(H.Sets->Items, marker);
+  AddStoppedGeneralizationsTo(Run, Run.Work.MAGeneralizationListsCursor);
+}
 
 bool UseDabs(const TCalculationOptions& Options) {
   return Options.cbmad || !Options.cbmadVisible;

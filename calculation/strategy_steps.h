@@ -19,3 +19,18 @@ void DeriveMAGeneralizations(CalculationRun& Run, const TNodeList& ChoiceSets, T
 // The Minimal Abnormality method works with Dabs when cbmad is checked or
 // not shown.
 bool UseDabs(const TCalculationOptions& Options);
+
+// The step's Minimal Abnormality entries, appended to level Y's elements.
+struct MAStepHolders {
+  TListNode* Dabs = nullptr;
+  TCountNode* DabCount = nullptr;
+  TCountNode* SetCount = nullptr;
+  TListNode* Sets = nullptr;
+  bool Complete() const { return Dabs && DabCount && SetCount && Sets; }
+};
+// Makes them, in this order, guarded as one group.
+MAStepHolders MakeMAStepHolders(CalculationRun& Run);
+// The holders could not all be made: record the stop where there is room.
+void RecordMAStepStopped(CalculationRun& Run, const MAStepHolders& H);
+// The stop placeholders of a level's generalisations; nothing for none.
+void AddStoppedGeneralizationsTo(CalculationRun& Run, TListNode* Generalizations);

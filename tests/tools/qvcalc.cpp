@@ -9,6 +9,10 @@
 
 #include "calculation_report.h"
 #include "headless_calculation.h"
+#ifdef QV_WITH_VARIANTS
+#include "hil_variant.h"
+#include "hilm_variant.h"
+#endif
 
 namespace {
 
@@ -34,9 +38,34 @@ constexpr OptionName kOptionNames[] = {
 };
 
 int Usage() {
-  std::cerr << "usage: qvcalc [--ascii] [--raw] [--options 13 digits] [--set NAME=0|1]...\n"
-               "              [--mad-visible|--mad-hidden] [--codes] FILE|-\n";
+  std::cerr << "usage: qvcalc [--build cil|hilm|hil] [--ascii] [--raw] [--options 13 digits]\n"
+               "              [--set NAME=0|1]... [--mad-visible|--mad-hidden] [--codes] FILE|-\n";
   return 2;
+}
+
+// The build whose logic the calculation follows.
+struct Build {
+  const CalculationVariant* Variant;
+  const StepCodeTable* Steps;
+  bool SingleDabList;
+};
+
+bool BuildNamed(const std::string& Name, Build& Out) {
+  if (Name == "cil") {
+    Out = {&CilVariant(), &CilStepCodes(), false};
+    return true;
+  }
+#ifdef QV_WITH_VARIANTS
+  if (Name == "hilm") {
+    Out = {&HilMinusVariant(), &HilMinusStepCodes(), true};
+    return true;
+  }
+  if (Name == "hil") {
+    Out = {&HilVariant(), &HilStepCodes(), true};
+    return true;
+  }
+#endif
+  return false;
 }
 
 bool SetNamed(TCalculationOptions& Options, const std::string& Assignment) {
@@ -78,12 +107,16 @@ int main(int argc, char** argv) {
   bool readableIn = false, codes = false;
   int madVisible = -1;  // -1: as the method dialog leaves it, shown exactly with full Dabs
   ReportOptions report;
+  Build build{&CilVariant(), &CilStepCodes(), false};
   std::string file;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ascii") readableIn = true;
     else if (a == "--raw") report.Readable = false;
     else if (a == "--codes") codes = true;
+    else if (a == "--build" && i + 1 < argc) {
+      if (!BuildNamed(argv[++i], build)) return Usage();
+    }
     else if (a == "--mad-visible") madVisible = 1;
     else if (a == "--mad-hidden") madVisible = 0;
     else if (a == "--options" && i + 1 < argc) {
@@ -108,7 +141,8 @@ int main(int argc, char** argv) {
     lines = ReadLines(in, readableIn);
   }
 
-  HeadlessCalculation calc(options);
+  report.SingleDabList = build.SingleDabList;
+  HeadlessCalculation calc(options, *build.Variant, *build.Steps);
   if (!calc.CheckData(lines)) {
     for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
     return 1;

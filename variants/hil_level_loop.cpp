@@ -1,0 +1,150 @@
+#include "hil_level_loop.h"
+
+#include <memory>
+
+#include "hil_model_selection.h"
+#include "level_loop.h"
+#include "model_truth_lists.h"
+#include "strategy_steps.h"
+
+namespace {
+
+// Every model record gets the abnormalities and candidates of all levels
+// in one pass; the call is made whatever the stop flag says.
+void TestAllLevelsInModels(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  s.LevelBound = s.LevelCount;
+  s.ProgressTotal = w.FoundModelCount == 0 ? 1 : w.FoundModelCount;
+  s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
+  if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
+  GuardedCall(Run, [&] {
+    TestAbnormalitiesAndGeneralizationsInModels(
+        Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
+        Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount, true);
+  });
+  s.LevelBound = s.LevelCount;
+}
+
+// The one Dab search, over the master copies of the model records (all
+// selected) with the abnormalities of every level.
+void SearchCalculationDabs(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  ResultLists& r = Run.Results;
+  TListNode* dabs = CalculationDabList(r);
+  TCountNode* count = CalculationDabCount(r);
+  if (!dabs || !count) return;
+  Run.ShowStep(904);
+  const bool done = GuardedCall(Run, [&] {
+    SearchDabsInModelsHIL(Run.Context, w.Models, dabs->Items, Run.State().LevelCount,
+                          *count->Count, w.FoundModelCount);
+  });
+  if (!done) dabs->Items.Clear();
+  if (*count->Count > r.DabCount) r.DabCount = *count->Count;
+}
+
+// A calculated step whose lists an out-of-memory stop left unmade.
+void RecordStepMissing(CalculationRun& Run) {
+  Run.State().StopFlag = true;
+  AddStoppedGeneralizationsTo(Run, Run.Work.RelGeneralizationListsCursor);
+  AddStoppedGeneralizationsTo(Run, Run.Work.MAGeneralizationListsCursor);
+}
+
+void RunStepHIL(CalculationRun& Run) {
+  const TCalculationOptions& o = Run.Options();
+  if (o.cbstructuur) Run.ShowStep(107);
+  Run.ShowStep(11);
+  Run.State().ProgressDone = 0;
+  if (!StepCalculated(o, Run.State())) {
+    Run.Variant.MarkStepNotCalculated(Run);
+    return;
+  }
+  if (!Run.Variant.StepListsPresent(Run)) {
+    RecordStepMissing(Run);
+    return;
+  }
+  if (o.cbreliability) Run.Variant.CalculateReliabilityStep(Run);
+  Run.ShowStep(15);
+  if (o.cbminimalabnormality) Run.Variant.CalculateMinimalAbnormalityStep(Run);
+}
+
+void RunLevelPasses(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  const TCalculationOptions& o = Run.Options();
+  const CalculationVariant& v = Run.Variant;
+  s.LevelBound = 1;
+  if (o.cbstructuur) {
+    Run.ShowStep(101);
+    Run.ShowStep(107);
+  }
+  w.Unreliable.Clear();
+  while (s.LevelBound <= s.LevelCount) {
+    Run.ShowStep(10);
+    v.PrepareLevel(Run);
+    v.StartLevelIterators(Run);
+    s.ActiveLevel = 1;
+    while (w.RelGeneralizationListsCursor) {
+      RunStepHIL(Run);
+      v.NextLevelIterators(Run);
+      ++s.ActiveLevel;
+    }
+    ++s.LevelBound;
+    if (o.cbstructuur) Run.ShowStep(107);
+    w.Unreliable.Clear();
+  }
+  if (o.cbstructuur) Run.ShowStep(108);
+}
+
+}  // namespace
+
+TListNode* CalculationDabList(const ResultLists& Results) {
+  return As<TListNode>(Results.RelDabLists.First());
+}
+
+TCountNode* CalculationDabCount(const ResultLists& Results) {
+  return As<TCountNode>(Results.RelDabCounts.First());
+}
+
+void RunLevelsHILFamily(CalculationRun& Run,
+                        bool (*DabSearchWanted)(const TCalculationOptions&)) {
+  if (!RunLevelsUpToModelRecords(Run)) return;
+  Run.ShowStep(903);
+  PrepareDabSetHolders(Run);
+  TestAllLevelsInModels(Run);
+  if (DabSearchWanted(Run.Options()) && !Run.Work.Models.Empty() && !Run.Stopped())
+    SearchCalculationDabs(Run);
+  if (Run.Stopped())
+    if (TListNode* dabs = CalculationDabList(Run.Results))
+      AddStoppedDab(dabs->Items, *Run.Results.Markers.MarkerStopped);
+  RunLevelPasses(Run);
+}
+
+void PrepareDabSetHolders(CalculationRun& Run) {
+  ResultLists& r = Run.Results;
+  GuardedCall(Run, [&] {
+    auto dabs = std::make_unique<TListNode>();
+    auto count = std::make_unique<TCountNode>(0);
+    FaultPoint(Run);
+    r.RelDabLists.Append(dabs.release());
+    FaultPoint(Run);
+    r.RelDabCounts.Append(count.release());
+  });
+}
+
+void PrepareLevelHIL(CalculationRun& Run) { PrepareLevelSharedGroup(Run); }
+
+void StartLevelIteratorsHIL(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  StartStrategyCursors(Run);
+  w.RelDabListsCursor = CalculationDabList(Run.Results);
+  w.RelDabCountsCursor = nullptr;  // the count is no holder here
+  w.StepRelDabs = CalculationDabList(Run.Results);
+  w.StepRelDabCount = CalculationDabCount(Run.Results);
+}
+
+void NextLevelIteratorsHIL(CalculationRun& Run) { NextStrategyCursors(Run); }
+
+void MarkStepNotCalculatedHIL(CalculationRun& Run) {
+  GuardedCall(Run, [&] { MarkLevelNotCalculated(Run.Work, Run.Results); });
+}

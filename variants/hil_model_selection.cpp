@@ -1,0 +1,93 @@
+#include "hil_model_selection.h"
+
+#include "dab_search.h"
+#include "model_selection.h"
+
+void SearchDabsInModelsHIL(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,
+                           std::int32_t Bound, std::int64_t& StepDabCount,
+                           std::int64_t AllModels) {
+  // The shared search takes its totals from the level's count or, with some
+  // level options, from AllModels: handing it AllModels as the level's count
+  // makes both totals AllModels.
+  const TNumberNode allModels(AllModels);
+  SearchDabsInModels(Ctx, Models, Dabs, Bound, StepDabCount, allModels, AllModels);
+}
+
+void CollectUnreliableAbnormalitiesHIL(CalculationContext& Ctx, const TNodeList& Dabs,
+                                       TNodeList& U, bool FullDabs, std::int64_t Bound) {
+  CollectUnreliableAbnormalitiesWithinBound(Ctx, Dabs, U, FullDabs, Bound);
+}
+
+void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound) {
+  for (TNode* n : Models) {
+    auto* m = As<TModelRecord>(n);
+    if (m->Flag == 0) continue;
+    *m->Count = 0;
+    for (TNode* r : m->Abn->Items) {
+      if (AbnormalityOf(r)->Level > Bound) break;
+      *m->Count += 1;
+    }
+  }
+}
+
+namespace {
+
+// The first entry of M's list of level >= Bound (unsigned), or null.
+TNode* FirstAtOrAbove(const TModelRecord& M, std::int32_t Bound) {
+  for (TNode* r : M.Abn->Items)
+    if (static_cast<std::uint32_t>(AbnormalityOf(r)->Level) >= static_cast<std::uint32_t>(Bound))
+      return r;
+  return nullptr;
+}
+
+bool LevelAbove(TNode* Ref, std::int32_t Bound) {
+  return !LevelAtMostUnsigned(AbnormalityOf(Ref)->Level, Bound);
+}
+
+}  // namespace
+
+void SelectNormalModelsHIL(CalculationContext& Ctx, TNodeList& Models, std::int64_t& ModelCount) {
+  const std::int32_t X = Ctx.State.LevelBound;
+  for (TNode* n : Models) {
+    auto* m = As<TModelRecord>(n);
+    if (m->Flag == 0 || m->Selected == 0) continue;
+    TNode* first = Ctx.Options.cbfulldab ? m->Abn->Items.First() : FirstAtOrAbove(*m, X);
+    if (!first || LevelAbove(first, X)) continue;
+    m->Selected = 0;
+    ModelCount -= 1;
+  }
+}
+
+bool ProperSubsetByLevelWalk(const TModelRecord& N, const TModelRecord& M, std::int32_t Bound,
+                             const LevelWalkRule& Rule) {
+  const TNodeList& ma = M.Abn->Items;
+  const TNodeList& nb = N.Abn->Items;
+  TNode* a = Rule.StartAtBoundLevel ? FirstAtOrAbove(M, Bound) : ma.First();
+  TNode* b = nb.First();
+  bool extra = false;
+  while (a && b && AbnormalityOf(b)->Number >= AbnormalityOf(a)->Number &&
+         LevelAtMostUnsigned(AbnormalityOf(a)->Level, Bound)) {
+    if (As<TRefNode>(a)->Ref == As<TRefNode>(b)->Ref) {
+      a = ma.Next(a);
+      b = nb.Next(b);
+      continue;
+    }
+    if (!Rule.Unreliable || !Rule.Unreliable->count(As<TRefNode>(a)->Ref)) extra = true;
+    a = ma.Next(a);
+  }
+  const bool exhausted = !b || LevelAbove(b, Bound);
+  if (!exhausted) return false;
+  return (a && !LevelAbove(a, Bound)) || extra;
+}
+
+void FindMinimalAbnormalModelsHIL(CalculationContext& Ctx, TNodeList& Models,
+                                  TNodeList& ChoiceSets, const TNodeList& /*U*/,
+                                  std::int64_t& ModelCount, bool /*FullDabs*/,
+                                  std::int64_t& SetCount) {
+  static const ProperSubsetRule rule{
+      [](const TModelRecord& N, const TModelRecord& M, std::int32_t Bound) {
+        return ProperSubsetByLevelWalk(N, M, Bound, LevelWalkRule{});
+      },
+      true, false};
+  FindMinimalAbnormalModelsBy(Ctx, Models, ChoiceSets, ModelCount, SetCount, rule);
+}

@@ -1,0 +1,37 @@
+#include "hil_variant.h"
+
+#include "conditions.h"
+#include "hil_level_loop.h"
+#include "hil_progress_codes.h"
+#include "level_loop.h"
+
+const CalculationVariant& HilVariant() {
+  static const CalculationVariant variant = [] {
+    CalculationVariant v = CilVariant();
+    v.RunLevels = RunLevelsHIL;
+    v.PrepareLevel = PrepareLevelHIL;
+    v.StartLevelIterators = StartLevelIteratorsHIL;
+    v.NextLevelIterators = NextLevelIteratorsHIL;
+    v.MarkStepNotCalculated = MarkStepNotCalculatedHIL;
+    v.CalculateReliabilityStep = CalculateReliabilityStepHIL;
+    v.CalculateMinimalAbnormalityStep = CalculateMinimalAbnormalityStepHIL;
+    return v;
+  }();
+  return variant;
+}
+
+StepCodeTable MakeHilStepCodes() {
+  return MakeHilFamilyStepCodes(
+      {"Processing HIL Level: ", "Processing IL", "Saving HIL ", "Saving IL", true});
+}
+
+const StepCodeTable& HilStepCodes() {
+  static const StepCodeTable table = MakeHilStepCodes();
+  return table;
+}
+
+bool HilDabSearchWanted(const TCalculationOptions& Options) {
+  return Options.cbreliability || Options.cbmad || !Options.cbmadVisible;
+}
+
+void RunLevelsHIL(CalculationRun& Run) { RunLevelsHILFamily(Run, HilDabSearchWanted); }

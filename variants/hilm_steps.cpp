@@ -1,0 +1,87 @@
+// The strategy steps of the HIL- build. Each selection re-marks every model
+// of the level, and the level's model count of the strategy never grows from
+// one step to the next.
+#include "hil_model_selection.h"
+#include "hil_strategy_steps.h"
+#include "hilm_model_selection.h"
+#include "hilm_variant.h"
+#include "list_algorithms.h"
+
+namespace {
+
+bool FirstStepOfLevel(const CalculationRun& Run) {
+  return Run.State().LevelBound == Run.State().ActiveLevel;
+}
+
+// The count is reset to the number of models before a selection; this
+// keeps the lower of the old and the new value after it.
+void KeepLower(std::int64_t& Count, std::int64_t Old) {
+  if (Count > Old) Count = Old;
+}
+
+// At level 1 without Reliability, U is rebuilt from the calculation's Dabs
+// and the reliable models are re-marked.
+void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  Run.ShowStep(170);
+  s.ProgressTotal = AtLeastOne(*w.StepRelDabCount->Count);
+  GuardedCall(Run, [&] {
+    CollectBoundUnreliableSet(Run);
+    SortRefsByNumber(w.Unreliable);
+    if (!Run.Stopped())
+      SelectReliableModelsHILMinus(Run.Context, w.MALevelModelsCursor->Items, w.Unreliable,
+                                   FirstStepOfLevel(Run), s.LevelBound,
+                                   w.MAModelCountCursor->Value);
+  });
+}
+
+}  // namespace
+
+void CalculateReliabilityStepHILMinus(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  std::int64_t& levelCount = w.RelModelCountCursor->Value;
+  ReliabilityStepUnreliableSet(Run);
+  s.ProgressTotal = AtLeastOne(w.FoundModelCount);
+  const std::int64_t old = levelCount;
+  levelCount = Run.Results.ModelCount;
+  Run.ShowStep(131);
+  if (!Run.Stopped())
+    SelectReliableModelsHILMinus(Run.Context, w.RelLevelModelsCursor->Items, w.Unreliable,
+                                 FirstStepOfLevel(Run), s.LevelBound, levelCount);
+  Run.ShowStep(13);
+  KeepLower(levelCount, old);
+  ReliabilityStepDerivation(Run);
+}
+
+void CalculateMinimalAbnormalityStepHILMinus(CalculationRun& Run) {
+  CalculationWork& w = Run.Work;
+  TCalculationState& s = Run.State();
+  const TCalculationOptions& o = Run.Options();
+  MAStepHolders h;
+  if (!BeginMinimalAbnormalityStepHIL(Run, h)) return;
+  if (Run.Stopped()) AddStoppedDab(h.Dabs->Items, *Run.Results.Markers.MarkerStopped);
+  if (s.ActiveLevel == 1 && !o.cbreliability) MinimalAbnormalityUnreliableSet(Run);
+  Run.ShowStep(17);
+  if (o.cbstructuur) Run.ShowStep(105);
+  TNodeList& models = w.MALevelModelsCursor->Items;
+  std::int64_t& levelCount = w.MAModelCountCursor->Value;
+  const std::int64_t old = levelCount;
+  levelCount = Run.Results.ModelCount;
+  if (!Run.Stopped()) {
+    if (!w.Unreliable.Empty()) {
+      RecountAbnormalitiesToLevel(models, s.LevelBound);
+      s.ProgressTotal = w.FoundModelCount;
+      GuardedCall(Run, [&] {
+        FindMinimalAbnormalModelsHILMinus(Run.Context, models, h.Sets->Items, w.Unreliable,
+                                          levelCount, o.cbfulldab, *h.SetCount->Count);
+      });
+    } else {
+      SelectNormalModelsHILMinus(Run.Context, models, levelCount);
+    }
+  }
+  MinimalAbnormalityStepSets(Run, h);
+  KeepLower(levelCount, old);
+  MinimalAbnormalityStepDerivation(Run, h);
+}
