@@ -11,7 +11,7 @@ void CalculateReliabilityStepHIL(CalculationRun& Run) {
   const TCalculationOptions& o = Run.Options();
   std::int64_t& levelCount = w.RelModelCountCursor->Value;
   ReliabilityStepUnreliableSet(Run);
-  s.ProgressTotal = AtLeastOne(o.cbAllexil || o.cbIL ? w.FoundModelCount : levelCount);
+  s.ProgressTotal = ProgressTotalOf(o.cbAllexil || o.cbIL ? w.FoundModelCount : levelCount);
   Run.ShowStep(131);
   if (!Run.Stopped())
     SelectReliableModels(Run.Context, w.RelLevelModelsCursor->Items, w.Unreliable,
@@ -28,7 +28,7 @@ void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
   Run.ShowStep(170);
-  s.ProgressTotal = AtLeastOne(*w.StepRelDabCount->Count);
+  s.ProgressTotal = ProgressTotalOf(*w.StepRelDabCount->Count);
   if (!UseDabs(Run.Options())) return;
   GuardedCall(Run, [&] {
     CollectBoundUnreliableSet(Run);

@@ -7,7 +7,7 @@
 #include "model_selection.h"
 #include "partners.h"
 
-std::int64_t AtLeastOne(std::int64_t N) { return N < 1 ? 1 : N; }
+std::int64_t ProgressTotalOf(std::int64_t N) { return N < 1 ? 1 : N; }
 
 void CollectBoundUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
@@ -25,7 +25,7 @@ void ReliabilityStepUnreliableSet(CalculationRun& Run) {
   if (s.ActiveLevel == 1 || !o.cbxil1) {
     Run.ShowStep(130);
     Run.Work.Unreliable.Clear();
-    s.ProgressTotal = AtLeastOne(*Run.Work.StepRelDabCount->Count);
+    s.ProgressTotal = ProgressTotalOf(*Run.Work.StepRelDabCount->Count);
     if (!Run.Stopped()) GuardedCall(Run, [&] { CollectBoundUnreliableSet(Run); });
   }
   if (o.cbstructuur) Run.ShowStep(103);

@@ -26,4 +26,5 @@ void MinimalAbnormalityStepSets(CalculationRun& Run, const MAStepHolders& H);
 // bound and the stop placeholders.
 void MinimalAbnormalityStepDerivation(CalculationRun& Run, const MAStepHolders& H);
 
-std::int64_t AtLeastOne(std::int64_t N);
+// A progress total: N, or 1 when N is below 1.
+std::int64_t ProgressTotalOf(std::int64_t N);

@@ -25,7 +25,7 @@ void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
   Run.ShowStep(170);
-  s.ProgressTotal = AtLeastOne(*w.StepRelDabCount->Count);
+  s.ProgressTotal = ProgressTotalOf(*w.StepRelDabCount->Count);
   GuardedCall(Run, [&] {
     CollectBoundUnreliableSet(Run);
     SortRefsByNumber(w.Unreliable);
@@ -43,7 +43,7 @@ void CalculateReliabilityStepHILMinus(CalculationRun& Run) {
   TCalculationState& s = Run.State();
   std::int64_t& levelCount = w.RelModelCountCursor->Value;
   ReliabilityStepUnreliableSet(Run);
-  s.ProgressTotal = AtLeastOne(w.FoundModelCount);
+  s.ProgressTotal = ProgressTotalOf(w.FoundModelCount);
   const std::int64_t old = levelCount;
   levelCount = Run.Results.ModelCount;
   Run.ShowStep(131);
