@@ -203,6 +203,72 @@ TEST(HilLevelLoop, OutOfMemoryAtEveryFaultPointEndsInOrder) {
   }
 }
 
+// Code 130 marks a rebuild of U: at level 1 of every bound with the
+// first-level option, at every calculated step without it.
+TEST(HilLevelLoop, WhereTheUnreliableSetIsRebuilt) {
+  const struct {
+    const char* Name;
+    bool First, Between, IL;
+    std::int64_t Rebuilds;
+  } cases[] = {
+      {"all levels", true, true, true, 3},
+      {"between and IL without the first level", false, true, true, 6},
+      {"IL only", false, false, true, 1},
+      {"first level and IL", true, false, true, 3},
+  };
+  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
+    for (const auto& c : cases) {
+      Method m;
+      m.First = c.First;
+      m.Between = c.Between;
+      m.IL = c.IL;
+      auto calc = CalculatedAs(b, ThreePredicateData(), m);
+      EXPECT_EQ(calc->View.CountOf(130), c.Rebuilds) << NameOf(b) << " " << c.Name;
+    }
+  }
+}
+
+// Only Minimal Abnormality and only IL over several levels: U is never
+// rebuilt, so the HIL- step keeps the normal models and makes no sets.
+TEST(HilLevelLoop, HilMinusWithOnlyILAndMinimalAbnormalityKeepsTheNormalModels) {
+  Method m;
+  m.First = m.Between = false;
+  m.Rel = false;
+  auto calc = CalculatedAs(HilBuild::HilMinus, MixedData(), m);
+  EXPECT_EQ(calc->View.CountOf(170), 0);
+  EXPECT_EQ(calc->View.CountOf(171), 0);
+  const TListNode* top = Nodes<TListNode>(calc->Results.MASetLists).back();
+  ASSERT_EQ(CountNodes(top->Items), 1);
+  EXPECT_TRUE(As<TListNode>(top->Items.First())->Items.Empty());
+}
+
+// The overall bar: 30 and 35 before the search, at most 445 during it, and
+// from the first code 10 on at 450 or more (150 with both strategies and
+// only the IL level).
+TEST(HilLevelLoop, TheOverallBarLeavesTheSearchItsShare) {
+  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
+    for (bool onlyIL : {false, true}) {
+      Method m;
+      m.First = m.Between = !onlyIL;
+      auto calc = CalculatedAs(b, MixedData(), m);
+      bool loops = false;
+      for (const RecordedStep& s : calc->View.Steps()) {
+        if (s.Code == 10) loops = true;
+        if (s.Code == 99) break;
+        if (!s.Update.OverallPosition) continue;
+        const std::int32_t at = *s.Update.OverallPosition;
+        if (s.Code == 35) {
+          EXPECT_LE(at, 445) << NameOf(b);
+        }
+        if (loops) {
+          EXPECT_GE(at, onlyIL ? 150 : 450) << NameOf(b) << " code " << s.Code;
+        }
+      }
+      EXPECT_TRUE(loops);
+    }
+  }
+}
+
 TEST(HilLevelLoop, NoModelsAndNoPredicates) {
   for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
     auto none = CalculatedAs(b, Lines({"Pa", "~Pa"}), Method{});
