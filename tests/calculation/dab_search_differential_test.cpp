@@ -1,0 +1,281 @@
+// The Dab search against a plain rendering of its incremental algorithm: every
+// extension tested by walking all roots along the current path's PathLinks.
+// Both run on the same random models; the tries (shape, order, PathLinks),
+// the progress codes and the counters must agree, also after a stop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dab_search.h"
+#include "refresh_throttle.h"
+#include "selection_test_support.h"
+
+namespace {
+
+bool TakesPart(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
+
+TModelRecord* NextSelected(const TNodeList& Models, TNode* From) {
+  for (TNode* n = From; n; n = Models.Next(n))
+    if (TakesPart(As<TModelRecord>(n))) return As<TModelRecord>(n);
+  return nullptr;
+}
+
+class PlainDabSearch {
+ public:
+  PlainDabSearch(CalculationContext& Ctx, TNodeList& Dabs) : ctx_(Ctx), st_(Ctx.State), dabs_(Dabs) {}
+
+  void Run(const TNodeList& Models, std::int32_t Bound, std::int64_t& StepDabCount,
+           std::int64_t LevelModelCount, std::int64_t AllModels) {
+    st_.ProgressTotal = ctx_.Options.cbAllexil || ctx_.Options.cbIL ? AllModels : LevelModelCount;
+    if (st_.ProgressTotal == 0) st_.ProgressTotal = 1;
+    ctx_.Steps.ShowStep(330);
+    dabs_.Clear();
+    TModelRecord* m = NextSelected(Models, Models.First());
+    st_.ProgressItem = 0;
+    if (m) {
+      for (TNode* r : m->Abn->Items) {
+        auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+        if (static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound) ||
+            st_.StopFlag)
+          break;
+        st_.ProgressItem += 1;
+        ctx_.Steps.ShowStep(350);
+        auto* group = new TModelNode(1, a->Level);
+        group->Children.Append(new TDabTreeNode(a));
+        dabs_.Append(group);
+      }
+      m = NextSelected(Models, Models.Next(m));
+    }
+    st_.ProgressTotal = LevelModelCount != 0 ? LevelModelCount : 1;
+    st_.ProgressDone = 1;
+    while (m && !st_.StopFlag) {
+      st_.ProgressDone += 1;
+      ctx_.Steps.ShowStep(35);
+      const std::int64_t done = st_.ProgressDone, total = st_.ProgressTotal;
+      st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
+      st_.ProgressDone = 0;
+      ProcessModel(m);
+      st_.ProgressDone = done;
+      st_.ProgressTotal = total;
+      m = NextSelected(Models, Models.Next(m));
+    }
+    ctx_.Steps.ShowStep(40);
+    st_.ProgressTotal = st_.ProgressItem >= 1 ? st_.ProgressItem : 1;
+    StepDabCount += st_.ProgressTotal;
+  }
+
+ private:
+  void ProcessModel(TModelRecord* M) {
+    model_ = M;
+    TNode* g = dabs_.First();
+    while (g && !st_.StopFlag) {
+      auto* group = As<TModelNode>(g);
+      TNode* r = group->Children.First();
+      while (r && !st_.StopFlag) {
+        root_ = As<TDabTreeNode>(r);
+        if (ProcessNode(root_)) r = group->Children.Next(r);
+        else group->Children.DeleteAndNext(r);
+      }
+      if (group->Children.Empty()) dabs_.DeleteAndNext(g);
+      else g = dabs_.Next(g);
+    }
+  }
+
+  bool TrueInModel(const TNode* A) const {
+    for (TNode* r : model_->Abn->Items)
+      if (As<TRefNode>(r)->Ref == A) return true;
+    return false;
+  }
+
+  void ShowWhenClockMoved(std::int32_t Code) {
+    if (RefreshDue(st_, ctx_.Clock)) ctx_.Steps.ShowStep(Code);
+  }
+
+  bool ProcessNode(TDabTreeNode* D) {
+    if (TrueInModel(D->Ref)) {
+      st_.ProgressDone += 1;
+      ShowWhenClockMoved(351);
+      return true;
+    }
+    if (D->Children.Empty()) {
+      st_.ProgressItem -= 1;
+      for (TNode* r : model_->Abn->Items) {
+        if (st_.StopFlag) break;
+        auto* c = new TDabTreeNode(As<TNamedValues>(As<TRefNode>(r)->Ref));
+        D->PathLink = c;
+        leaf_ = D;
+        if (IsMinimalExtension()) {
+          D->Children.Append(c);
+          st_.ProgressItem += 1;
+          ShowWhenClockMoved(352);
+        } else {
+          delete c;
+        }
+        D->PathLink = nullptr;
+      }
+      st_.ProgressDone += 1;
+      ShowWhenClockMoved(351);
+      return !D->Children.Empty();
+    }
+    D->PathLink = D->Children.First();
+    while (D->PathLink && !st_.StopFlag) {
+      TNode* c = D->PathLink;
+      if (ProcessNode(As<TDabTreeNode>(c))) {
+        D->PathLink = D->Children.Next(c);
+      } else {
+        D->Children.DeleteAndNext(c);
+        D->PathLink = c;
+      }
+    }
+    return !D->Children.Empty();
+  }
+
+  bool IsMinimalExtension() {
+    found_ = false;
+    for (TNode* g : dabs_)
+      for (TNode* r : As<TModelNode>(g)->Children)
+        if (!found_) PathSubsumes(As<TDabTreeNode>(r));
+    return !found_;
+  }
+
+  void PathSubsumes(TDabTreeNode* N) {
+    if (N == leaf_ || !OnCurrentPath(N)) return;
+    if (N->Children.Empty()) {
+      found_ = true;
+      return;
+    }
+    for (TNode* c : N->Children) PathSubsumes(As<TDabTreeNode>(c));
+  }
+
+  bool OnCurrentPath(const TDabTreeNode* N) const {
+    for (const TNode* p = root_; p; p = As<TDabTreeNode>(const_cast<TNode*>(p))->PathLink)
+      if (As<TDabTreeNode>(const_cast<TNode*>(p))->Ref == N->Ref) return true;
+    return false;
+  }
+
+  CalculationContext& ctx_;
+  TCalculationState& st_;
+  TNodeList& dabs_;
+  TModelRecord* model_ = nullptr;
+  TDabTreeNode* root_ = nullptr;
+  TDabTreeNode* leaf_ = nullptr;
+  bool found_ = false;
+};
+
+// The trie written out: ids, child order, and where each PathLink points.
+void WriteNode(const AbnWorld& W, const TDabTreeNode* N, std::string& Out) {
+  Out += std::to_string(W.IdOf(N->Ref));
+  if (N->PathLink) {
+    int at = 0, found = -1;
+    for (TNode* c : N->Children) {
+      if (c == N->PathLink) found = at;
+      ++at;
+    }
+    Out += '@';
+    Out += found >= 0 ? std::to_string(found) : std::string("?");
+  }
+  if (N->Children.Empty()) return;
+  Out += "(";
+  for (TNode* c : N->Children) {
+    WriteNode(W, As<TDabTreeNode>(c), Out);
+    Out += " ";
+  }
+  Out += ")";
+}
+
+std::string WriteDabs(const AbnWorld& W, const TNodeList& Dabs) {
+  std::string out;
+  for (TNode* g : Dabs) {
+    auto* group = As<TModelNode>(g);
+    out += '[';
+    out += std::to_string(group->Flag);
+    out += ',';
+    out += std::to_string(group->N);
+    out += ':';
+    for (TNode* r : group->Children) WriteNode(W, As<TDabTreeNode>(r), out);
+    out += "]";
+  }
+  return out;
+}
+
+struct Outcome {
+  std::string Trie;
+  std::vector<std::int32_t> Codes;
+  std::int64_t StepDabCount, Item, Done, Total;
+  bool Stopped;
+};
+
+struct SearchSetup {
+  std::int32_t Bound;
+  std::int64_t LevelModelCount, AllModels;
+  bool AllExIL;
+  std::int32_t StopCode;
+  std::int64_t StopAt;
+};
+
+template <class Search>
+Outcome RunOne(const AbnWorld& W, const SearchSetup& S, Search Run) {
+  TestContext t;
+  t.Ctx.Options.cbAllexil = S.AllExIL;
+  t.Steps.StopCode = S.StopCode;
+  t.Steps.StopAt = S.StopAt;
+  TNodeList dabs;
+  std::int64_t count = 3;
+  Run(t.Ctx, dabs, count);
+  return Outcome{WriteDabs(W, dabs), t.Steps.Codes, count, t.State.ProgressItem,
+                 t.State.ProgressDone, t.State.ProgressTotal, t.State.StopFlag};
+}
+
+// A model's list: usually ascending and distinct, sometimes shuffled or with
+// an abnormality twice, which the search must take as it comes.
+Part ModelList(std::mt19937& Rng, int K, int MaxSize, int Round) {
+  Part p = RandomPart(Rng, K, MaxSize);
+  if (p.empty()) p.push_back(std::uniform_int_distribution<int>(0, K - 1)(Rng));
+  if (Round % 7 == 5) std::shuffle(p.begin(), p.end(), Rng);
+  if (Round % 11 == 6) p.push_back(p[std::uniform_int_distribution<std::size_t>(0, p.size() - 1)(Rng)]);
+  return p;
+}
+
+TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
+  std::mt19937 rng(1412202607);
+  const int rounds = kUnderSanitizer ? 120 : 600;
+  std::size_t mostDabs = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const bool large = round % 4 == 0;
+    const int k = std::uniform_int_distribution<int>(1, large ? 70 : 24)(rng);
+    const int modelCount = std::uniform_int_distribution<int>(0, large ? 9 : 14)(rng);
+    const int maxSize = std::uniform_int_distribution<int>(1, large ? 12 : 6)(rng);
+    std::vector<std::int32_t> levels = RandomLevels(rng, k, 4);
+    if (round % 13 == 9) levels[static_cast<std::size_t>(k / 2)] = -1;
+    AbnWorld w(levels, round % 5 == 4);
+    for (int i = 0; i < modelCount; ++i)
+      w.AddModel(ModelList(rng, k, maxSize, round), round % 6 == 1 && i % 3 == 2 ? 0 : 1);
+    SearchSetup s{std::uniform_int_distribution<std::int32_t>(1, 4)(rng),
+            std::uniform_int_distribution<std::int64_t>(0, 20)(rng),
+            std::uniform_int_distribution<std::int64_t>(0, 40)(rng), round % 3 == 2, -1, 0};
+    if (round % 3 == 1) {
+      const std::int32_t codes[] = {350, 35, 351, 352};
+      s.StopCode = codes[std::uniform_int_distribution<int>(0, 3)(rng)];
+      s.StopAt = std::uniform_int_distribution<std::int64_t>(1, 40)(rng);
+    }
+    const Outcome fast = RunOne(w, s, [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      SearchDabsInModels(Ctx, w.Models, Dabs, s.Bound, N, TNumberNode(s.LevelModelCount),
+                         s.AllModels);
+    });
+    const Outcome plain = RunOne(w, s, [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      PlainDabSearch(Ctx, Dabs).Run(w.Models, s.Bound, N, s.LevelModelCount, s.AllModels);
+    });
+    ASSERT_EQ(fast.Trie, plain.Trie) << "round " << round;
+    ASSERT_EQ(fast.Codes, plain.Codes) << "round " << round;
+    ASSERT_EQ(fast.StepDabCount, plain.StepDabCount) << "round " << round;
+    ASSERT_EQ(fast.Item, plain.Item) << "round " << round;
+    ASSERT_EQ(fast.Done, plain.Done) << "round " << round;
+    ASSERT_EQ(fast.Total, plain.Total) << "round " << round;
+    ASSERT_EQ(fast.Stopped, plain.Stopped) << "round " << round;
+    mostDabs = std::max<std::size_t>(mostDabs, static_cast<std::size_t>(fast.StepDabCount - 3));
+  }
+  // The random families reach tries of some hundreds of Dabs.
+  EXPECT_GE(mostDabs, 200u);
+}
+
+}  // namespace
