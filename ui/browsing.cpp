@@ -67,12 +67,18 @@ void TfrmQV::pcMainChange() {
     case kDabPage:
       if (results_.DabCount > kShowAllDabLimit) cbsd->show();
       btcancel->setVisible(OwnVisible(cbsd) && !cbsd->isChecked());
-      gbview->setVisible(Minimal_abnormality->isChecked() && results_.MADabsComputed);
-      if (il) {
-        SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, false);
+      if (profile_.SingleDabList) {
+        // One Dab set for all steps: the step bar serves choice sets only.
+        SetVisible({st_niveau_mindabma, sb_niveau_mindabma},
+                   Minimal_abnormality->isChecked() && !il);
       } else {
-        if (results_.MADabsComputed) gbview->show();
-        SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, true);
+        gbview->setVisible(Minimal_abnormality->isChecked() && results_.MADabsComputed);
+        if (il) {
+          SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, false);
+        } else {
+          if (results_.MADabsComputed) gbview->show();
+          SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, true);
+        }
       }
       SetVisible({Strategy, cbIL}, true);
       SetVisible({cbafleidbaar, cbnietafleidbaar, lblmodels, cbgeel, cbimp, cbdiv, cbuc}, false);
@@ -97,7 +103,8 @@ void TfrmQV::cbILClick() {
       FillMinDabGrid();
     }
     SetVisible({st_niveau, sb_niveau, st_niveau_mindabma, sb_niveau_mindabma}, false);
-    gbview->setVisible(results_.MADabsComputed && Minimal_abnormality->isChecked() && onDabPage);
+    if (!profile_.SingleDabList)
+      gbview->setVisible(results_.MADabsComputed && Minimal_abnormality->isChecked() && onDabPage);
   } else {
     // A disabled level label: only the first level and IL were calculated.
     if (!OwnEnabled(st_niveau)) {
@@ -107,7 +114,9 @@ void TfrmQV::cbILClick() {
       sb_niveau->setEnabled(false);
       FillMinDabGrid();
     }
-    if (onDabPage) {
+    if (profile_.SingleDabList && onDabPage && Minimal_abnormality->isChecked()) {
+      SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, true);
+    } else if (!profile_.SingleDabList && onDabPage) {
       if (results_.MADabsComputed) gbview->show();
       SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, true);
     } else {
@@ -130,7 +139,9 @@ void TfrmQV::ReliabilityClick() {
   const int page = pcMain->currentIndex();
   const bool il = cbIL->isChecked();
   gbview->hide();
-  SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, page == kDabPage && !il);
+  // The one Dab set of the HIL builds needs no step.
+  SetVisible({st_niveau_mindabma, sb_niveau_mindabma},
+             page == kDabPage && !il && !profile_.SingleDabList);
   if (page == kDabPage || page == kGeneralizationPage) {
     cbIL->show();
     SetVisible({st_niveau, sb_niveau}, !il);
@@ -144,7 +155,7 @@ void TfrmQV::Minimal_abnormalityClick() {
   const int page = pcMain->currentIndex();
   const bool il = cbIL->isChecked();
   if (page == kDabPage || page == kGeneralizationPage) SetVisible({st_niveau, sb_niveau}, !il);
-  gbview->setVisible(page == kDabPage && results_.MADabsComputed);
+  if (!profile_.SingleDabList) gbview->setVisible(page == kDabPage && results_.MADabsComputed);
   SetVisible({st_niveau_mindabma, sb_niveau_mindabma}, page == kDabPage && !il);
 }
 

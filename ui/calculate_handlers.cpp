@@ -24,7 +24,7 @@ void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Meth
   TDesktopMessages messages(Desktop, &Main);
   CalculationContext context{State, Method.Options(), clock, messages, Progress, &Reserve};
   TCalculationWindows windows(Main, Progress, Desktop);
-  CalculationRun run{context, Results, windows, CilVariant(), nullptr, {}};
+  CalculationRun run{context, Results, windows, Main.Profile().Variant(), nullptr, {}};
   Calculate(run);
 }
 
@@ -46,7 +46,7 @@ void TfrmQV::btnCalculateClick() {
       RunCalculation(*this, *progress_, *method_, desktop_, state_, results_, reserve);
     else
       show();
-    SetApplicationTitle("CIL - Quarvel");
+    SetApplicationTitle(profile_.ApplicationTitle());
     EnableMainWindow(true);
     show();
     SetCalcCursor(crDefault);

@@ -1,20 +1,5 @@
 // qvproject-cil: the CIL build of the program.
-#include <QApplication>
-#include <QIcon>
-#include <QPixmap>
+#include "build_profile.h"
+#include "program_main.h"
 
-#include "application.h"
-#include "desktop.h"
-#include "main_window.h"
-#include "program.h"
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  SetApplicationTitle("Quarvel");
-  QtDesktop desktop;
-  TProgram program(desktop, ProgramFolder());
-  const QPixmap logo(QString::fromStdString(ProgramFolder() + "logo.gif"));
-  if (!logo.isNull()) QApplication::setWindowIcon(QIcon(logo));
-  program.Main().show();
-  return QApplication::exec();
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv, CilBuildProfile()); }

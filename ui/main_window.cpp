@@ -76,8 +76,9 @@ QWidget* Page(QTabWidget* tabs, const char* name, const char* caption, QWidget* 
 
 }  // namespace
 
-TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results)
-    : QWidget(nullptr), desktop_(Desktop), state_(State), results_(Results) {
+TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results,
+               const BuildProfile& Profile)
+    : QWidget(nullptr), desktop_(Desktop), state_(State), results_(Results), profile_(Profile) {
   setObjectName(QStringLiteral("frmQV"));
   QFont formFont(QStringLiteral("Arial"));
   formFont.setPixelSize(11);
@@ -354,10 +355,11 @@ void TfrmQV::FormCreate() {
 }
 
 void TfrmQV::SetLogicTitles() {
-  setWindowTitle(QStringLiteral("Quarvel - CIL"));
-  sb_niveau->setToolTip(QStringLiteral("Level of CIL"));
-  sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of CIL"));
-  SetApplicationTitle("CIL - Quarvel");
+  const QString logic = QString::fromLatin1(profile_.Logic);
+  setWindowTitle(QString::fromStdString(profile_.WindowTitle()));
+  sb_niveau->setToolTip(QStringLiteral("Level of ") + logic);
+  sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of ") + logic);
+  SetApplicationTitle(profile_.ApplicationTitle());
 }
 
 void TfrmQV::ShowPage(int Index) {

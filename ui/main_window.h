@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "build_profile.h"
 #include "calculation_state.h"
 #include "column_layout.h"
 #include "long_work.h"
@@ -33,7 +34,11 @@ struct ResultLists;
 class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
   Q_OBJECT
  public:
-  TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results);
+  TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results,
+         const BuildProfile& Profile = CilBuildProfile());
+
+  // The build this window belongs to.
+  const BuildProfile& Profile() const { return profile_; }
   ~TfrmQV() override;
 
   // The progress window and the method dialog are created after this window.
@@ -174,6 +179,7 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   IDesktop& desktop_;
   TCalculationState& state_;
   ResultLists& results_;
+  const BuildProfile& profile_;
   Tfrmwachten* progress_ = nullptr;
   Tfrmmethode* method_ = nullptr;
   Tfrmdabnumber* frmdabnumber_ = nullptr;

@@ -104,8 +104,9 @@ void Tfrmmethode::FormCreate() {
 
 void Tfrmmethode::SetLogicCaptions() {
   cbsort->hide();
-  cbAllexil->setText(QStringLiteral("Levels Between CIL1 and IL"));
-  cbxil1->setText(QStringLiteral("CIL 1"));
+  const BuildProfile& profile = main_.Profile();
+  cbAllexil->setText(QString::fromLatin1(profile.BetweenCaption));
+  cbxil1->setText(QString::fromLatin1(profile.FirstLevelCaption));
   cbfulldab->show();
 }
 

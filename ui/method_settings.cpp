@@ -5,6 +5,7 @@
 
 #include "byte_file.h"
 #include "desktop.h"
+#include "main_window.h"
 #include "method_dialog.h"
 
 namespace {
@@ -30,6 +31,9 @@ void Tfrmmethode::LoadSettings() {
       return;
     }
     records[k - 1]->setChecked(b != 0);
+    // The HIL- build offers no Dabs in the M.A. method beside full Dabs
+    // loaded as set; checking full Dabs showed the box just now.
+    if (k == 10 && b != 0 && main_.Profile().HideMadWhenFullDabs) cbmad->hide();
     if (k <= 12 && file.Eof()) {
       desktop_.ShowMessage(kBadFile);
       return;

@@ -5,11 +5,12 @@
 #include "method_dialog.h"
 #include "progress_window.h"
 
-TProgram::TProgram(IDesktop& Desktop, const std::string& ProgramFolder) {
-  main_ = std::make_unique<TfrmQV>(Desktop, State, Results);
+TProgram::TProgram(IDesktop& Desktop, const std::string& ProgramFolder,
+                   const BuildProfile& Profile) {
+  main_ = std::make_unique<TfrmQV>(Desktop, State, Results, Profile);
   progress_ = std::make_unique<Tfrmwachten>(
       Desktop, State, [this] { return method_ ? method_->Options() : TCalculationOptions{}; },
-      main_.get());
+      main_.get(), Profile.StepCodes());
   main_->Attach(progress_.get(), nullptr);
   method_ = std::make_unique<Tfrmmethode>(*main_, Desktop, ProgramFolder);
   main_->Attach(progress_.get(), method_.get());

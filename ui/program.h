@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "build_profile.h"
 #include "calculation_state.h"
 #include "result_lists.h"
 
@@ -16,8 +17,10 @@ class Tfrmwachten;
 
 class TProgram {
  public:
-  // ProgramFolder holds the settings file; it ends in a separator.
-  TProgram(IDesktop& Desktop, const std::string& ProgramFolder);
+  // ProgramFolder holds the settings file; it ends in a separator. Profile
+  // is the build's and must outlive the program.
+  TProgram(IDesktop& Desktop, const std::string& ProgramFolder,
+           const BuildProfile& Profile = CilBuildProfile());
   ~TProgram();
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;

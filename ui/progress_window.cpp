@@ -61,12 +61,13 @@ QPixmap EmptyPicture() {
 }  // namespace
 
 Tfrmwachten::Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
-                         std::function<TCalculationOptions()> Options, QWidget* Owner)
+                         std::function<TCalculationOptions()> Options, QWidget* Owner,
+                         const StepCodeTable& Steps)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       desktop_(Desktop), state_(State), readOptions_(std::move(Options)),
       options_(readOptions_ ? readOptions_() : TCalculationOptions{}),
-      reporter_(State, options_, *this), owner_(Owner) {
+      reporter_(State, options_, *this, Steps), owner_(Owner) {
   setObjectName(QStringLiteral("frmwachten"));
   setWindowTitle(QStringLiteral("Quarvel - Calculating ..."));
   setFixedSize(kClientWidth, kCompactLayout.WindowHeight - kFrameHeight);

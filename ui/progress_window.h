@@ -24,7 +24,8 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
   // Options reads the method options at every code; Owner is the main window,
   // repainted with this one and the window it is centred over.
   Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
-              std::function<TCalculationOptions()> Options, QWidget* Owner);
+              std::function<TCalculationOptions()> Options, QWidget* Owner,
+              const StepCodeTable& Steps = CilStepCodes());
 
   // Reports one step code: the code's effects, repaint, pending input.
   void ShowStep(std::int32_t Code) override;

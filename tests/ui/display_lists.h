@@ -100,10 +100,10 @@ struct HandLists {
 };
 
 // The data above calculated headless with every option of Options.
-inline std::unique_ptr<HeadlessCalculation> Calculated(const TCalculationOptions& Options,
-                                                       const std::vector<std::string>& Data =
-                                                           kThreeLevelData) {
-  auto calc = std::make_unique<HeadlessCalculation>(Options);
+inline std::unique_ptr<HeadlessCalculation> Calculated(
+    const TCalculationOptions& Options, const std::vector<std::string>& Data = kThreeLevelData,
+    const CalculationVariant& Variant = CilVariant(), const StepCodeTable& Steps = CilStepCodes()) {
+  auto calc = std::make_unique<HeadlessCalculation>(Options, Variant, Steps);
   if (!calc->CheckData(Data)) return nullptr;
   calc->Calculate();
   return calc;

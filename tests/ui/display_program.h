@@ -64,7 +64,8 @@ inline std::unique_ptr<HeadlessCalculation> CalculatedAndShown(ProgramFixture& f
                                                                const std::vector<std::string>&
                                                                    Data = kThreeLevelData) {
   TProgram& p = *f.Program;
-  auto calc = Calculated(p.Method().Options(), Data);
+  const BuildProfile& build = p.Main().Profile();
+  auto calc = Calculated(p.Method().Options(), Data, build.Variant(), build.StepCodes());
   ResultLists& from = calc->Results;
   ResultLists& to = p.Results;
   for (auto list : {&ResultLists::DataList, &ResultLists::SimpleDataList,

@@ -28,9 +28,11 @@ struct ProgramFixture {
   }
 
   // Starts the program; Settings, when given, is written as the settings file first.
-  TProgram& Start(std::optional<std::string> Settings = std::nullopt) {
+  // Profile is the build's.
+  TProgram& Start(std::optional<std::string> Settings = std::nullopt,
+                  const BuildProfile& Profile = CilBuildProfile()) {
     if (Settings) WriteSettings(*Settings);
-    Program = std::make_unique<TProgram>(Desktop, FolderPath());
+    Program = std::make_unique<TProgram>(Desktop, FolderPath(), Profile);
     return *Program;
   }
 };

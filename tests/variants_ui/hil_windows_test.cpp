@@ -1,0 +1,191 @@
+// The HIL- and HIL builds' windows: captions and titles at start-up and
+// after a calculation, the method dialog's captions and settings file, and
+// when the main window offers the step bar and the view box.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+
+#include "application.h"
+#include "builds.h"
+#include "control_state.h"
+#include "display_program.h"
+
+namespace {
+
+constexpr const char* kBad = "QV - Error : Bad settings-file";
+constexpr int kDabPage = 2;
+
+}  // namespace
+
+class HilWindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startUpTitles_data();
+  void startUpTitles();
+  void methodCaptions_data();
+  void methodCaptions();
+  void fullDabsHideMadOnLoad_data();
+  void fullDabsHideMadOnLoad();
+  void applicationTitleAfterCalculation_data();
+  void applicationTitleAfterCalculation();
+  void stepBarOnTheDabPage_data();
+  void stepBarOnTheDabPage();
+};
+
+void HilWindowsTest::startUpTitles_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("levelHint");
+  QTest::addColumn<QString>("stepHint");
+  QTest::addColumn<std::string>("appTitle");
+  QTest::newRow("CIL") << std::string("CIL") << "Quarvel - CIL" << "Level of CIL"
+                       << "Step inside level of CIL" << std::string("CIL - Quarvel");
+  QTest::newRow("HIL-") << std::string("HIL-") << "Quarvel - HIL-" << "Level of HIL-"
+                        << "Step inside level of HIL-" << std::string("HIL- - Quarvel");
+  QTest::newRow("HIL") << std::string("HIL") << "Quarvel - HIL" << "Level of HIL"
+                       << "Step inside level of HIL" << std::string("HIL - Quarvel");
+}
+
+void HilWindowsTest::startUpTitles() {
+  QFETCH(std::string, build);
+  QFETCH(QString, caption);
+  QFETCH(QString, levelHint);
+  QFETCH(QString, stepHint);
+  QFETCH(std::string, appTitle);
+  ProgramFixture f;
+  TfrmQV& m = f.Start(Settings(), Build(build)).Main();
+  QCOMPARE(m.windowTitle(), caption);
+  QCOMPARE(m.sb_niveau->toolTip(), levelHint);
+  QCOMPARE(m.sb_niveau_mindabma->toolTip(), stepHint);
+  QCOMPARE(ApplicationTitle(), appTitle);
+}
+
+void HilWindowsTest::methodCaptions_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<QString>("xil1");
+  QTest::addColumn<QString>("allexil");
+  QTest::newRow("CIL") << std::string("CIL") << "CIL 1" << "Levels Between CIL1 and IL";
+  QTest::newRow("HIL-") << std::string("HIL-") << "HIL 1-" << "Levels Between HIL1 and IL";
+  QTest::newRow("HIL") << std::string("HIL") << "HIL 1" << "Levels Between HIL1 and IL";
+}
+
+void HilWindowsTest::methodCaptions() {
+  QFETCH(std::string, build);
+  QFETCH(QString, xil1);
+  QFETCH(QString, allexil);
+  ProgramFixture f;
+  Tfrmmethode& d = f.Start(Settings(), Build(build)).Method();
+  QCOMPARE(d.cbxil1->text(), xil1);
+  QCOMPARE(d.cbAllexil->text(), allexil);
+  QCOMPARE(d.cbIL->text(), QStringLiteral("&IL"));
+  QVERIFY(!OwnVisible(d.cbsort));
+  QVERIFY(OwnVisible(d.cbfulldab));
+}
+
+void HilWindowsTest::fullDabsHideMadOnLoad_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<std::string>("bytes");
+  QTest::addColumn<bool>("fullDab");
+  QTest::addColumn<bool>("mad");
+  QTest::addColumn<bool>("madVisible");
+  QTest::addColumn<bool>("badFile");
+  const std::string full = Settings({{kFullDab, true}, {kMad, true}});
+  const std::string notFull = Settings({{kFullDab, false}, {kMad, true}});
+  QTest::newRow("HIL- full Dabs") << std::string("HIL-") << full << true << true << false << false;
+  QTest::newRow("HIL- no full Dabs") << std::string("HIL-") << notFull << false << true << true
+                                     << false;
+  QTest::newRow("HIL- ends after full Dabs")
+      << std::string("HIL-") << full.substr(0, 10) << true << false << false << true;
+  QTest::newRow("HIL full Dabs") << std::string("HIL") << full << true << true << true << false;
+  QTest::newRow("CIL full Dabs") << std::string("CIL") << full << true << true << true << false;
+}
+
+void HilWindowsTest::fullDabsHideMadOnLoad() {
+  QFETCH(std::string, build);
+  QFETCH(std::string, bytes);
+  QFETCH(bool, fullDab);
+  QFETCH(bool, mad);
+  QFETCH(bool, madVisible);
+  QFETCH(bool, badFile);
+  ProgramFixture f;
+  Tfrmmethode& d = f.Start(bytes, Build(build)).Method();
+  QCOMPARE(d.cbfulldab->isChecked(), fullDab);
+  QCOMPARE(d.cbmad->isChecked(), mad);
+  QCOMPARE(OwnVisible(d.cbmad), madVisible);
+  QCOMPARE(std::count(f.Desktop.Messages.begin(), f.Desktop.Messages.end(), kBad),
+           badFile ? 1 : 0);
+  // The click handler decides again: checking shows, unchecking hides.
+  d.cbfulldab->setChecked(!fullDab);
+  QCOMPARE(OwnVisible(d.cbmad), !fullDab);
+  d.cbfulldab->setChecked(fullDab);
+  QCOMPARE(OwnVisible(d.cbmad), fullDab);
+}
+
+void HilWindowsTest::applicationTitleAfterCalculation_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<std::string>("appTitle");
+  QTest::newRow("HIL-") << std::string("HIL-") << std::string("HIL- - Quarvel");
+  QTest::newRow("HIL") << std::string("HIL") << std::string("HIL - Quarvel");
+}
+
+void HilWindowsTest::applicationTitleAfterCalculation() {
+  QFETCH(std::string, build);
+  QFETCH(std::string, appTitle);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings(), Build(build));
+  CheckedData(p);
+  SetApplicationTitle("something else");
+  p.Main().btnCalculateClick();  // cbsplit is set: no dialog
+  QCOMPARE(ApplicationTitle(), appTitle);
+  QVERIFY(p.Results.ModelCount > 0);
+  QVERIFY(!p.Results.RelDabLists.Empty() && p.Results.RelDabLists.AtMostOne());
+}
+
+void HilWindowsTest::stepBarOnTheDabPage_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("reliabilityStepBar");  // Reliability, cbIL unchecked
+  QTest::newRow("CIL") << std::string("CIL") << true;
+  QTest::newRow("HIL-") << std::string("HIL-") << false;
+  QTest::newRow("HIL") << std::string("HIL") << false;
+}
+
+void HilWindowsTest::stepBarOnTheDabPage() {
+  QFETCH(std::string, build);
+  QFETCH(bool, reliabilityStepBar);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kMad, false}}), Build(build));
+  auto calc = CalculatedAndShown(f);
+  TfrmQV& m = p.Main();
+  m.pcMain->setCurrentIndex(kDabPage);
+  QVERIFY(m.Reliability->isChecked());
+  QVERIFY(m.cbIL->isChecked());
+  QVERIFY(!OwnVisible(m.sb_niveau_mindabma));
+  m.cbIL->setChecked(false);
+  QCOMPARE(OwnVisible(m.sb_niveau_mindabma), reliabilityStepBar);
+  QCOMPARE(OwnVisible(m.st_niveau_mindabma), reliabilityStepBar);
+  QVERIFY(OwnVisible(m.sb_niveau));
+  m.Minimal_abnormality->setChecked(true);
+  QVERIFY(OwnVisible(m.sb_niveau_mindabma));
+  m.Reliability->setChecked(true);
+  QCOMPARE(OwnVisible(m.sb_niveau_mindabma), reliabilityStepBar);
+  m.Minimal_abnormality->setChecked(true);
+  m.pcMain->setCurrentIndex(3);
+  QVERIFY(!OwnVisible(m.sb_niveau_mindabma));
+  m.pcMain->setCurrentIndex(kDabPage);
+  QVERIFY(OwnVisible(m.sb_niveau_mindabma));
+  QVERIFY(OwnVisible(m.sb_niveau));
+  m.cbIL->setChecked(true);
+  QVERIFY(!OwnVisible(m.sb_niveau_mindabma));
+  QVERIFY(!OwnVisible(m.sb_niveau));
+  m.cbIL->setChecked(false);
+  QVERIFY(OwnVisible(m.sb_niveau_mindabma));
+}
+
+
+QTEST_MAIN(HilWindowsTest)
+#include "hil_windows_test.moc"
