@@ -197,21 +197,24 @@ bool DabSearchWork::ProcessDabNode(std::uint32_t D) {
     // PathLink walks the children; after a stop it stays on the child the
     // walk would have taken next. The index's slots hold the same children
     // in the same order, removed ones marked.
-    real->PathLink = real->Children.First();
     const std::uint32_t end = index_.EndSlot(inner);
-    for (std::uint32_t s = index_.FirstSlot(inner); s < end && real->PathLink && !st_.StopFlag;
-         ++s) {
-      const std::uint32_t child = index_.At(s).Node;
-      if (child == DabTrieIndex::kNone) continue;
-      TNode* c = real->PathLink;
-      if (ProcessDabNode(child)) {
-        real->PathLink = real->Children.Next(c);
-      } else {
+    std::uint32_t s = index_.FirstSlot(inner);
+    for (; s < end && !st_.StopFlag; ++s) {
+      const DabTrieIndex::Slot& k = index_.At(s);
+      if (k.Node == DabTrieIndex::kNone) continue;
+      TNode* c = k.Real;
+      real->PathLink = c;
+      if (TestBit(inModel_.data(), k.Id)) {
+        // The child's paths hold in the model (ProcessDabNode's first case).
+        st_.ProgressDone += 1;
+        ShowWhenClockMoved(351);
+      } else if (!ProcessDabNode(k.Node)) {
         real->Children.DeleteAndNext(c);
-        real->PathLink = c;
         index_.RemoveChild(D, s);
       }
     }
+    while (s < end && index_.At(s).Node == DabTrieIndex::kNone) ++s;
+    real->PathLink = s < end ? index_.At(s).Real : nullptr;
   }
   ClearBit(onPath_.data(), id);
   return !real->Children.Empty();

@@ -27,7 +27,7 @@ void DabTrieIndex::AddChildren(std::uint32_t N, const std::vector<std::uint32_t>
   std::uint64_t flags = kRanked;
   std::uint32_t kidBits = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    slots_[block + i] = Slot{NewNode(Reals[i], Ids[i], N, block + i), Ids[i], kNone, 0};
+    slots_[block + i] = Slot{NewNode(Reals[i], Ids[i], N, block + i), Ids[i], kNone, 0, Reals[i]};
     kidBits |= FoldBit(Ids[i]);
     std::uint64_t* leaves = Bits(record);
     if (TestBit(leaves, Ids[i])) flags |= kRepeatedIds;

@@ -41,6 +41,7 @@ class DabTrieIndex {
     // Bit (id mod 32) of every id the child's own children were given: a
     // child without any of a path's bits has no child on that path.
     std::uint32_t KidBits;
+    TDabTreeNode* Real;
   };
   static std::uint32_t FoldBit(std::uint32_t Id) { return 1u << (Id & 31); }
 
