@@ -42,8 +42,10 @@ void TfrmQV::FillMinDabGrid() {
   const bool onDabPage = pcMain->currentIndex() == kDabPage;
   if (onDabPage) tbMinDab->hide();
 
-  const TDabView view{Reliability->isChecked(), cbIL->isChecked(), rbabn->isChecked(),
-                      cbsd->isChecked(),        sb_niveau->value(), sb_niveau_mindabma->value()};
+  const TDabView view{Reliability->isChecked(),    cbIL->isChecked(),
+                      rbabn->isChecked(),          cbsd->isChecked(),
+                      sb_niveau->value(),          sb_niveau_mindabma->value(),
+                      profile_.SingleDabList};
   if (const auto headers = DabHeaders(results_, view))
     for (int col = 1; col <= 3; ++col)
       sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);

@@ -80,6 +80,18 @@ void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Wo
   WalkGroups(*at.Step, walk);
 }
 
+// The Reliability part of a build with one Dab set: the same Dabs at every
+// level and step.
+void ShowRelMinDabsSingle(ResultLists& Results, const TDabView& View, TListingWork& Work) {
+  const TStepAt at = LocateSingleDabSet(Results);
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (!TakeStepCount(Results, View, Work, at.Value())) return;
+  Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
+  // A stop ends the walk over the groups too, as in the per-step listing.
+  TPathWalk walk{Work, true};
+  WalkGroups(*at.Step, walk);
+}
+
 void ListSetRows(const TListNode& Sets, TListingWork& Work) {
   std::int64_t running = 1;
   for (TNode* Node : Sets.Items) {
@@ -181,6 +193,15 @@ TStepAt LocateStep(const TNodeList& Lists, const TNodeList& Counts, std::int32_t
   return at;
 }
 
+TStepAt LocateSingleDabSet(const ResultLists& Results) {
+  TStepAt at;
+  TNode* holder = Results.RelDabLists.First();
+  TNode* count = Results.RelDabCounts.First();
+  if (!holder || !count) return at;
+  at = {TStepAt::Missing::None, As<TListNode>(holder), As<TCountNode>(count)};
+  return at;
+}
+
 TStepAt LocateLastLevelStep(const TNodeList& Lists, const TNodeList& Counts, bool LastStep) {
   TStepAt at;
   if (Lists.Empty() || Counts.Empty()) return at;
@@ -220,6 +241,8 @@ void ListMinDabRows(ResultLists& Results, const TDabView& View, TListingWork& Wo
     Work.AddRow("0", kTextNoConsistentModels, "", "0");
   else if (Results.ModelCount == -1)
     Work.AddRow("0", kTextStoppedWhileSearchingModels, "", "0");
+  else if (View.Reliability && View.SingleDabList)
+    ShowRelMinDabsSingle(Results, View, Work);
   else if (View.Reliability)
     ShowRelMinDabs(Results, View, Work);
   else

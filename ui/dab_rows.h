@@ -46,6 +46,8 @@ struct TDabView {
   bool ShowAll = false;     // cbsd checked
   std::int32_t Level = 1;   // level bar position
   std::int32_t Step = 1;    // step bar position
+  // The build keeps one Dab set for every level and step.
+  bool SingleDabList = false;
 };
 
 // The step entry and count node of one step of a per-level list and its
@@ -63,6 +65,11 @@ TStepAt LocateStep(const TNodeList& Lists, const TNodeList& Counts, std::int32_t
                    std::int32_t Step);
 // The last level of each list and there the first (or last) step of each.
 TStepAt LocateLastLevelStep(const TNodeList& Lists, const TNodeList& Counts, bool LastStep);
+
+// The one Dab set of a calculation that keeps a single set for every level
+// and step: the first holder of RelDabLists with the first count of
+// RelDabCounts (Missing::Level when either is absent).
+TStepAt LocateSingleDabSet(const ResultLists& Results);
 
 // The element of a per-level list at Level (from 1), or null.
 TNode* LevelElement(const TNodeList& Lists, std::int32_t Level);

@@ -73,6 +73,11 @@ void TShowOneWork::ListByNumber(const TShowOneView& View) {
         View.ILChecked ? LocateLastLevelStep(results_.MASetLists, results_.MASetCounts, true)
                        : LocateStep(results_.MASetLists, results_.MASetCounts, View.Level, View.Step);
     if (!Missing(at, {"LEVEL to high", "ERROR 003", "LEVEL to high", "ERROR 003"})) WalkSetStep(at);
+  } else if (View.SingleDabList) {
+    // No level or step to locate: the calculation's one Dab set.
+    const TStepAt at = LocateSingleDabSet(results_);
+    if (!Missing(at, {"LEVEL to high", "ERROR 003", "LEVEL to high", "ERROR 003"}))
+      WalkDabStep(at, 0);
   } else {
     const TStepAt at =
         LocateStep(results_.RelDabLists, results_.RelDabCounts, View.Level, View.Step);
@@ -173,6 +178,14 @@ void TShowOneWork::ListStepDabs(const TStepAt& At, const TNodeList& Wanted) {
 }
 
 bool TShowOneWork::UsedReliability(const TShowOneView& View, TNodeList& Wanted) {
+  if (View.SingleDabList) {
+    // The generalisations of any step; the Dabs of the one set.
+    if (!CollectUsed(results_.RelGeneralizationLists, View, 0, Wanted)) return false;
+    const TStepAt at = LocateSingleDabSet(results_);
+    if (Missing(at, {"Level to high", "Error 03", "Level to high", "Error 03"})) return false;
+    ListStepDabs(at, Wanted);
+    return true;
+  }
   if (!CollectUsed(results_.RelGeneralizationLists, View, View.Step, Wanted)) return false;
   const TStepAt at =
       View.ILChecked ? LocateLastLevelStep(results_.RelDabLists, results_.RelDabCounts, true)

@@ -24,6 +24,7 @@ struct TShowOneView {
   bool ILChecked = false;    // cbIL
   std::int32_t Level = 1;    // level bar position
   std::int32_t Step = 1;     // step bar position
+  bool SingleDabList = false;  // one Dab set for every level and step
 };
 
 // Clears the stop flag and lists. The walk ends by itself, at the stop flag

@@ -39,7 +39,7 @@ void TfrmQV::ShowOne() {
                                   dialog.cblevel->isChecked(), dialog.cbsu->isChecked()};
     const TShowOneView view{Reliability->isChecked(), rbabn->isChecked(), OwnVisible(gbview),
                             cbIL->isChecked(),        sb_niveau->value(),
-                            sb_niveau_mindabma->value()};
+                            sb_niveau_mindabma->value(), profile_.SingleDabList};
     TListingWork work{state_,
                       DisplayClockOr(DisplayClock),
                       [this](const std::string& Nr, const std::string& Full,
