@@ -1,35 +1,10 @@
 #include "html_export_pages.h"
 
+#include "html_export_page_parts.h"
 #include "html_export_tables.h"
 #include "html_export_text.h"
 
 namespace {
-
-std::string Dec(std::int64_t N) { return std::to_string(N); }
-
-// The steps (or members) of a level holder; an empty list for none.
-const TNodeList& ItemsOf(const TNode* Holder) {
-  static const TNodeList kNone;
-  return Holder ? As<TListNode>(const_cast<TNode*>(Holder))->Items : kNone;
-}
-
-TNode* FirstItem(const TNode* Holder) { return ItemsOf(Holder).First(); }
-TNode* LastItem(const TNode* Holder) { return ItemsOf(Holder).Last; }
-
-TNode* NextIn(const TNodeList& List, TNode* Node) { return Node ? List.Next(Node) : nullptr; }
-
-std::string CountText(const TNode* CountNode) {
-  return Dec(*As<TCountNode>(const_cast<TNode*>(CountNode))->Count);
-}
-
-std::string Link(const ExportWork& W, const std::string& Page) { return W.FilesLink + "\\" + Page; }
-
-void PageStart(ExportWork& W, const std::string& Heading) {
-  HtmlWriteLn(W, kHtmlHead);
-  HtmlWriteLn(W, Heading);
-}
-
-std::string Heading(const std::string& Text) { return "<h3 align=\"center\">" + Text + "</h3>"; }
 
 // The Reliability pages; false when the driver is to return.
 bool WriteReliabilityPages(ExportWork& W) {
@@ -184,15 +159,6 @@ void WriteMinimalAbnormalityPages(ExportWork& W) {
   if (W.Controls.WritesIL()) WriteMinimalAbnormalityIL(W);
 }
 
-void WriteDataPage(ExportWork& W) {
-  if (!OpenPage(W, "data.html")) return;
-  HtmlWriteLn(W, kHtmlHead);
-  HtmlWriteLn(W, kDataTableStart);
-  if (W.ExportError == 0) WriteDataRows(W);
-  HtmlWriteLn(W, kDataTableEnd);
-  ClosePage(W);
-}
-
 void TopReliability(ExportWork& W) {
   const ResultLists& r = W.Results;
   HtmlWriteLn(W, "<center>Reliability : ");
@@ -281,6 +247,15 @@ void TopMinimalAbnormality(ExportWork& W) {
 
 }  // namespace
 
+void WriteDataPage(ExportWork& W) {
+  if (!OpenPage(W, "data.html")) return;
+  HtmlWriteLn(W, kHtmlHead);
+  HtmlWriteLn(W, kDataTableStart);
+  if (W.ExportError == 0) WriteDataRows(W);
+  HtmlWriteLn(W, kDataTableEnd);
+  ClosePage(W);
+}
+
 void WriteFramesetIndex(ExportWork& W) {
   HtmlWriteLn(W, IndexLine1());
   HtmlWriteLn(W, IndexLine2(W.FilesLink));
@@ -290,6 +265,7 @@ void WriteFramesetIndex(ExportWork& W) {
 }
 
 void WriteTopPage(ExportWork& W) {
+  if (W.SingleDabList) return WriteTopPageSingleDabList(W);
   if (!OpenPage(W, "top.html")) return;
   HtmlWriteLn(W, kHtmlHead);
   HtmlWriteLn(W, "<h1 align=\"center\">Quarvel</h1>");
@@ -302,6 +278,7 @@ void WriteTopPage(ExportWork& W) {
 }
 
 void WriteHtmlPages(ExportWork& W) {
+  if (W.SingleDabList) return WriteHtmlPagesSingleDabList(W);
   W.Steps.ShowStep(301);
   WriteFramesetIndex(W);
   // A missing logo only leaves the pages without their picture.

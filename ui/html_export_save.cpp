@@ -72,6 +72,9 @@ void TfrmQV::btnsaveClick() {
   work.Controls = controls;
   work.SaveOnlyUsed = method_ && method_->Options().cbsu;
   work.LogoSource = ProgramFolder() + "logo.gif";
+  work.LevelsName = profile_.ExportLogic;
+  work.Suffix = profile_.ExportSuffix;
+  work.SingleDabList = profile_.SingleDabList;
   RunHtmlExport(work, *chosen);
   // A page left open by a failure is closed before the message.
   files.Close();

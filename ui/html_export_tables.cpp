@@ -188,8 +188,9 @@ void WriteSetPages(ExportWork& W, const TNodeList& SetSteps, const TNodeList& Ge
     if (!OpenPage(W, IsIL ? std::string("masi.html") : "mas" + W.LevelText + "s" + Dec(S) + ".html"))
       return;
     HtmlWriteLn(W, kHtmlHead);
-    HtmlWriteLn(W, IsIL ? std::string("<h3 align=\"center\">Minimal Abnormality: IL:</h3>")
-                        : "<h3 align=\"center\">Minimal Abnormality: CIL:" + W.LevelText + "</h3>");
+    HtmlWriteLn(W, IsIL ? "<h3 align=\"center\">Minimal Abnormality: IL:" + W.Suffix + "</h3>"
+                        : "<h3 align=\"center\">Minimal Abnormality: " + W.LevelsName + ":" +
+                              W.LevelText + W.Suffix + "</h3>");
     HtmlWriteLn(W,
                 "<table border=\"1\" width=\"100%\" bgcolor=\"#FFFFFF\" id=\"table1\"><tr><td "
                 "width=\"100%\" colspan=\"3\" bgcolor=\"#FFFF00\"><p align=\"center\">" +
@@ -284,6 +285,10 @@ void WriteGeneralizationTable(ExportWork& W, const TNodeList& Generalizations,
 
 void CollectUsedNumbers(ExportWork& W, const TNodeList& Generalizations, std::int64_t Key) {
   W.UsedNumbers.Clear();
+  AddUsedNumbers(W, Generalizations, Key);
+}
+
+void AddUsedNumbers(ExportWork& W, const TNodeList& Generalizations, std::int64_t Key) {
   // Out of memory sets the stop flag, which ends the export in order.
   TListingWork listing{W.State, W.Clock, {}, NoProgress(), NoProgress(),
                        [](const std::string&) {}};

@@ -38,3 +38,5 @@ std::string ConditionText(const ExportWork& W, const TGeneralization& G);
 // UsedNumbers := the Dab or set numbers of the blocked generalisations of
 // one step (Key) or, with Key 0, of every step.
 void CollectUsedNumbers(ExportWork& W, const TNodeList& Generalizations, std::int64_t Key);
+// The same numbers added to those in UsedNumbers.
+void AddUsedNumbers(ExportWork& W, const TNodeList& Generalizations, std::int64_t Key);

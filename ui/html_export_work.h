@@ -43,6 +43,12 @@ struct ExportWork {
   ExportControls Controls;
   bool SaveOnlyUsed = false;  // option cbsu
   std::string LogoSource;     // "logo.gif" in the program's folder
+  // The build's texts: the name of its levels and what follows a level
+  // number or "IL" ("-" in the HIL- build); with one Dab set for the whole
+  // calculation the export writes that set once, on "hild.html".
+  std::string LevelsName = "CIL";
+  std::string Suffix;
+  bool SingleDabList = false;
 
   std::int32_t ExportError = 0;
   TNodeList UsedNumbers;  // TNumberNode, ascending, without repeats

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <algorithm>
 
 #include "application.h"
 #include "builds.h"
@@ -117,8 +116,8 @@ void HilWindowsTest::fullDabsHideMadOnLoad() {
   QCOMPARE(d.cbfulldab->isChecked(), fullDab);
   QCOMPARE(d.cbmad->isChecked(), mad);
   QCOMPARE(OwnVisible(d.cbmad), madVisible);
-  QCOMPARE(std::count(f.Desktop.Messages.begin(), f.Desktop.Messages.end(), kBad),
-           badFile ? 1 : 0);
+  QCOMPARE(f.Desktop.Messages,
+           badFile ? std::vector<std::string>{kBad} : std::vector<std::string>{});
   // The click handler decides again: checking shows, unchecking hides.
   d.cbfulldab->setChecked(!fullDab);
   QCOMPARE(OwnVisible(d.cbmad), !fullDab);

@@ -1,0 +1,49 @@
+// Pieces shared by the page sets of the builds: list walking, links,
+// headings and the data page.
+#pragma once
+
+#include <string>
+
+#include "html_export_tables.h"
+#include "html_export_text.h"
+#include "html_export_work.h"
+
+inline std::string Dec(std::int64_t N) { return std::to_string(N); }
+
+// The steps (or members) of a level holder; an empty list for none.
+inline const TNodeList& ItemsOf(const TNode* Holder) {
+  static const TNodeList kNone;
+  return Holder ? As<TListNode>(const_cast<TNode*>(Holder))->Items : kNone;
+}
+
+inline TNode* FirstItem(const TNode* Holder) { return ItemsOf(Holder).First(); }
+inline TNode* LastItem(const TNode* Holder) { return ItemsOf(Holder).Last; }
+
+inline TNode* NextIn(const TNodeList& List, TNode* Node) {
+  return Node ? List.Next(Node) : nullptr;
+}
+
+inline std::string CountText(const TNode* CountNode) {
+  return Dec(*As<TCountNode>(const_cast<TNode*>(CountNode))->Count);
+}
+
+inline std::string Link(const ExportWork& W, const std::string& Page) {
+  return W.FilesLink + "\\" + Page;
+}
+
+inline void PageStart(ExportWork& W, const std::string& Heading) {
+  HtmlWriteLn(W, kHtmlHead);
+  HtmlWriteLn(W, Heading);
+}
+
+inline std::string Heading(const std::string& Text) {
+  return "<h3 align=\"center\">" + Text + "</h3>";
+}
+
+// "data.html": the data and simple data table.
+void WriteDataPage(ExportWork& W);
+
+// The page set and navigation page of a build with one Dab set for the
+// whole calculation (html_export_single.cpp).
+void WriteHtmlPagesSingleDabList(ExportWork& W);
+void WriteTopPageSingleDabList(ExportWork& W);
