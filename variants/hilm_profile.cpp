@@ -2,8 +2,14 @@
 #include "hilm_variant.h"
 
 const BuildProfile& HilMinusBuildProfile() {
-  static const BuildProfile profile{"HIL-", "HIL 1-", "Levels Between HIL1 and IL",
-                                    true,   true,     "HIL",
-                                    "-",    &HilMinusVariant, &HilMinusStepCodes};
+  static const BuildProfile profile{.Logic = "HIL-",
+                                    .FirstLevelCaption = "HIL 1-",
+                                    .BetweenCaption = "Levels Between HIL1 and IL",
+                                    .HideMadWhenFullDabs = true,
+                                    .SingleDabList = true,
+                                    .ExportLogic = "HIL",
+                                    .ExportSuffix = "-",
+                                    .Variant = &HilMinusVariant,
+                                    .StepCodes = &HilMinusStepCodes};
   return profile;
 }
