@@ -34,6 +34,8 @@ class HilWindowsTest : public QObject {
   void applicationTitleAfterCalculation();
   void stepBarOnTheDabPage_data();
   void stepBarOnTheDabPage();
+  void progressWindowShowsTheBuildsSteps_data();
+  void progressWindowShowsTheBuildsSteps();
 };
 
 void HilWindowsTest::startUpTitles_data() {
@@ -185,6 +187,23 @@ void HilWindowsTest::stepBarOnTheDabPage() {
   QVERIFY(OwnVisible(m.sb_niveau_mindabma));
 }
 
+
+void HilWindowsTest::progressWindowShowsTheBuildsSteps_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("dabSearchCode");
+  QTest::newRow("CIL") << std::string("CIL") << false;
+  QTest::newRow("HIL-") << std::string("HIL-") << true;
+  QTest::newRow("HIL") << std::string("HIL") << true;
+}
+
+void HilWindowsTest::progressWindowShowsTheBuildsSteps() {
+  QFETCH(std::string, build);
+  QFETCH(bool, dabSearchCode);
+  ProgramFixture f;
+  Tfrmwachten& w = f.Start(Settings(), Build(build)).Progress();
+  w.ShowStep(904);  // the one Dab search of the HIL builds
+  QCOMPARE(w.st_uitleg2->text() == QLatin1String("Testing dabs - HIL"), dabSearchCode);
+}
 
 QTEST_MAIN(HilWindowsTest)
 #include "hil_windows_test.moc"
