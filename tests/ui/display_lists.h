@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTest>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -102,9 +103,11 @@ struct HandLists {
 // The data above calculated headless with every option of Options.
 inline std::unique_ptr<HeadlessCalculation> Calculated(
     const TCalculationOptions& Options, const std::vector<std::string>& Data = kThreeLevelData,
-    const CalculationVariant& Variant = CilVariant(), const StepCodeTable& Steps = CilStepCodes()) {
+    const CalculationVariant& Variant = CilVariant(), const StepCodeTable& Steps = CilStepCodes(),
+    const std::function<void(HeadlessCalculation&)>& Prepare = {}) {
   auto calc = std::make_unique<HeadlessCalculation>(Options, Variant, Steps);
   if (!calc->CheckData(Data)) return nullptr;
+  if (Prepare) Prepare(*calc);
   calc->Calculate();
   return calc;
 }

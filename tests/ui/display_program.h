@@ -60,12 +60,14 @@ inline void RunCalculation(ProgramFixture& f) {
 // to the program and shown as the end of a calculation shows them. Faster
 // than a run through the progress window; the returned calculation owns the
 // marker records that its placeholders refer to.
-inline std::unique_ptr<HeadlessCalculation> CalculatedAndShown(ProgramFixture& f,
-                                                               const std::vector<std::string>&
-                                                                   Data = kThreeLevelData) {
+// Prepare, when given, runs on the checked calculation before it calculates.
+inline std::unique_ptr<HeadlessCalculation> CalculatedAndShown(
+    ProgramFixture& f, const std::vector<std::string>& Data = kThreeLevelData,
+    const std::function<void(HeadlessCalculation&)>& Prepare = {}) {
   TProgram& p = *f.Program;
   const BuildProfile& build = p.Main().Profile();
-  auto calc = Calculated(p.Method().Options(), Data, build.Variant(), build.StepCodes());
+  auto calc =
+      Calculated(p.Method().Options(), Data, build.Variant(), build.StepCodes(), Prepare);
   ResultLists& from = calc->Results;
   ResultLists& to = p.Results;
   for (auto list : {&ResultLists::DataList, &ResultLists::SimpleDataList,

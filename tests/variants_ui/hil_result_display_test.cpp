@@ -24,9 +24,10 @@ struct HilFixture {
   std::unique_ptr<HeadlessCalculation> Calc;
   TfrmQV* M = nullptr;
 
-  explicit HilFixture(const std::string& BuildName) {
+  explicit HilFixture(const std::string& BuildName,
+                      const std::function<void(HeadlessCalculation&)>& Prepare = {}) {
     TProgram& p = F.Start(Settings(), Build(BuildName));
-    Calc = CalculatedAndShown(F);
+    Calc = CalculatedAndShown(F, kThreeLevelData, Prepare);
     M = &p.Main();
     M->ShowPage(2);
   }
@@ -73,6 +74,8 @@ class HilResultDisplayTest : public QObject {
   void missingDabSet();
   void choiceSetsOfMinimalAbnormality_data() { AddBuilds(); }
   void choiceSetsOfMinimalAbnormality();
+  void stoppedDabSearchAtEveryLevel_data() { AddBuilds(); }
+  void stoppedDabSearchAtEveryLevel();
   void showOneByNumber_data() { AddBuilds(); }
   void showOneByNumber();
   void showOneUsedOnly_data() { AddBuilds(); }
@@ -139,6 +142,19 @@ void HilResultDisplayTest::choiceSetsOfMinimalAbnormality() {
   QCOMPARE(h.Shown(false, false, 3, 4),
            (std::vector<DabRow>{{"0", "LEVEL to high", "ERROR 003", "0"}}));
   QVERIFY(!OwnVisible(h.M->gbview));
+}
+
+void HilResultDisplayTest::stoppedDabSearchAtEveryLevel() {
+  QFETCH(std::string, build);
+  // "Stop" answered as the one Dab search starts.
+  HilFixture h(build, [](HeadlessCalculation& C) { C.View.AnswerStopAt(903, 1); });
+  const std::vector<DabRow> rows = h.Shown(true, false, 1, 1);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows[0].Nr, std::string("1"));
+  QCOMPARE(rows[0].Full, std::string("STOPPED BY USER"));
+  QCOMPARE(rows[0].Short, std::string("STOPPED BY USER"));
+  QCOMPARE(h.Shown(true, false, 2, 2), rows);
+  QCOMPARE(h.Shown(true, true, 3, 1), rows);
 }
 
 void HilResultDisplayTest::showOneByNumber() {
