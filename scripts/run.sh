@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds qvproject-cil and starts it. The program
-# runs in its build folder, where its settings file, info page and logo are.
+# Installs what is missing, builds one of the programs and starts it:
+#   scripts/run.sh          the CIL build (qvproject-cil)
+#   scripts/run.sh hilm     the HIL- build (qvproject-hilm)
+#   scripts/run.sh hil      the HIL build (qvproject-hil)
+# A program runs in its build folder, where its settings file, info page,
+# examples file and logo are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+program="qvproject-${1:-cil}"
+case "$program" in
+  qvproject-cil | qvproject-hilm | qvproject-hil) ;;
+  *) echo "usage: scripts/run.sh [cil|hilm|hil]" >&2; exit 2 ;;
+esac
 bash "$root/scripts/install-deps.sh"
 build="$root/build-gui"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target qvproject-cil -j "$(nproc)"
-cd "$build/ui"
-exec ./qvproject-cil "$@"
+cmake --build "$build" --target "$program" -j "$(nproc)"
+exe="$(find "$build" -name "$program" -type f -perm -u+x | head -n 1)"
+cd "$(dirname "$exe")"
+exec "./$program"
