@@ -81,22 +81,8 @@ void RecordStepMissing(CalculationRun& Run) {
 }
 
 void RunStep(CalculationRun& Run) {
-  const TCalculationOptions& o = Run.Options();
   AppendStepEntries(Run);
-  if (o.cbstructuur) Run.ShowStep(107);
-  Run.ShowStep(11);
-  Run.State().ProgressDone = 0;
-  if (!StepCalculated(o, Run.State())) {
-    Run.Variant.MarkStepNotCalculated(Run);
-    return;
-  }
-  if (!Run.Variant.StepListsPresent(Run)) {
-    RecordStepMissing(Run);
-    return;
-  }
-  if (o.cbreliability) Run.Variant.CalculateReliabilityStep(Run);
-  Run.ShowStep(15);
-  if (o.cbminimalabnormality) Run.Variant.CalculateMinimalAbnormalityStep(Run);
+  RunStepStrategies(Run, RecordStepMissing);
 }
 
 bool ModelTestsWanted(const TCalculationOptions& o, const TCalculationState& s) {
@@ -118,6 +104,24 @@ void TestModelsOfLevel(CalculationRun& Run) {
 }
 
 }  // namespace
+
+void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun&)) {
+  const TCalculationOptions& o = Run.Options();
+  if (o.cbstructuur) Run.ShowStep(107);
+  Run.ShowStep(11);
+  Run.State().ProgressDone = 0;
+  if (!StepCalculated(o, Run.State())) {
+    Run.Variant.MarkStepNotCalculated(Run);
+    return;
+  }
+  if (!Run.Variant.StepListsPresent(Run)) {
+    RecordMissing(Run);
+    return;
+  }
+  if (o.cbreliability) Run.Variant.CalculateReliabilityStep(Run);
+  Run.ShowStep(15);
+  if (o.cbminimalabnormality) Run.Variant.CalculateMinimalAbnormalityStep(Run);
+}
 
 bool StepCalculated(const TCalculationOptions& o, const TCalculationState& s) {
   return o.cbAllexil || (o.cbxil1 && s.ActiveLevel == 1) ||

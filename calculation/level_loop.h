@@ -40,5 +40,10 @@ void NextStrategyCursors(CalculationRun& Run);
 // Whether the step (X, Y) of the run's state is calculated.
 bool StepCalculated(const TCalculationOptions& Options, const TCalculationState& State);
 
+// Reports the step (X, Y) and runs the strategies it calculates. A calculated
+// step whose lists an out-of-memory stop left unmade goes to RecordMissing,
+// which records the stop in whatever lists the build keeps.
+void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun&));
+
 inline constexpr const char* kTextNoOwnCondition =
     "Error Generalization without own condition found";

@@ -50,24 +50,6 @@ void RecordStepMissing(CalculationRun& Run) {
   AddStoppedGeneralizationsTo(Run, Run.Work.MAGeneralizationListsCursor);
 }
 
-void RunStepHIL(CalculationRun& Run) {
-  const TCalculationOptions& o = Run.Options();
-  if (o.cbstructuur) Run.ShowStep(107);
-  Run.ShowStep(11);
-  Run.State().ProgressDone = 0;
-  if (!StepCalculated(o, Run.State())) {
-    Run.Variant.MarkStepNotCalculated(Run);
-    return;
-  }
-  if (!Run.Variant.StepListsPresent(Run)) {
-    RecordStepMissing(Run);
-    return;
-  }
-  if (o.cbreliability) Run.Variant.CalculateReliabilityStep(Run);
-  Run.ShowStep(15);
-  if (o.cbminimalabnormality) Run.Variant.CalculateMinimalAbnormalityStep(Run);
-}
-
 void RunLevelPasses(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
@@ -85,7 +67,7 @@ void RunLevelPasses(CalculationRun& Run) {
     v.StartLevelIterators(Run);
     s.ActiveLevel = 1;
     while (w.RelGeneralizationListsCursor) {
-      RunStepHIL(Run);
+      RunStepStrategies(Run, RecordStepMissing);
       v.NextLevelIterators(Run);
       ++s.ActiveLevel;
     }
