@@ -130,3 +130,13 @@ void NextLevelIteratorsHIL(CalculationRun& Run) { NextStrategyCursors(Run); }
 void MarkStepNotCalculatedHIL(CalculationRun& Run) {
   GuardedCall(Run, [&] { MarkLevelNotCalculated(Run.Work, Run.Results); });
 }
+
+CalculationVariant HilFamilyLevelLoop(void (*RunLevels)(CalculationRun&)) {
+  CalculationVariant v = CilVariant();
+  v.RunLevels = RunLevels;
+  v.PrepareLevel = PrepareLevelHIL;
+  v.StartLevelIterators = StartLevelIteratorsHIL;
+  v.NextLevelIterators = NextLevelIteratorsHIL;
+  v.MarkStepNotCalculated = MarkStepNotCalculatedHIL;
+  return v;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculation_run.h"
+#include "calculation_variant.h"
 
 // The calculation's one Dab list and Dab count: the single elements of
 // RelDabLists and RelDabCounts; null until they are made.
@@ -25,3 +26,8 @@ void NextLevelIteratorsHIL(CalculationRun& Run);
 // "NOT CALCULATED" in the level's Minimal Abnormality lists and
 // generalisations; the calculation's Dab list gets none.
 void MarkStepNotCalculatedHIL(CalculationRun& Run);
+
+// The CIL table with the family's level loop in place: RunLevels (which
+// differs per build) and the level preparation, iterators and not-calculated
+// marks that both builds share.
+CalculationVariant HilFamilyLevelLoop(void (*RunLevels)(CalculationRun&));

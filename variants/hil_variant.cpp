@@ -7,12 +7,7 @@
 
 const CalculationVariant& HilVariant() {
   static const CalculationVariant variant = [] {
-    CalculationVariant v = CilVariant();
-    v.RunLevels = RunLevelsHIL;
-    v.PrepareLevel = PrepareLevelHIL;
-    v.StartLevelIterators = StartLevelIteratorsHIL;
-    v.NextLevelIterators = NextLevelIteratorsHIL;
-    v.MarkStepNotCalculated = MarkStepNotCalculatedHIL;
+    CalculationVariant v = HilFamilyLevelLoop(RunLevelsHIL);
     v.CalculateReliabilityStep = CalculateReliabilityStepHIL;
     v.CalculateMinimalAbnormalityStep = CalculateMinimalAbnormalityStepHIL;
     return v;

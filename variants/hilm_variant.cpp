@@ -6,12 +6,7 @@
 
 const CalculationVariant& HilMinusVariant() {
   static const CalculationVariant variant = [] {
-    CalculationVariant v = CilVariant();
-    v.RunLevels = RunLevelsHILMinus;
-    v.PrepareLevel = PrepareLevelHIL;
-    v.StartLevelIterators = StartLevelIteratorsHIL;
-    v.NextLevelIterators = NextLevelIteratorsHIL;
-    v.MarkStepNotCalculated = MarkStepNotCalculatedHIL;
+    CalculationVariant v = HilFamilyLevelLoop(RunLevelsHILMinus);
     v.CalculateReliabilityStep = CalculateReliabilityStepHILMinus;
     v.CalculateMinimalAbnormalityStep = CalculateMinimalAbnormalityStepHILMinus;
     v.DecideGeneralizations = DecideGeneralizationsHILMinus;
