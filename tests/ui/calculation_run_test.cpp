@@ -14,6 +14,7 @@
 #include "control_state.h"
 #include "cursors.h"
 #include "desktop_messages.h"
+#include "display_program.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "program_fixture.h"
@@ -24,30 +25,6 @@
 namespace {
 
 const std::string kAllChecked(13, '\1');
-
-void CheckedData(TProgram& p, std::initializer_list<const char*> lines) {
-  for (const char* line : lines) p.Results.DataList.Append(new TStringNode(line));
-  NormaliseData(p.Results.SimpleDataList, p.Results.DataList);
-}
-
-// The calculate handler's frame around the driver.
-void RunCalculation(ProgramFixture& f) {
-  TProgram& p = *f.Program;
-  TfrmQV& m = p.Main();
-  SystemClock clock;
-  TDesktopMessages messages(f.Desktop, &m);
-  TMemoryReserve reserve;
-  reserve.Take();
-  CalculationContext context{p.State, p.Method().Options(), clock, messages, p.Progress(), &reserve};
-  TCalculationWindows windows(m, p.Progress(), f.Desktop);
-  CalculationRun run{context, p.Results, windows, CilVariant(), nullptr, {}};
-  m.SetCalcCursor(Cursors::HourGlass);
-  m.EnableMainWindow(false);
-  Calculate(run);
-  m.EnableMainWindow(true);
-  m.show();
-  m.SetCalcCursor(Cursors::Default);
-}
 
 }  // namespace
 
