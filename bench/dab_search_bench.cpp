@@ -1,9 +1,12 @@
 // The Dab search, the minimal-model phase and the reliable selection on the
 // models of a small data set: four predicates over four constants with the
 // facts Pa, ~Pb, Qc and ~Qd (4096 models, 76 abnormalities), abnormalities up
-// to the level bound given as the argument.
+// to the level bound given as the argument. And one Dab search on the models
+// of the calculation benchmark's object data of five predicates over three
+// constants (32 models, 237 abnormalities) at bound 5.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,12 @@ class Quiet final : public IStepReporter {
   void ShowStep(std::int32_t) override {}
 };
 
+// A fact: the atom of predicate P and constant C (0-based) asserted or denied.
+struct Fact {
+  int P, C;
+  bool Asserted;
+};
+
 struct Bench {
   TCalculationState State;
   ManualClock Clock;
@@ -35,11 +44,16 @@ struct Bench {
   TNodeList Models;
   std::int64_t ModelCount = 0;
 
-  explicit Bench(std::int32_t Bound) {
-    for (const char* p : {"P", "Q", "R", "S"}) Predicates.Append(new TStringNode(p));
-    for (const char* c : {"a", "b", "c", "d"}) Constants.Append(new TStringNode(c));
+  // Every model of the facts, in ascending model number, with the
+  // abnormalities of every level true in it.
+  Bench(const std::vector<const char*>& P, const std::vector<const char*>& C,
+        const std::vector<Fact>& Facts, std::int32_t Bound) {
+    for (const char* p : P) Predicates.Append(new TStringNode(p));
+    for (const char* c : C) Constants.Append(new TStringNode(c));
+    const auto p = static_cast<std::int64_t>(P.size());
+    const auto c = static_cast<std::int64_t>(C.size());
     TNodeList texts;
-    CreatePossibleGeneralizations(Predicates, texts, 4, kNoNegativeSingles);
+    CreatePossibleGeneralizations(Predicates, texts, p, kNoNegativeSingles);
     std::int64_t number = 0;
     for (TNode* n : texts) {
       const std::string& t = As<TStringNode>(n)->Text;
@@ -48,9 +62,12 @@ struct Bench {
       Abnormalities.Append(a);
       Refs.Append(new TRefNode(a));
     }
-    // Bits: Pa 0, Pb 1, Qc 6, Qd 7; a fact holds when its bit reads true (0).
-    for (std::int64_t m = 0; m < (1 << 16); ++m) {
-      if ((m & 1) || !(m & 2) || (m & 64) || !(m & 128)) continue;
+    // Bit p * c + c of a model belongs to the atom; it is true when the bit is 0.
+    for (std::int64_t m = 0; m < (std::int64_t{1} << (p * c)); ++m) {
+      bool holds = true;
+      for (const Fact& f : Facts)
+        if (((m >> (f.P * c + f.C)) & 1) == (f.Asserted ? 1 : 0)) holds = false;
+      if (!holds) continue;
       Holders.push_back(std::make_unique<TListNode>());
       Holders.push_back(std::make_unique<TListNode>());
       Counts.push_back(std::make_unique<std::int64_t>(0));
@@ -59,10 +76,14 @@ struct Bench {
       ++ModelCount;
     }
     State.LevelBound = Bound;
-    std::int64_t constantCount = 4;
+    std::int64_t constantCount = c;
     TestAbnormalitiesAndGeneralizationsInModels(Ctx, Models, ModelCount, Refs, Predicates,
                                                 Constants, Candidates, constantCount, true);
   }
+  // Four predicates over four constants: Pa, ~Pb, Qc, ~Qd.
+  explicit Bench(std::int32_t Bound)
+      : Bench({"P", "Q", "R", "S"}, {"a", "b", "c", "d"},
+              {{0, 0, true}, {0, 1, false}, {1, 2, true}, {1, 3, false}}, Bound) {}
 
   void Reselect() {
     for (TNode* n : Models) {
@@ -102,6 +123,34 @@ BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::k
 
 // Bound 4 finds 1.6 million Dabs (about 100 s); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// The object data of the calculation benchmark, five predicates over three
+// constants: object j asserts predicate i when (i + j) mod 3 is 0 and denies
+// it when 1. Its 32 models give 12 793 minimal Dabs at bound 5.
+std::vector<Fact> ObjectFacts(int Predicates, int Constants) {
+  std::vector<Fact> facts;
+  for (int j = 0; j < Constants; ++j)
+    for (int i = 0; i < Predicates; ++i)
+      if ((i + j) % 3 != 2) facts.push_back(Fact{i, j, (i + j) % 3 == 0});
+  return facts;
+}
+
+void BM_SearchDabsObjectData5x3(benchmark::State& S) {
+  Bench b({"P", "Q", "R", "S", "T"}, {"a", "b", "c"}, ObjectFacts(5, 3),
+          static_cast<std::int32_t>(S.range(0)));
+  TNodeList dabs;
+  std::int64_t found = 0;
+  for (auto _ : S) {
+    std::int64_t count = 0;
+    SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, count,
+                       TNumberNode(b.ModelCount), b.ModelCount);
+    found = count;
+  }
+  S.counters["models"] = static_cast<double>(b.ModelCount);
+  S.counters["abnormalities"] = static_cast<double>(CountNodes(b.Abnormalities));
+  S.counters["dabs"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchDabsObjectData5x3)->ArgName("bound")->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_FindMinimalAbnormalModels(benchmark::State& S) {
   Bench b(static_cast<std::int32_t>(S.range(0)));

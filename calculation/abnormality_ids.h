@@ -66,3 +66,11 @@ inline bool BitsSubset(const std::uint64_t* A, const std::uint64_t* B, std::size
     if (A[w] & ~B[w]) return false;
   return true;
 }
+// Set bits of a word, inline (the library call of a build without popcnt
+// costs more than the count).
+inline std::uint32_t BitCount(std::uint64_t X) {
+  X -= (X >> 1) & 0x5555555555555555ull;
+  X = (X & 0x3333333333333333ull) + ((X >> 2) & 0x3333333333333333ull);
+  X = (X + (X >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::uint32_t>((X * 0x0101010101010101ull) >> 56);
+}

@@ -5,6 +5,8 @@
 
 #include "abnormality_ids.h"
 #include "dab_trie_index.h"
+#include "dab_trie_plan.h"
+#include "minimal_transversals.h"
 #include "refresh_throttle.h"
 
 namespace {
@@ -351,6 +353,221 @@ bool DabSearchWork::PathSubsumes(std::uint32_t I) const {
   return false;
 }
 
+// The selected models in order, their abnormalities as dense ids (the first
+// model's up to the first one above the bound); false when a list names an
+// abnormality twice, which only the model-by-model walk takes as it comes.
+bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out) {
+  AbnormalityIds ids;
+  std::vector<const TModelRecord*> selected;
+  for (TNode* n : Models) {
+    const auto* m = As<TModelRecord>(n);
+    if (!TakesPart(m)) continue;
+    selected.push_back(m);
+    ids.AddRefs(m->Abn->Items);
+  }
+  Out.Abn.assign(std::max<std::size_t>(ids.BitCount(), 1), nullptr);
+  std::vector<std::uint64_t> seen(std::max<std::size_t>(ids.WordCount(), 1), 0);
+  for (const TModelRecord* m : selected) {
+    std::vector<std::uint32_t>& list = Out.Lists.emplace_back();
+    for (TNode* r : m->Abn->Items) {
+      auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+      if (Out.Lists.size() == 1 && !LevelWithin(a->Level, Bound)) break;
+      const std::uint32_t id = ids.Of(a);
+      if (TestBit(seen.data(), id)) return false;
+      SetBit(seen.data(), id);
+      Out.Abn[id] = a;
+      list.push_back(id);
+    }
+    for (std::uint32_t id : list) ClearBit(seen.data(), id);
+  }
+  return true;
+}
+
+// The search when every selected model lists each abnormality once. The
+// minimal Dabs are the minimal transversals of the models (the first one cut
+// at the bound); they are found directly, their chains through the models
+// give the trie of the model-by-model walk (dab_trie_plan.h), and the trie is
+// laid model by model with that walk's step codes, leaving out the paths that
+// die on the way. The same input in one calculation reuses the plan.
+class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
+ public:
+  PlannedDabSearch(CalculationContext& Ctx, DabSearchModels Models, TNodeList& Dabs,
+                   DabSearchMemo* Memo)
+      : ctx_(Ctx), st_(Ctx.State), models_(std::move(Models)), dabs_(Dabs), memo_(Memo) {}
+
+  void Run(std::int64_t LevelModelCount);
+
+ private:
+  static constexpr std::int64_t kPerMille = 1000;
+
+  void CopyAbnormalitiesFromFirstModel();
+  std::shared_ptr<const DabTriePlan> FindPlan();
+  void PrepareLaying();
+  void LayModel(std::uint32_t K);
+  void LayNode(std::uint32_t I);
+  void RemoveRoot(std::uint32_t At);
+  void LayWhatWasFound();
+  bool Continue(double Fraction, std::size_t Found) override;
+  bool Continue(std::size_t Placed, std::size_t Of) override;
+  bool ShowWhenClockMoved(std::int32_t Code) {
+    if (RefreshDue(st_, ctx_.Clock)) ctx_.Steps.ShowStep(Code);
+    return !st_.StopFlag;
+  }
+
+  CalculationContext& ctx_;
+  TCalculationState& st_;
+  const DabSearchModels models_;
+  TNodeList& dabs_;
+  DabSearchMemo* memo_;
+  std::vector<TModelNode*> groups_;  // by place in the first model
+  std::shared_ptr<const DabTriePlan> plan_;
+  std::vector<TDabTreeNode*> real_;  // by plan node, once laid
+  // Plan nodes and falsified roots by the model that lays them.
+  std::vector<std::uint32_t> nodesAt_, nodeStarts_, rootsAt_, rootStarts_;
+};
+
+void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
+  dabs_.Clear();
+  st_.ProgressItem = 0;
+  if (!models_.Lists.empty()) CopyAbnormalitiesFromFirstModel();
+  st_.ProgressTotal = LevelModelCount != 0 ? LevelModelCount : 1;
+  st_.ProgressDone = 1;
+  const auto n = static_cast<std::uint32_t>(models_.Lists.size());
+  if (n < 2 || st_.StopFlag) return;
+  plan_ = FindPlan();
+  PrepareLaying();
+  if (st_.StopFlag) {
+    LayWhatWasFound();
+    return;
+  }
+  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k) {
+    st_.ProgressDone += 1;
+    ctx_.Steps.ShowStep(35);
+    const std::int64_t keptDone = st_.ProgressDone;
+    const std::int64_t keptTotal = st_.ProgressTotal;
+    st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
+    st_.ProgressDone = 0;
+    if (!st_.StopFlag) LayModel(k);
+    st_.ProgressDone = keptDone;
+    st_.ProgressTotal = keptTotal;
+  }
+}
+
+void PlannedDabSearch::CopyAbnormalitiesFromFirstModel() {
+  for (std::uint32_t id : models_.Lists[0]) {
+    if (st_.StopFlag) break;
+    TNamedValues* a = models_.Abn[id];
+    st_.ProgressItem += 1;
+    ctx_.Steps.ShowStep(350);
+    auto group = std::make_unique<TModelNode>(1, a->Level);
+    group->Children.Append(new TDabTreeNode(a));
+    groups_.push_back(group.get());
+    dabs_.Append(group.release());
+  }
+}
+
+// The plan of an earlier search with the same input, or a new one. While the
+// Dabs are searched the progress shows the part of the search behind it (per
+// mille) and the Dabs found; a stop leaves the plan of those found.
+std::shared_ptr<const DabTriePlan> PlannedDabSearch::FindPlan() {
+  DabSearchMemo::Key key;
+  if (memo_) {
+    key = DabSearchMemo::KeyOf(models_);
+    if (auto plan = memo_->Find(key)) return plan;
+  }
+  const std::int64_t keptDone = st_.ProgressDone, keptTotal = st_.ProgressTotal,
+                     keptItem = st_.ProgressItem;
+  st_.ProgressDone = 0;
+  st_.ProgressTotal = kPerMille;
+  const TransversalList dabs = MinimalTransversals(
+      models_.Lists, static_cast<std::uint32_t>(models_.Abn.size()), *this);
+  auto plan = std::make_shared<const DabTriePlan>(MakeDabTriePlan(models_, dabs, *this));
+  st_.ProgressDone = keptDone;
+  st_.ProgressTotal = keptTotal;
+  st_.ProgressItem = keptItem;
+  if (memo_ && !st_.StopFlag) memo_->Keep(std::move(key), plan);
+  return plan;
+}
+
+bool PlannedDabSearch::Continue(double Fraction, std::size_t Found) {
+  st_.ProgressDone = static_cast<std::int64_t>(Fraction * static_cast<double>(kPerMille));
+  st_.ProgressItem = static_cast<std::int64_t>(Found);
+  return ShowWhenClockMoved(351);
+}
+
+// Placing the Dabs found before a stop goes on to the end.
+bool PlannedDabSearch::Continue(std::size_t Placed, std::size_t Of) {
+  if (st_.StopFlag) return true;
+  st_.ProgressDone = kPerMille - 1;
+  st_.ProgressItem = static_cast<std::int64_t>(Of - Placed);
+  return ShowWhenClockMoved(351);
+}
+
+void PlannedDabSearch::PrepareLaying() {
+  const std::size_t n = models_.Lists.size();
+  const std::vector<DabTriePlan::Node>& nodes = plan_->Nodes;
+  real_.assign(nodes.size(), nullptr);
+  nodeStarts_.assign(n + 2, 0);
+  rootStarts_.assign(n + 2, 0);
+  for (const DabTriePlan::Node& d : nodes) ++nodeStarts_[d.Model + 1];
+  for (const auto& [at, model] : plan_->DeadRoots) ++rootStarts_[model + 1];
+  for (std::size_t k = 1; k < n + 2; ++k) {
+    nodeStarts_[k] += nodeStarts_[k - 1];
+    rootStarts_[k] += rootStarts_[k - 1];
+  }
+  nodesAt_.resize(nodes.size());
+  rootsAt_.resize(plan_->DeadRoots.size());
+  std::vector<std::uint32_t> fillNodes(nodeStarts_), fillRoots(rootStarts_);
+  for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+    nodesAt_[fillNodes[nodes[i].Model]++] = i;
+    if (nodes[i].Parent == DabTriePlan::kNone)
+      real_[i] = As<TDabTreeNode>(groups_[nodes[i].RootAt]->Children.First());
+  }
+  for (std::uint32_t r = 0; r < plan_->DeadRoots.size(); ++r)
+    rootsAt_[fillRoots[plan_->DeadRoots[r].second]++] = plan_->DeadRoots[r].first;
+}
+
+// Model K: the leaves it falsifies get their children that lead to Dabs, in
+// the model's order; a root with none goes with its group.
+void PlannedDabSearch::LayModel(std::uint32_t K) {
+  for (std::uint32_t s = nodeStarts_[K]; s < nodeStarts_[K + 1]; ++s) {
+    LayNode(nodesAt_[s]);
+    if (!ShowWhenClockMoved(352)) return;
+  }
+  for (std::uint32_t s = rootStarts_[K]; s < rootStarts_[K + 1]; ++s) {
+    RemoveRoot(rootsAt_[s]);
+    if (!ShowWhenClockMoved(351)) return;
+  }
+}
+
+void PlannedDabSearch::LayNode(std::uint32_t I) {
+  const DabTriePlan::Node& d = plan_->Nodes[I];
+  TDabTreeNode* parent = real_[d.Parent];
+  if (parent->Children.Empty()) {
+    // A leaf gives way to its extensions.
+    st_.ProgressItem -= 1;
+    st_.ProgressDone += 1;
+  }
+  real_[I] = new TDabTreeNode(d.Abn);
+  parent->Children.Append(real_[I]);
+  st_.ProgressItem += 1;
+}
+
+void PlannedDabSearch::RemoveRoot(std::uint32_t At) {
+  dabs_.Delete(groups_[At]);
+  groups_[At] = nullptr;
+  st_.ProgressItem -= 1;
+  st_.ProgressDone += 1;
+}
+
+// After a stop in the search: the Dabs found, without the roots that begin
+// none of them.
+void PlannedDabSearch::LayWhatWasFound() {
+  for (std::uint32_t i = 0; i < plan_->Nodes.size(); ++i)
+    if (plan_->Nodes[i].Parent != DabTriePlan::kNone) LayNode(i);
+  for (const auto& [at, model] : plan_->DeadRoots) RemoveRoot(at);
+}
+
 void CollectPaths(const TDabTreeNode* N, std::vector<TNamedValues*>& Path,
                   std::vector<std::vector<TNamedValues*>>& Out) {
   Path.push_back(N->Ref);
@@ -363,15 +580,21 @@ void CollectPaths(const TDabTreeNode* N, std::vector<TNamedValues*>& Path,
 
 void SearchDabsInModels(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,
                         std::int32_t Bound, std::int64_t& StepDabCount,
-                        const TNumberNode& LevelModelCount, std::int64_t AllModels) {
+                        const TNumberNode& LevelModelCount, std::int64_t AllModels,
+                        DabSearchMemo* Memo) {
   TCalculationState& st = Ctx.State;
   const bool allModels = Ctx.Options.cbAllexil || Ctx.Options.cbIL;
   st.ProgressTotal = allModels ? AllModels : LevelModelCount.Value;
   if (st.ProgressTotal == 0) st.ProgressTotal = 1;
   Ctx.Steps.ShowStep(330);
 
-  DabSearchWork work(Ctx, Models, Dabs, Bound);
-  work.Run(LevelModelCount.Value);
+  DabSearchModels models;
+  if (CollectSearchModels(Models, Bound, models)) {
+    PlannedDabSearch(Ctx, std::move(models), Dabs, Memo).Run(LevelModelCount.Value);
+  } else {
+    DabSearchWork work(Ctx, Models, Dabs, Bound);
+    work.Run(LevelModelCount.Value);
+  }
 
   Ctx.Steps.ShowStep(40);
   st.ProgressTotal = st.ProgressItem >= 1 ? st.ProgressItem : 1;

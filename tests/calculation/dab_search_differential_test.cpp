@@ -1,9 +1,16 @@
 // The Dab search against a plain rendering of its incremental algorithm: every
 // extension tested by walking all roots along the current path's PathLinks.
-// Both run on the same random models; the tries (shape, order, PathLinks),
-// the progress codes and the counters must agree, also after a stop.
+// Both run on the same random models; the finished tries (shape, order,
+// PathLinks), the progress codes and the counters must agree. Models that
+// list an abnormality twice are walked model by model like the plain
+// rendering, so there everything agrees also after a stop, throttled codes
+// included. Other models get their Dabs from a direct search laid into the
+// trie model by model: the clock-driven codes 351 and 352 then come at other
+// moments, and a stop leaves part of the finished trie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "dab_search.h"
@@ -200,10 +207,20 @@ std::string WriteDabs(const AbnWorld& W, const TNodeList& Dabs) {
 
 struct Outcome {
   std::string Trie;
+  std::vector<std::vector<int>> Paths;  // in Dab numbering
   std::vector<std::int32_t> Codes;
   std::int64_t StepDabCount, Item, Done, Total;
   bool Stopped;
 };
+
+bool Throttled(std::int32_t Code) { return Code == 351 || Code == 352; }
+
+std::vector<std::int32_t> WithoutThrottled(const std::vector<std::int32_t>& Codes) {
+  std::vector<std::int32_t> out;
+  for (std::int32_t c : Codes)
+    if (!Throttled(c)) out.push_back(c);
+  return out;
+}
 
 struct SearchSetup {
   std::int32_t Bound;
@@ -222,8 +239,68 @@ Outcome RunOne(const AbnWorld& W, const SearchSetup& S, Search Run) {
   TNodeList dabs;
   std::int64_t count = 3;
   Run(t.Ctx, dabs, count);
-  return Outcome{WriteDabs(W, dabs), t.Steps.Codes, count, t.State.ProgressItem,
+  std::vector<std::vector<int>> paths;
+  for (const std::vector<TNamedValues*>& p : DabPathsInOrder(dabs)) {
+    std::vector<int> ids;
+    for (const TNamedValues* a : p) ids.push_back(W.IdOf(a));
+    paths.push_back(ids);
+  }
+  return Outcome{WriteDabs(W, dabs), paths, t.Steps.Codes, count, t.State.ProgressItem,
                  t.State.ProgressDone, t.State.ProgressTotal, t.State.StopFlag};
+}
+
+// Whether a selected model lists an abnormality twice (the first model up to
+// its first abnormality above the bound).
+bool ListsARepeat(const AbnWorld& W, std::int32_t Bound) {
+  bool first = true;
+  for (TModelRecord* m : W.ModelVector()) {
+    if (!m->Flag || !m->Selected) continue;
+    std::set<const TNode*> seen;
+    for (TNode* r : m->Abn->Items) {
+      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+      if (first && static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
+      if (!seen.insert(a).second) return true;
+    }
+    first = false;
+  }
+  return false;
+}
+
+void ExpectSame(const Outcome& A, const Outcome& B, bool WithThrottled, int Round) {
+  ASSERT_EQ(A.Trie, B.Trie) << "round " << Round;
+  if (WithThrottled) {
+    ASSERT_EQ(A.Codes, B.Codes) << "round " << Round;
+  }
+  ASSERT_EQ(WithoutThrottled(A.Codes), WithoutThrottled(B.Codes)) << "round " << Round;
+  ASSERT_EQ(A.StepDabCount, B.StepDabCount) << "round " << Round;
+  ASSERT_EQ(A.Item, B.Item) << "round " << Round;
+  ASSERT_EQ(A.Done, B.Done) << "round " << Round;
+  ASSERT_EQ(A.Total, B.Total) << "round " << Round;
+  ASSERT_EQ(A.Stopped, B.Stopped) << "round " << Round;
+}
+
+// A search stopped while its Dabs were laid or searched: the step codes so far
+// as in the finished search, then code 40; paths that begin paths of the
+// finished trie, in its order; the counters of the leaves it has.
+void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, int Round) {
+  const std::vector<std::int32_t> codes = WithoutThrottled(Stopped.Codes);
+  const std::vector<std::int32_t> all = WithoutThrottled(Finished.Codes);
+  ASSERT_FALSE(codes.empty()) << "round " << Round;
+  ASSERT_EQ(codes.back(), 40) << "round " << Round;
+  ASSERT_LE(codes.size(), all.size()) << "round " << Round;
+  ASSERT_TRUE(std::equal(codes.begin(), codes.end() - 1, all.begin())) << "round " << Round;
+  std::size_t at = 0;
+  for (const std::vector<int>& p : Stopped.Paths) {
+    while (at < Finished.Paths.size() &&
+           !(Finished.Paths[at].size() >= p.size() &&
+             std::equal(p.begin(), p.end(), Finished.Paths[at].begin())))
+      ++at;
+    ASSERT_LT(at, Finished.Paths.size()) << "round " << Round;
+  }
+  const auto leaves = static_cast<std::int64_t>(Stopped.Paths.size());
+  ASSERT_EQ(Stopped.Item, leaves) << "round " << Round;
+  ASSERT_EQ(Stopped.Total, std::max<std::int64_t>(leaves, 1)) << "round " << Round;
+  ASSERT_EQ(Stopped.StepDabCount, 3 + std::max<std::int64_t>(leaves, 1)) << "round " << Round;
 }
 
 // A model's list: usually ascending and distinct, sometimes shuffled or with
@@ -258,21 +335,29 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
       s.StopCode = codes[std::uniform_int_distribution<int>(0, 3)(rng)];
       s.StopAt = std::uniform_int_distribution<std::int64_t>(1, 40)(rng);
     }
-    const Outcome fast = RunOne(w, s, [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+    const auto fast = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
       SearchDabsInModels(Ctx, w.Models, Dabs, s.Bound, N, TNumberNode(s.LevelModelCount),
                          s.AllModels);
-    });
-    const Outcome plain = RunOne(w, s, [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+    };
+    const auto plain = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
       PlainDabSearch(Ctx, Dabs).Run(w.Models, s.Bound, N, s.LevelModelCount, s.AllModels);
-    });
-    ASSERT_EQ(fast.Trie, plain.Trie) << "round " << round;
-    ASSERT_EQ(fast.Codes, plain.Codes) << "round " << round;
-    ASSERT_EQ(fast.StepDabCount, plain.StepDabCount) << "round " << round;
-    ASSERT_EQ(fast.Item, plain.Item) << "round " << round;
-    ASSERT_EQ(fast.Done, plain.Done) << "round " << round;
-    ASSERT_EQ(fast.Total, plain.Total) << "round " << round;
-    ASSERT_EQ(fast.Stopped, plain.Stopped) << "round " << round;
-    mostDabs = std::max<std::size_t>(mostDabs, static_cast<std::size_t>(fast.StepDabCount - 3));
+    };
+    const bool modelByModel = ListsARepeat(w, s.Bound);
+    SearchSetup unstopped = s;
+    unstopped.StopCode = -1;
+    const Outcome finished = RunOne(w, unstopped, fast);
+    ExpectSame(finished, RunOne(w, unstopped, plain), modelByModel, round);
+    if (s.StopCode != -1) {
+      // Until the first model's groups are made both searches are the same.
+      const Outcome stopped = RunOne(w, s, fast);
+      if (modelByModel || s.StopCode == 350)
+        ExpectSame(stopped, RunOne(w, s, plain), modelByModel, round);
+      else if (!stopped.Stopped)
+        ExpectSame(stopped, finished, false, round);
+      else
+        ExpectPartOf(stopped, finished, round);
+    }
+    mostDabs = std::max<std::size_t>(mostDabs, static_cast<std::size_t>(finished.StepDabCount - 3));
   }
   // The random families reach tries of some hundreds of Dabs.
   EXPECT_GE(mostDabs, 200u);

@@ -1,0 +1,89 @@
+// Where the model-by-model Dab search puts each minimal Dab, worked out from
+// the Dabs themselves.
+//
+// The search keeps, after each model, the minimal Dabs of the models so far:
+// a path that a model falsifies gives way to its extensions by that model's
+// abnormalities that contain no other complete path. So a Dab's path is a
+// chain: its root is an abnormality of the first model, and each further node
+// is added at the first model that the path above it does not meet, such that
+// the path so far is a minimal Dab of the models up to that one. Exactly one
+// chain leads to each final Dab (two would be two paths of one set, which the
+// minimality test never lets the search make), and a node's children all come
+// from the one model at which it was extended, in that model's order. The
+// plan lists these chains merged into a trie in the search's order, each node
+// with the model at which the search makes it, so that the trie can be laid
+// model by model without the paths that die on the way.
+//
+// This holds when no model lists an abnormality twice; the search takes other
+// lists the long way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "minimal_transversals.h"
+#include "nodes.h"
+
+struct DabTriePlan {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  struct Node {
+    TNamedValues* Abn;
+    std::uint32_t Parent;  // kNone for a root
+    // The model (0 the first, in the order of the selected models) at which
+    // the search makes the node; for a root, 0.
+    std::uint32_t Model;
+    // For a root, its place among the first model's abnormalities.
+    std::uint32_t RootAt;
+  };
+  // Depth first, children in the search's order.
+  std::vector<Node> Nodes;
+  // The first model's abnormalities that begin no Dab, by place, and the
+  // model at which the search falsifies them (the number of models when none does).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> DeadRoots;
+  std::size_t DabCount = 0;
+};
+
+// The abnormalities of the selected models in their order, the first model's
+// cut at the level bound, as dense ids; Abn maps ids back to the nodes.
+struct DabSearchModels {
+  std::vector<std::vector<std::uint32_t>> Lists;
+  std::vector<TNamedValues*> Abn;
+};
+
+// Receives the plan's progress now and then; answers false to end it.
+class IPlanProgress {
+ public:
+  virtual ~IPlanProgress() = default;
+  virtual bool Continue(std::size_t Placed, std::size_t Of) = 0;
+};
+
+// The plan of the given minimal Dabs (all of them, or those found before a
+// stop). When the progress ends the work, the plan holds the Dabs placed so far.
+DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList& Dabs,
+                            IPlanProgress& Progress);
+
+// The plans of the latest searches of one calculation, by their input: the
+// same selected models in the same order, with the same abnormalities (the
+// first model's cut at the bound), give the same trie, which then needs no
+// second search.
+class DabSearchMemo {
+ public:
+  // The abnormality nodes of the models, each model's list closed by null.
+  using Key = std::vector<const TNode*>;
+  static Key KeyOf(const DabSearchModels& Models);
+
+  std::shared_ptr<const DabTriePlan> Find(const Key& K) const;
+  void Keep(Key K, std::shared_ptr<const DabTriePlan> Plan);
+  void Clear() { entries_.clear(); }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  struct Entry {
+    Key K;
+    std::shared_ptr<const DabTriePlan> Plan;
+  };
+  std::deque<Entry> entries_;
+};
