@@ -1,6 +1,8 @@
 // Whole calculations (check data's clause form, then every level and step of
 // both strategies) on data of a realistic shape: a few objects, each with
-// some predicates asserted, some denied and the rest open.
+// some predicates asserted, some denied and the rest open. The counters tell
+// how many Dab searches the steps made and how many of them took the plan of
+// an earlier search; the label names those steps (bound/level and strategy).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,6 +35,7 @@ void BM_Calculation(benchmark::State& State) {
   TCalculationOptions options;
   options.cbstructuur = false;
   std::int64_t models = 0, generalizations = 0;
+  DabSearchLog searches;
   for (auto _ : State) {
     HeadlessCalculation calc(options);
     calc.View.SetRecording(false);
@@ -40,10 +43,22 @@ void BM_Calculation(benchmark::State& State) {
     calc.Calculate();
     models = calc.Results.ModelCount;
     generalizations = calc.Results.DisjunctionCount;
+    searches = calc.SearchLog;
     benchmark::DoNotOptimize(models);
   }
   State.counters["models"] = static_cast<double>(models);
   State.counters["generalisations"] = static_cast<double>(generalizations);
+  std::string reusedBy;
+  std::int64_t reused = 0;
+  for (const DabSearchLog::Search& s : searches.Searches) {
+    if (!s.Reused) continue;
+    ++reused;
+    reusedBy += (reusedBy.empty() ? "reused: " : " ") + std::to_string(s.Bound) + "/" +
+                std::to_string(s.Level) + (s.MinimalAbnormality ? "ma" : "rel");
+  }
+  State.counters["searches"] = static_cast<double>(searches.Searches.size());
+  State.counters["reused"] = static_cast<double>(reused);
+  State.SetLabel(reusedBy);
 }
 
 BENCHMARK(BM_Calculation)
@@ -54,8 +69,7 @@ BENCHMARK(BM_Calculation)
     ->Args({4, 4})
     ->Unit(benchmark::kMillisecond);
 
-// Five predicates give some ten thousand minimal Dabs at the upper levels;
-// each of these runs takes minutes, almost all of it in the Dab searches.
+// Five predicates give some ten thousand minimal Dabs at the upper levels.
 BENCHMARK(BM_Calculation)
     ->ArgNames({"predicates", "constants"})
     ->Args({5, 3})

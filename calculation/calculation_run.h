@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "calculation_context.h"
 #include "calculation_variant.h"
@@ -22,6 +23,17 @@ struct FaultInjection {
   bool Injected = false;
 };
 
+// A benchmark hook: the Dab searches of the steps, in order, and whether each
+// took the plan of an earlier search with the same input.
+struct DabSearchLog {
+  struct Search {
+    std::int32_t Bound, Level;
+    bool MinimalAbnormality;
+    bool Reused;
+  };
+  std::vector<Search> Searches;
+};
+
 struct CalculationRun {
   CalculationContext& Context;
   ResultLists& Results;
@@ -29,6 +41,7 @@ struct CalculationRun {
   const CalculationVariant& Variant;
   FaultInjection* Faults = nullptr;
   CalculationWork Work;
+  DabSearchLog* SearchLog = nullptr;
 
   TCalculationState& State() { return Context.State; }
   const TCalculationState& State() const { return Context.State; }

@@ -36,6 +36,7 @@ void FreeLevelLoopPart(CalculationWork& Work) {
   Work.MAGeneralizationListsCursor = nullptr;
   Work.StepRelDabs = nullptr;
   Work.StepRelDabCount = nullptr;
+  Work.DabMemo.Clear();
 }
 
 double ElapsedSeconds(const CalculationWork& Work, double NowMonotonic) {

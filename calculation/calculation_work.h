@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "dab_trie_plan.h"
 #include "nodes.h"
 
 struct CalculationWork {
@@ -47,6 +48,9 @@ struct CalculationWork {
   // The current step's Reliability Dab list and Dab count.
   TListNode* StepRelDabs = nullptr;
   TCountNode* StepRelDabCount = nullptr;
+  // The plans of the latest Dab searches: the steps of one bound often search
+  // the same models again.
+  DabSearchMemo DabMemo;
 };
 
 void FreePreparedPart(CalculationWork& Work);

@@ -406,7 +406,6 @@ class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
   void LayModel(std::uint32_t K);
   void LayNode(std::uint32_t I);
   void RemoveRoot(std::uint32_t At);
-  void LayWhatWasFound();
   bool Continue(double Fraction, std::size_t Found) override;
   bool Continue(std::size_t Placed, std::size_t Of) override;
   bool ShowWhenClockMoved(std::int32_t Code) {
@@ -434,12 +433,11 @@ void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
   st_.ProgressDone = 1;
   const auto n = static_cast<std::uint32_t>(models_.Lists.size());
   if (n < 2 || st_.StopFlag) return;
+  // A stop while the Dabs are searched leaves the first model's groups, as a
+  // stop right after them does.
   plan_ = FindPlan();
+  if (!plan_) return;
   PrepareLaying();
-  if (st_.StopFlag) {
-    LayWhatWasFound();
-    return;
-  }
   for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k) {
     st_.ProgressDone += 1;
     ctx_.Steps.ShowStep(35);
@@ -466,9 +464,9 @@ void PlannedDabSearch::CopyAbnormalitiesFromFirstModel() {
   }
 }
 
-// The plan of an earlier search with the same input, or a new one. While the
-// Dabs are searched the progress shows the part of the search behind it (per
-// mille) and the Dabs found; a stop leaves the plan of those found.
+// The plan of an earlier search with the same input, or a new one; null after
+// a stop. While the Dabs are searched the progress shows the part of the
+// search behind it (per mille) and the Dabs found so far.
 std::shared_ptr<const DabTriePlan> PlannedDabSearch::FindPlan() {
   DabSearchMemo::Key key;
   if (memo_) {
@@ -479,13 +477,15 @@ std::shared_ptr<const DabTriePlan> PlannedDabSearch::FindPlan() {
                      keptItem = st_.ProgressItem;
   st_.ProgressDone = 0;
   st_.ProgressTotal = kPerMille;
+  std::shared_ptr<const DabTriePlan> plan;
   const TransversalList dabs = MinimalTransversals(
       models_.Lists, static_cast<std::uint32_t>(models_.Abn.size()), *this);
-  auto plan = std::make_shared<const DabTriePlan>(MakeDabTriePlan(models_, dabs, *this));
+  if (!st_.StopFlag) plan = std::make_shared<const DabTriePlan>(MakeDabTriePlan(models_, dabs, *this));
   st_.ProgressDone = keptDone;
   st_.ProgressTotal = keptTotal;
   st_.ProgressItem = keptItem;
-  if (memo_ && !st_.StopFlag) memo_->Keep(std::move(key), plan);
+  if (st_.StopFlag) return nullptr;
+  if (memo_) memo_->Keep(std::move(key), plan);
   return plan;
 }
 
@@ -495,11 +495,10 @@ bool PlannedDabSearch::Continue(double Fraction, std::size_t Found) {
   return ShowWhenClockMoved(351);
 }
 
-// Placing the Dabs found before a stop goes on to the end.
-bool PlannedDabSearch::Continue(std::size_t Placed, std::size_t Of) {
-  if (st_.StopFlag) return true;
+// While the Dabs are placed in the trie's order the search is all but done.
+bool PlannedDabSearch::Continue(std::size_t, std::size_t Of) {
   st_.ProgressDone = kPerMille - 1;
-  st_.ProgressItem = static_cast<std::int64_t>(Of - Placed);
+  st_.ProgressItem = static_cast<std::int64_t>(Of);
   return ShowWhenClockMoved(351);
 }
 
@@ -558,14 +557,6 @@ void PlannedDabSearch::RemoveRoot(std::uint32_t At) {
   groups_[At] = nullptr;
   st_.ProgressItem -= 1;
   st_.ProgressDone += 1;
-}
-
-// After a stop in the search: the Dabs found, without the roots that begin
-// none of them.
-void PlannedDabSearch::LayWhatWasFound() {
-  for (std::uint32_t i = 0; i < plan_->Nodes.size(); ++i)
-    if (plan_->Nodes[i].Parent != DabTriePlan::kNone) LayNode(i);
-  for (const auto& [at, model] : plan_->DeadRoots) RemoveRoot(at);
 }
 
 void CollectPaths(const TDabTreeNode* N, std::vector<TNamedValues*>& Path,

@@ -188,9 +188,12 @@ DabSearchMemo::Key DabSearchMemo::KeyOf(const DabSearchModels& Models) {
   return k;
 }
 
-std::shared_ptr<const DabTriePlan> DabSearchMemo::Find(const Key& K) const {
+std::shared_ptr<const DabTriePlan> DabSearchMemo::Find(const Key& K) {
   for (const Entry& e : entries_)
-    if (e.K == K) return e.Plan;
+    if (e.K == K) {
+      ++reused_;
+      return e.Plan;
+    }
   return nullptr;
 }
 

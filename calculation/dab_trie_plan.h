@@ -41,7 +41,8 @@ struct DabTriePlan {
   // Depth first, children in the search's order.
   std::vector<Node> Nodes;
   // The first model's abnormalities that begin no Dab, by place, and the
-  // model at which the search falsifies them (the number of models when none does).
+  // model at which the search falsifies them (the number of models when none
+  // does, which happens only in a plan cut short).
   std::vector<std::pair<std::uint32_t, std::uint32_t>> DeadRoots;
   std::size_t DabCount = 0;
 };
@@ -60,8 +61,8 @@ class IPlanProgress {
   virtual bool Continue(std::size_t Placed, std::size_t Of) = 0;
 };
 
-// The plan of the given minimal Dabs (all of them, or those found before a
-// stop). When the progress ends the work, the plan holds the Dabs placed so far.
+// The plan of the minimal Dabs of the models. When the progress ends the work,
+// the plan holds the Dabs placed so far.
 DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList& Dabs,
                             IPlanProgress& Progress);
 
@@ -75,9 +76,11 @@ class DabSearchMemo {
   using Key = std::vector<const TNode*>;
   static Key KeyOf(const DabSearchModels& Models);
 
-  std::shared_ptr<const DabTriePlan> Find(const Key& K) const;
+  // The plan kept for this input, or null; a plan found counts as reused.
+  std::shared_ptr<const DabTriePlan> Find(const Key& K);
   void Keep(Key K, std::shared_ptr<const DabTriePlan> Plan);
   void Clear() { entries_.clear(); }
+  std::int64_t Reused() const { return reused_; }
 
  private:
   static constexpr std::size_t kKept = 4;
@@ -86,4 +89,5 @@ class DabSearchMemo {
     std::shared_ptr<const DabTriePlan> Plan;
   };
   std::deque<Entry> entries_;
+  std::int64_t reused_ = 0;
 };

@@ -28,6 +28,7 @@ bool HeadlessCalculation::CheckData(const std::vector<std::string>& Lines) {
 void HeadlessCalculation::Calculate(FaultInjection* Faults) {
   Reserve.Take();
   CalculationContext context{State, Options, ClockOverride ? *ClockOverride : Clock, Messages, Reporter, &Reserve};
-  CalculationRun run{context, Results, Windows, Variant_, Faults, {}};
+  SearchLog.Searches.clear();
+  CalculationRun run{context, Results, Windows, Variant_, Faults, {}, &SearchLog};
   ::Calculate(run);
 }

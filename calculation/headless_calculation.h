@@ -36,6 +36,8 @@ class HeadlessCalculation {
   RecordingCalculationWindows Windows;
   TMemoryReserve Reserve;
   ResultLists Results;
+  // The Dab searches of the last calculation's steps.
+  DabSearchLog SearchLog;
 
  private:
   const CalculationVariant& Variant_;

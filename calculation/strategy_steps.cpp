@@ -27,12 +27,18 @@ void RaiseDabCount(CalculationRun& Run, std::int64_t StepCount) {
 
 // A Dab search whose failure leaves no partial trie behind.
 void SearchStepDabs(CalculationRun& Run, TNodeList& Models, TNodeList& Dabs,
-                    std::int64_t& StepCount, const TNumberNode& LevelModelCount) {
+                    std::int64_t& StepCount, const TNumberNode& LevelModelCount,
+                    bool MinimalAbnormality) {
+  DabSearchMemo& memo = Run.Work.DabMemo;
+  const std::int64_t reused = memo.Reused();
   const bool done = GuardedCall(Run, [&] {
     SearchDabsInModels(Run.Context, Models, Dabs, Run.State().LevelBound, StepCount,
-                       LevelModelCount, Run.Work.FoundModelCount);
+                       LevelModelCount, Run.Work.FoundModelCount, &memo);
   });
   if (!done) Dabs.Clear();
+  if (Run.SearchLog)
+    Run.SearchLog->Searches.push_back(DabSearchLog::Search{
+        Run.State().LevelBound, Run.State().ActiveLevel, MinimalAbnormality, memo.Reused() != reused});
 }
 
 // The Minimal Abnormality Dabs of the step: a copy of the Reliability Dabs at
@@ -53,7 +59,7 @@ void MinimalAbnormalityDabs(CalculationRun& Run, const MAStepHolders& H) {
     }
     if (!Run.Stopped())
       SearchStepDabs(Run, w.MALevelModelsCursor->Items, H.Dabs->Items, *H.DabCount->Count,
-                     *w.MAModelCountCursor);
+                     *w.MAModelCountCursor, true);
     if (Run.Stopped()) AddStoppedDab(H.Dabs->Items, marker);
     RaiseDabCount(Run, *H.DabCount->Count);
   });
@@ -132,7 +138,7 @@ void CalculateReliabilityStep(CalculationRun& Run) {
   if (o.cbstructuur) Run.ShowStep(102);
   if (!models.Empty()) {
     Run.ShowStep(32);
-    if (!Run.Stopped()) SearchStepDabs(Run, models, dabs, dabCount, *w.RelModelCountCursor);
+    if (!Run.Stopped()) SearchStepDabs(Run, models, dabs, dabCount, *w.RelModelCountCursor, false);
     RaiseDabCount(Run, dabCount);
   }
   if (Run.Stopped()) AddStoppedDab(dabs, *Run.Results.Markers.MarkerStopped);

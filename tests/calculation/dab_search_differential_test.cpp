@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -279,10 +280,27 @@ void ExpectSame(const Outcome& A, const Outcome& B, bool WithThrottled, int Roun
   ASSERT_EQ(A.Stopped, B.Stopped) << "round " << Round;
 }
 
-// A search stopped while its Dabs were laid or searched: the step codes so far
+// The first selected model's abnormalities up to the first one above the bound.
+std::set<int> FirstModelRoots(const AbnWorld& W, std::int32_t Bound) {
+  std::set<int> roots;
+  for (TModelRecord* m : W.ModelVector()) {
+    if (!m->Flag || !m->Selected) continue;
+    for (TNode* r : m->Abn->Items) {
+      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+      if (static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
+      roots.insert(W.IdOf(a));
+    }
+    break;
+  }
+  return roots;
+}
+
+// A search stopped while its Dabs were searched or laid: the step codes so far
 // as in the finished search, then code 40; paths that begin paths of the
-// finished trie, in its order; the counters of the leaves it has.
-void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, int Round) {
+// finished trie, in its order, besides groups of the first model that no model
+// has falsified yet; the counters of the leaves it has.
+void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, const std::set<int>& Roots,
+                  int Round) {
   const std::vector<std::int32_t> codes = WithoutThrottled(Stopped.Codes);
   const std::vector<std::int32_t> all = WithoutThrottled(Finished.Codes);
   ASSERT_FALSE(codes.empty()) << "round " << Round;
@@ -291,6 +309,12 @@ void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, int Round) {
   ASSERT_TRUE(std::equal(codes.begin(), codes.end() - 1, all.begin())) << "round " << Round;
   std::size_t at = 0;
   for (const std::vector<int>& p : Stopped.Paths) {
+    const auto begins = [&](const std::vector<int>& f) {
+      return f.size() >= p.size() && std::equal(p.begin(), p.end(), f.begin());
+    };
+    if (p.size() == 1 && Roots.count(p[0]) &&
+        std::none_of(Finished.Paths.begin(), Finished.Paths.end(), begins))
+      continue;
     while (at < Finished.Paths.size() &&
            !(Finished.Paths[at].size() >= p.size() &&
              std::equal(p.begin(), p.end(), Finished.Paths[at].begin())))
@@ -355,12 +379,61 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
       else if (!stopped.Stopped)
         ExpectSame(stopped, finished, false, round);
       else
-        ExpectPartOf(stopped, finished, round);
+        ExpectPartOf(stopped, finished, FirstModelRoots(w, s.Bound), round);
     }
     mostDabs = std::max<std::size_t>(mostDabs, static_cast<std::size_t>(finished.StepDabCount - 3));
   }
   // The random families reach tries of some hundreds of Dabs.
   EXPECT_GE(mostDabs, 200u);
+}
+
+// Stops at the codes the direct search and the laying show (every 35 and
+// 351, some forty 352 spread over the laying): sixteen models of six out of
+// twenty-four abnormalities give some thousands of Dabs, enough for the
+// direct search to report its progress.
+TEST(DabSearchDifferential, StopsLeavePartsOfTheFinishedTrie) {
+  std::mt19937 rng(20261215);
+  const int families = kUnderSanitizer ? 2 : 5;
+  std::int64_t searchStops = 0, stops = 0;
+  for (int family = 0; family < families; ++family) {
+    const int k = 24;
+    AbnWorld w(RandomLevels(rng, k, 3));
+    for (int i = 0; i < 16; ++i) {
+      std::vector<int> ids(k);
+      std::iota(ids.begin(), ids.end(), 0);
+      std::shuffle(ids.begin(), ids.end(), rng);
+      Part p(ids.begin(), ids.begin() + 6);
+      std::sort(p.begin(), p.end());
+      w.AddModel(p);
+    }
+    const SearchSetup unstopped{3, 16, 16, false, -1, 0};
+    const auto fast = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      SearchDabsInModels(Ctx, w.Models, Dabs, 3, N, TNumberNode(16), 16);
+    };
+    const Outcome finished = RunOne(w, unstopped, fast);
+    ASSERT_FALSE(ListsARepeat(w, 3));
+    for (const std::int32_t code : {35, 351, 352}) {
+      const std::int64_t shown = std::count(finished.Codes.begin(), finished.Codes.end(), code);
+      const std::int64_t stride = code == 352 ? std::max<std::int64_t>(shown / 40, 1) : 1;
+      for (std::int64_t at = 1; at <= shown; at += stride) {
+        SearchSetup s = unstopped;
+        s.StopCode = code;
+        s.StopAt = at;
+        const Outcome stopped = RunOne(w, s, fast);
+        ASSERT_TRUE(stopped.Stopped) << code << " " << at;
+        ExpectPartOf(stopped, finished, FirstModelRoots(w, 3), family);
+        ++stops;
+        // Stopped before the laying: the first model's groups stay as they are.
+        if (std::count(stopped.Codes.begin(), stopped.Codes.end(), 35) == 0) {
+          ++searchStops;
+          ASSERT_EQ(stopped.Item, static_cast<std::int64_t>(FirstModelRoots(w, 3).size()));
+        }
+      }
+    }
+  }
+  // Each family's direct search reports its progress at least once.
+  EXPECT_GE(searchStops, families);
+  EXPECT_GE(stops, 60 * families);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
+#include "dab_trie_plan.h"
+
 #include "selection_test_support.h"
 
 namespace {
@@ -218,6 +223,83 @@ TEST(DabSearch, DabsAreTheMinimalTransversalsOfRandomFamilies) {
       }
     }
   }
+}
+
+// A selected model without abnormalities leaves no Dab: the search does not
+// look for any (no progress of its own between the first model's groups and
+// the further models), and the further models still show their codes.
+TEST(DabSearch, AModelWithoutAbnormalitiesEndsTheSearchAtOnce) {
+  std::mt19937 rng(7);
+  AbnWorld w(std::vector<std::int32_t>(24, 1));
+  for (int i = 0; i < 16; ++i) {
+    std::vector<int> ids(24);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::shuffle(ids.begin(), ids.end(), rng);
+    Part p(ids.begin(), ids.begin() + 6);
+    std::sort(p.begin(), p.end());
+    w.AddModel(p);
+    if (i == 9) w.AddModel({});
+  }
+  TestContext t;
+  TNodeList dabs;
+  const SearchResult r = RunSearch(t, w, dabs, 1, 17);
+  EXPECT_TRUE(r.Dabs.empty());
+  EXPECT_EQ(r.Added, 1);
+  EXPECT_TRUE(dabs.Empty());
+  const auto& codes = t.Steps.Codes;
+  const auto firstModel = std::find(codes.begin(), codes.end(), 35);
+  EXPECT_EQ(std::count(codes.begin(), firstModel, 351), 0);
+  EXPECT_EQ(t.Steps.CountOf(350), 6);
+  EXPECT_EQ(t.Steps.CountOf(35), 16);
+}
+
+// The same selected models in the same order, the first one cut at the bound
+// in the same place, give the same trie: a memo hands the second search the
+// first one's plan, with the same codes and counters.
+TEST(DabSearch, AMemoReusesThePlanOfTheSameInput) {
+  AbnWorld w({1, 1, 2, 2, 1});
+  w.AddModel({0, 2, 3});
+  w.AddModel({1, 2});
+  w.AddModel({0, 4});
+  w.AddModel({3, 4});
+  DabSearchMemo memo;
+  struct Run {
+    Paths Dabs;
+    std::vector<std::int32_t> Codes;
+    std::int64_t Added, Item, Done;
+  };
+  const auto search = [&](std::int32_t Bound) {
+    TestContext t;
+    TNodeList dabs;
+    std::int64_t count = 0;
+    SearchDabsInModels(t.Ctx, w.Models, dabs, Bound, count, TNumberNode(4), 4, &memo);
+    Run r{{}, t.Steps.Codes, count, t.State.ProgressItem, t.State.ProgressDone};
+    for (const auto& path : DabPathsInOrder(dabs)) {
+      Part p;
+      for (TNamedValues* a : path) p.push_back(w.IdOf(a));
+      r.Dabs.push_back(p);
+    }
+    return r;
+  };
+  const Run first = search(2);
+  EXPECT_EQ(memo.Reused(), 0);
+  const Run again = search(3);  // the first model is cut in the same place
+  EXPECT_EQ(memo.Reused(), 1);
+  EXPECT_EQ(again.Dabs, first.Dabs);
+  EXPECT_EQ(again.Codes, first.Codes);
+  EXPECT_EQ(again.Added, first.Added);
+  EXPECT_EQ(again.Item, first.Item);
+  EXPECT_EQ(again.Done, first.Done);
+
+  const Run cut = search(1);  // the first model's groups end before 2
+  EXPECT_EQ(memo.Reused(), 1);
+  EXPECT_NE(cut.Dabs, first.Dabs);
+  As<TModelRecord>(w.Models.Next(w.Models.First()))->Selected = 0;
+  search(2);
+  EXPECT_EQ(memo.Reused(), 1);
+  As<TModelRecord>(w.Models.Next(w.Models.First()))->Selected = 1;
+  EXPECT_EQ(search(2).Dabs, first.Dabs);
+  EXPECT_EQ(memo.Reused(), 2);
 }
 
 }  // namespace
