@@ -1,5 +1,8 @@
 // The minimal Dabs of one step: the disjunctions of abnormalities that hold in
 // every selected model, kept as tries whose root-to-leaf paths are the Dabs.
+// The trie is that of a walk over the selected models, one after another
+// (dab_search_walk.h); when no model lists an abnormality twice, the Dabs are
+// found directly and laid in the walk's trie (planned_dab_search.h).
 #pragma once
 
 #include <cstdint>

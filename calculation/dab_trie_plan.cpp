@@ -113,70 +113,110 @@ bool ChainFinder::MinimalUpTo(std::uint32_t Model) {
   return true;
 }
 
-std::uint32_t PlaceIn(const std::vector<std::uint32_t>& List, std::uint32_t Id) {
-  return static_cast<std::uint32_t>(std::find(List.begin(), List.end(), Id) - List.begin());
+// The chains of the Dabs, then the trie they make in the search's order.
+class PlanBuilder {
+ public:
+  PlanBuilder(const DabSearchModels& Models, IPlanProgress& Progress)
+      : models_(Models), progress_(Progress), finder_(Models), placeRows_(Models.Lists.size()) {}
+
+  DabTriePlan Make(const TransversalList& Dabs);
+
+ private:
+  std::size_t Length(std::size_t C) const { return starts_[C + 1] - starts_[C]; }
+  std::uint32_t PlaceAt(std::size_t C, std::size_t Depth) const { return places_[starts_[C] + Depth]; }
+  std::uint32_t PlaceIn(std::uint32_t Model, std::uint32_t Id);
+  void Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth, std::uint32_t Parent);
+
+  const DabSearchModels& models_;
+  IPlanProgress& progress_;
+  ChainFinder finder_;
+  // Every chain with the places of its abnormalities in the models that add
+  // them: the search's order of the Dabs is the order of these places.
+  std::vector<ChainFinder::Link> links_;
+  std::vector<std::uint32_t> places_;
+  std::vector<std::size_t> starts_{0};
+  std::vector<std::vector<std::uint32_t>> placeRows_;  // per model, by id, made when needed
+  std::vector<std::size_t> order_;
+  DabTriePlan plan_;
+};
+
+std::uint32_t PlanBuilder::PlaceIn(std::uint32_t Model, std::uint32_t Id) {
+  std::vector<std::uint32_t>& row = placeRows_[Model];
+  if (row.empty()) {
+    row.assign(models_.Abn.size(), DabTriePlan::kNone);
+    const std::vector<std::uint32_t>& list = models_.Lists[Model];
+    for (std::uint32_t p = 0; p < list.size(); ++p) row[list[p]] = p;
+  }
+  return row[Id];
+}
+
+DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
+  const std::size_t count = Dabs.Size();
+  // A chain holds its Dab's abnormalities: the sizes are known (and large
+  // plans would otherwise spend their time growing these).
+  links_.reserve(Dabs.Elements.size());
+  places_.reserve(Dabs.Elements.size());
+  starts_.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 1024 == 1023 && !progress_.Continue(i, count)) break;
+    const std::size_t from = Dabs.Starts[i];
+    if (!finder_.Find(&Dabs.Elements[from], Dabs.Starts[i + 1] - from)) continue;
+    for (const ChainFinder::Link& l : finder_.Chain()) {
+      links_.push_back(l);
+      places_.push_back(PlaceIn(l.Model, l.Id));
+    }
+    starts_.push_back(links_.size());
+  }
+  const std::size_t chains = starts_.size() - 1;
+  plan_.DabCount = chains;
+  plan_.Nodes.reserve(links_.size());
+  order_.resize(chains);
+  std::iota(order_.begin(), order_.end(), std::size_t{0});
+  Arrange(0, chains, 0, DabTriePlan::kNone);
+
+  std::vector<bool> rootUsed(models_.Lists.empty() ? 0 : models_.Lists[0].size(), false);
+  for (const DabTriePlan::Node& n : plan_.Nodes)
+    if (n.Parent == DabTriePlan::kNone) rootUsed[n.RootAt] = true;
+  for (std::uint32_t p = 0; p < rootUsed.size(); ++p)
+    if (!rootUsed[p])
+      plan_.DeadRoots.emplace_back(p, finder_.FirstUnmet(finder_.Occurs(models_.Lists[0][p])));
+  return std::move(plan_);
+}
+
+// The chains order_[Lo, Hi) share their first Depth places, which are one
+// path of the trie (equal places along equal paths are equal abnormalities),
+// ending in Parent. Their next places, in order, are Parent's children; a
+// chain that ends here ends at one of them.
+void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
+                          std::uint32_t Parent) {
+  const auto first = order_.begin() + static_cast<std::ptrdiff_t>(Lo);
+  const auto last = order_.begin() + static_cast<std::ptrdiff_t>(Hi);
+  std::sort(first, last, [&](std::size_t A, std::size_t B) {
+    const std::uint32_t a = PlaceAt(A, Depth), b = PlaceAt(B, Depth);
+    return a != b ? a < b : Length(A) < Length(B);
+  });
+  for (std::size_t g = Lo; g < Hi;) {
+    const std::size_t c = order_[g];
+    const std::uint32_t place = PlaceAt(c, Depth);
+    std::size_t h = g + 1;
+    while (h < Hi && PlaceAt(order_[h], Depth) == place) ++h;
+    const ChainFinder::Link& l = links_[starts_[c] + Depth];
+    const bool root = Parent == DabTriePlan::kNone;
+    plan_.Nodes.push_back(
+        DabTriePlan::Node{models_.Abn[l.Id], Parent, l.Model, root ? place : DabTriePlan::kNone});
+    const auto node = static_cast<std::uint32_t>(plan_.Nodes.size() - 1);
+    std::size_t deeper = g;
+    while (deeper < h && Length(order_[deeper]) == Depth + 1) ++deeper;
+    if (deeper < h) Arrange(deeper, h, Depth + 1, node);
+    g = h;
+  }
 }
 
 }  // namespace
 
 DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList& Dabs,
                             IPlanProgress& Progress) {
-  ChainFinder finder(Models);
-  // Every chain with the places of its abnormalities in the models that add
-  // them: the search's order of the Dabs is the order of these places.
-  std::vector<ChainFinder::Link> links;
-  std::vector<std::uint32_t> places;
-  std::vector<std::size_t> starts{0};
-  const std::size_t count = Dabs.Size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i % 1024 == 1023 && !Progress.Continue(i, count)) break;
-    const std::size_t from = Dabs.Starts[i];
-    if (!finder.Find(&Dabs.Elements[from], Dabs.Starts[i + 1] - from)) continue;
-    for (const ChainFinder::Link& l : finder.Chain()) {
-      links.push_back(l);
-      places.push_back(PlaceIn(Models.Lists[l.Model], l.Id));
-    }
-    starts.push_back(links.size());
-  }
-  const std::size_t chains = starts.size() - 1;
-  std::vector<std::size_t> order(chains);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::lexicographical_compare(places.begin() + static_cast<std::ptrdiff_t>(starts[a]),
-                                        places.begin() + static_cast<std::ptrdiff_t>(starts[a + 1]),
-                                        places.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                                        places.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]));
-  });
-
-  DabTriePlan plan;
-  plan.DabCount = chains;
-  std::vector<std::uint32_t> path;
-  std::vector<bool> rootUsed(Models.Lists.empty() ? 0 : Models.Lists[0].size(), false);
-  std::size_t previous = chains;
-  for (std::size_t c : order) {
-    // Equal places along equal paths are equal abnormalities: the shared
-    // beginning of two neighbouring chains is one path of the trie.
-    std::size_t shared = 0;
-    if (previous != chains)
-      while (shared < starts[c + 1] - starts[c] && shared < starts[previous + 1] - starts[previous] &&
-             places[starts[c] + shared] == places[starts[previous] + shared])
-        ++shared;
-    path.resize(shared);
-    for (std::size_t at = starts[c] + shared; at < starts[c + 1]; ++at) {
-      const ChainFinder::Link& l = links[at];
-      const bool root = path.empty();
-      plan.Nodes.push_back(DabTriePlan::Node{Models.Abn[l.Id], root ? DabTriePlan::kNone : path.back(),
-                                             l.Model, root ? places[at] : DabTriePlan::kNone});
-      if (root) rootUsed[places[at]] = true;
-      path.push_back(static_cast<std::uint32_t>(plan.Nodes.size() - 1));
-    }
-    previous = c;
-  }
-  for (std::uint32_t p = 0; p < rootUsed.size(); ++p) {
-    if (rootUsed[p]) continue;
-    plan.DeadRoots.emplace_back(p, finder.FirstUnmet(finder.Occurs(Models.Lists[0][p])));
-  }
-  return plan;
+  return PlanBuilder(Models, Progress).Make(Dabs);
 }
 
 DabSearchMemo::Key DabSearchMemo::KeyOf(const DabSearchModels& Models) {
@@ -189,10 +229,14 @@ DabSearchMemo::Key DabSearchMemo::KeyOf(const DabSearchModels& Models) {
 }
 
 std::shared_ptr<const DabTriePlan> DabSearchMemo::Find(const Key& K) {
-  for (const Entry& e : entries_)
-    if (e.K == K) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (it->K == K) {
       ++reused_;
-      return e.Plan;
+      // The latest used stays longest.
+      Entry e = std::move(*it);
+      entries_.erase(it);
+      entries_.push_front(std::move(e));
+      return entries_.front().Plan;
     }
   return nullptr;
 }

@@ -69,7 +69,7 @@ DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList
 // The plans of the latest searches of one calculation, by their input: the
 // same selected models in the same order, with the same abnormalities (the
 // first model's cut at the bound), give the same trie, which then needs no
-// second search.
+// second search. A few plans are kept, the latest used first.
 class DabSearchMemo {
  public:
   // The abnormality nodes of the models, each model's list closed by null.

@@ -246,6 +246,9 @@ void RunLevels(CalculationRun& Run) {
     ++s.LevelBound;
     if (o.cbstructuur) Run.ShowStep(107);
     w.Unreliable.Clear();
+    // The next bound's model tests add to the models' abnormalities: no
+    // search of this bound comes back.
+    w.DabMemo.Clear();
   }
   if (o.cbstructuur) Run.ShowStep(108);
 }

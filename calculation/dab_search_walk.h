@@ -1,0 +1,25 @@
+// The Dab search as a walk over the selected models, one after another: each
+// model keeps the paths it satisfies and extends the others by its
+// abnormalities, refusing extensions that contain another complete path. The
+// search takes this way for models that list an abnormality twice; the
+// planned search (planned_dab_search.h) lays the same trie for all others.
+#pragma once
+
+#include <cstdint>
+
+#include "calculation_context.h"
+#include "nodes.h"
+
+// A model takes part in a search when its Flag and Selected are both set.
+inline bool TakesPartInDabSearch(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
+
+// Level comparisons of the search are unsigned: a negative level counts as
+// above every bound.
+inline bool LevelWithinDabBound(std::int32_t Level, std::int32_t Bound) {
+  return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
+}
+
+// From the clearing of Dabs to the last model, with the step codes 350, 35,
+// 351 and 352; SearchDabsInModels shows 330 and 40 around it.
+void WalkDabsModelByModel(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,
+                          std::int32_t Bound, std::int64_t LevelModelCount);
