@@ -94,18 +94,24 @@ struct Bench {
   }
 };
 
-void BM_SearchDabsInModels(benchmark::State& S) {
-  Bench b(static_cast<std::int32_t>(S.range(0)));
+// One search of all models of B at its bound per iteration.
+void TimeSearches(benchmark::State& S, Bench& B) {
   TNodeList dabs;
   std::int64_t found = 0;
   for (auto _ : S) {
     std::int64_t count = 0;
-    SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, count,
-                       TNumberNode(b.ModelCount), b.ModelCount);
+    SearchDabsInModels(B.Ctx, B.Models, dabs, B.State.LevelBound, count,
+                       TNumberNode(B.ModelCount), B.ModelCount);
     found = count;
   }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
+  S.counters["models"] = static_cast<double>(B.ModelCount);
+  S.counters["abnormalities"] = static_cast<double>(CountNodes(B.Abnormalities));
   S.counters["dabs"] = static_cast<double>(found);
+}
+
+void BM_SearchDabsInModels(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  TimeSearches(S, b);
 }
 // The same with the system clock, which every throttled progress test reads.
 void BM_SearchDabsInModelsSystemClock(benchmark::State& S) {
@@ -121,7 +127,7 @@ void BM_SearchDabsInModelsSystemClock(benchmark::State& S) {
 }
 BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::kMillisecond);
 
-// Bound 4 finds 1.6 million Dabs (about 100 s); left out of the routine run.
+// Bound 4 finds 1.6 million Dabs (some seconds); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 // The object data of the calculation benchmark, five predicates over three
@@ -138,17 +144,7 @@ std::vector<Fact> ObjectFacts(int Predicates, int Constants) {
 void BM_SearchDabsObjectData5x3(benchmark::State& S) {
   Bench b({"P", "Q", "R", "S", "T"}, {"a", "b", "c"}, ObjectFacts(5, 3),
           static_cast<std::int32_t>(S.range(0)));
-  TNodeList dabs;
-  std::int64_t found = 0;
-  for (auto _ : S) {
-    std::int64_t count = 0;
-    SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, count,
-                       TNumberNode(b.ModelCount), b.ModelCount);
-    found = count;
-  }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
-  S.counters["abnormalities"] = static_cast<double>(CountNodes(b.Abnormalities));
-  S.counters["dabs"] = static_cast<double>(found);
+  TimeSearches(S, b);
 }
 BENCHMARK(BM_SearchDabsObjectData5x3)->ArgName("bound")->Arg(5)->Unit(benchmark::kMillisecond);
 

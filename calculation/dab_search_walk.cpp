@@ -104,15 +104,7 @@ void DabSearchWork::Run(std::int64_t LevelModelCount) {
   st_.ProgressTotal = LevelModelCount != 0 ? LevelModelCount : 1;
   st_.ProgressDone = 1;
   while (m && !st_.StopFlag) {
-    st_.ProgressDone += 1;
-    ctx_.Steps.ShowStep(35);
-    const std::int64_t keptDone = st_.ProgressDone;
-    const std::int64_t keptTotal = st_.ProgressTotal;
-    st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
-    st_.ProgressDone = 0;
-    ProcessModelForDabs(m);
-    st_.ProgressDone = keptDone;
-    st_.ProgressTotal = keptTotal;
+    InFurtherModel(ctx_, [&] { ProcessModelForDabs(m); });
     m = NextSelectedModel(models_, models_.Next(m));
   }
 }

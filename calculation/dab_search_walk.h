@@ -19,6 +19,23 @@ inline bool LevelWithinDabBound(std::int32_t Level, std::int32_t Bound) {
   return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
 }
 
+// One further model of a search: code 35 with the model counted, then Work
+// with the model's own counters (Total the Dabs so far, Done from 0), after
+// which the model counters come back.
+template <class F>
+void InFurtherModel(CalculationContext& Ctx, F&& Work) {
+  TCalculationState& st = Ctx.State;
+  st.ProgressDone += 1;
+  Ctx.Steps.ShowStep(35);
+  const std::int64_t keptDone = st.ProgressDone;
+  const std::int64_t keptTotal = st.ProgressTotal;
+  st.ProgressTotal = st.ProgressItem != 0 ? st.ProgressItem : 1;
+  st.ProgressDone = 0;
+  Work();
+  st.ProgressDone = keptDone;
+  st.ProgressTotal = keptTotal;
+}
+
 // From the clearing of Dabs to the last model, with the step codes 350, 35,
 // 351 and 352; SearchDabsInModels shows 330 and 40 around it.
 void WalkDabsModelByModel(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,

@@ -89,17 +89,10 @@ void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
   plan_ = FindPlan();
   if (!plan_) return;
   PrepareLaying();
-  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k) {
-    st_.ProgressDone += 1;
-    ctx_.Steps.ShowStep(35);
-    const std::int64_t keptDone = st_.ProgressDone;
-    const std::int64_t keptTotal = st_.ProgressTotal;
-    st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
-    st_.ProgressDone = 0;
-    if (!st_.StopFlag) LayModel(k);
-    st_.ProgressDone = keptDone;
-    st_.ProgressTotal = keptTotal;
-  }
+  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k)
+    InFurtherModel(ctx_, [&] {
+      if (!st_.StopFlag) LayModel(k);
+    });
 }
 
 void PlannedDabSearch::CopyAbnormalitiesFromFirstModel() {
