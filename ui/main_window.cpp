@@ -64,6 +64,10 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
+// The bars browse a handful of levels and steps: a page is one position, so
+// the thumb is one position long and shows where the bar stands.
+void ShowOnePositionPerThumb(QScrollBar& bar) { bar.setPageStep(1); }
+
 QWidget* Page(QTabWidget* tabs, const char* name, const char* caption, QWidget* content) {
   auto* page = Named(new QWidget, name);
   auto* layout = new QVBoxLayout(page);
@@ -229,6 +233,7 @@ void TfrmQV::BuildBottom() {
   sb_niveau->setRange(1, 1);
   sb_niveau->setValue(1);
   sb_niveau->setToolTip(QStringLiteral("Level of xIL"));
+  ShowOnePositionPerThumb(*sb_niveau);
   sb_niveau->hide();
 
   st_niveau_mindabma = Named(new QLabel(QStringLiteral("Step : 1"), k), "st_niveau_mindabma");
@@ -239,6 +244,7 @@ void TfrmQV::BuildBottom() {
   sb_niveau_mindabma->setRange(1, 1);
   sb_niveau_mindabma->setValue(1);
   sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of xIL"));
+  ShowOnePositionPerThumb(*sb_niveau_mindabma);
   sb_niveau_mindabma->hide();
 
   cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {750, 4, 45, 20});
