@@ -17,7 +17,9 @@
 #include "display_program.h"
 #include "layout_checks.h"
 #include "main_window.h"
+#include "method_dialog.h"
 #include "program_fixture.h"
+#include "rich_edit.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ class WindowLayoutTest : public QObject {
   void mainWindowControlsReadInEveryState();
   void groupBoxRadiosBelowTheTitle();
   void busyCounterAtTheWindowsTextSize();
+  void methodDialogControlsRead_data();
+  void methodDialogControlsRead();
 };
 
 void WindowLayoutTest::shownControlsDoNotWidenTheWindow() {
@@ -181,6 +185,33 @@ void WindowLayoutTest::levelAndStepThumbsShowOnePosition() {
   }
 }
 
+
+void WindowLayoutTest::methodDialogControlsRead_data() {
+  QTest::addColumn<std::string>("settings");
+  QTest::addColumn<std::string>("models");
+  // Records in settings-file order; the models label as check data writes it.
+  QTest::newRow("the form's options") << std::string() << std::string();
+  QTest::newRow("split: one wide ok button")
+      << std::string("\1\1\1\1\1\1\1\1\1\0\0\1\0", 13) << std::string("18 models");
+  QTest::newRow("full Dabs, not split, big model count")
+      << std::string("\1\1\1\1\1\1\1\0\0\1\1\1\1", 13)
+      << std::string("18446744073709551615 models");
+}
+
+void WindowLayoutTest::methodDialogControlsRead() {
+  QFETCH(std::string, settings);
+  QFETCH(std::string, models);
+  ProgramFixture f;
+  TProgram& p = f.Start(settings.empty() ? std::nullopt : std::optional<std::string>(settings));
+  Tfrmmethode& d = p.Method();
+  if (!models.empty()) d.SetModelsText(models);
+  Settle(d);
+  QVERIFY(OwnVisible(d.cbcheckmodels) && OwnVisible(d.lblmodels) && OwnVisible(d.cbmad));
+  QVERIFY_LAID_OUT(d);
+  // Data in the box does not move anything.
+  d.redata->SetBytes("(Pa\xC9Qa)\nPb\n~Qb\nRa\n(Sa\xDA~Rb)\nPc\nQc\nRc\nSc");
+  QVERIFY_LAID_OUT(d);
+}
 
 QTEST_MAIN(WindowLayoutTest)
 #include "window_layout_test.moc"

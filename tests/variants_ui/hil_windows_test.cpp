@@ -1,6 +1,7 @@
 // The HIL- and HIL builds' windows: captions and titles at start-up and
-// after a calculation, the method dialog's captions and settings file, and
-// when the main window offers the step bar and the view box.
+// after a calculation, the method dialog's captions and settings file, when
+// the main window offers the step bar and the view box, and that the
+// builds' own captions leave no control clipped.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "builds.h"
 #include "control_state.h"
 #include "display_program.h"
+#include "layout_checks.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ class HilWindowsTest : public QObject {
   void stepBarOnTheDabPage();
   void progressWindowShowsTheBuildsSteps_data();
   void progressWindowShowsTheBuildsSteps();
+  void windowsLaidOutWithTheBuildsCaptions_data();
+  void windowsLaidOutWithTheBuildsCaptions();
 };
 
 void HilWindowsTest::startUpTitles_data() {
@@ -203,6 +207,41 @@ void HilWindowsTest::progressWindowShowsTheBuildsSteps() {
   Tfrmwachten& w = f.Start(Settings(), Build(build)).Progress();
   w.ShowStep(904);  // the one Dab search of the HIL builds
   QCOMPARE(w.st_uitleg2->text() == QLatin1String("Testing dabs - HIL"), dabSearchCode);
+}
+
+void HilWindowsTest::windowsLaidOutWithTheBuildsCaptions_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("fullDabs");
+  for (const char* build : {"CIL", "HIL-", "HIL"})
+    for (bool full : {false, true})
+      QTest::newRow((std::string(build) + (full ? " full Dabs" : "")).c_str())
+          << std::string(build) << full;
+}
+
+void HilWindowsTest::windowsLaidOutWithTheBuildsCaptions() {
+  QFETCH(std::string, build);
+  QFETCH(bool, fullDabs);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kFullDab, fullDabs}}), Build(build));
+  Tfrmmethode& d = p.Method();
+  d.show();
+  QCoreApplication::processEvents();
+  QVERIFY_LAID_OUT(d);
+  d.hide();
+
+  auto calc = CalculatedAndShown(f);
+  TfrmQV& m = p.Main();
+  m.show();
+  QCoreApplication::processEvents();
+  const int width = m.width();
+  QVERIFY_LAID_OUT(m);
+  m.cbIL->setChecked(false);
+  m.Minimal_abnormality->setChecked(true);
+  m.pcMain->setCurrentIndex(kDabPage);
+  QCoreApplication::processEvents();
+  QVERIFY(OwnVisible(m.sb_niveau_mindabma) && OwnVisible(m.sb_niveau));
+  QVERIFY_LAID_OUT(m);
+  QCOMPARE(m.width(), width);
 }
 
 QTEST_MAIN(HilWindowsTest)
