@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,7 +28,8 @@ inline std::vector<QWidget*> Controls(QWidget& Window) {
     if (!w->isVisibleTo(&Window)) continue;
     if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
         qobject_cast<QGroupBox*>(w) || qobject_cast<QScrollBar*>(w) ||
-        qobject_cast<QProgressBar*>(w) || qobject_cast<QTextEdit*>(w))
+        qobject_cast<QProgressBar*>(w) || qobject_cast<QTextEdit*>(w) ||
+        qobject_cast<QLineEdit*>(w))
       controls.push_back(w);
   }
   return controls;
@@ -62,6 +64,9 @@ inline QString TooSmall(const QWidget* w) {
     return compare({fm.horizontalAdvance(Caption(push)) + 8, fm.height() + 4});
   }
   if (qobject_cast<const QAbstractButton*>(w)) return compare(w->sizeHint());
+  if (auto* edit = qobject_cast<const QLineEdit*>(w))
+    return compare({QFontMetrics(edit->font()).horizontalAdvance(edit->text()) + 8,
+                    QFontMetrics(edit->font()).height() + 4});
   if (auto* label = qobject_cast<const QLabel*>(w)) {
     if (label->text().isEmpty() && !label->pixmap().isNull()) return compare(label->pixmap().size());
     if (label->text().isEmpty()) return {};

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "control_state.h"
+#include "dab_number_dialog.h"
 #include "display_program.h"
 #include "layout_checks.h"
 #include "main_window.h"
@@ -81,6 +82,7 @@ class WindowLayoutTest : public QObject {
   void busyCounterAtTheWindowsTextSize();
   void methodDialogControlsRead_data();
   void methodDialogControlsRead();
+  void dabNumberDialogControlsRead();
 };
 
 void WindowLayoutTest::shownControlsDoNotWidenTheWindow() {
@@ -210,6 +212,15 @@ void WindowLayoutTest::methodDialogControlsRead() {
   QVERIFY_LAID_OUT(d);
   // Data in the box does not move anything.
   d.redata->SetBytes("(Pa\xC9Qa)\nPb\n~Qb\nRa\n(Sa\xDA~Rb)\nPc\nQc\nRc\nSc");
+  QVERIFY_LAID_OUT(d);
+}
+
+void WindowLayoutTest::dabNumberDialogControlsRead() {
+  ProgramFixture f;
+  Tfrmdabnumber& d = f.Start().DabNumber();
+  Settle(d);
+  QVERIFY_LAID_OUT(d);
+  d.cblevel->hide();
   QVERIFY_LAID_OUT(d);
 }
 
