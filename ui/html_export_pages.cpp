@@ -261,7 +261,7 @@ void WriteFramesetIndex(ExportWork& W) {
   HtmlWriteLn(W, IndexLine2(W.FilesLink));
   HtmlWriteLn(W, IndexLine3(W.FilesLink));
   CloseFile(W);
-  W.FilesLink = "..\\" + W.FilesLink;
+  W.FilesLink = "../" + W.FilesLink;
 }
 
 void WriteTopPage(ExportWork& W) {

@@ -132,7 +132,7 @@ void CloseFile(ExportWork& W) {
 
 void ClosePage(ExportWork& W) {
   HtmlWriteLn(W, kHtmlFoot1);
-  HtmlWriteLn(W, HtmlFoot2());
+  HtmlWriteLn(W, kHtmlFoot2);
   CloseFile(W);
 }
 

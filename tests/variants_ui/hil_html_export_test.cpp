@@ -12,6 +12,7 @@
 #include "html_export_pages.h"
 #include "html_export_support.h"
 #include "html_export_tables.h"
+#include "html_export_text.h"
 
 namespace fs = std::filesystem;
 
@@ -228,7 +229,8 @@ void HilHtmlExportTest::buildTexts() {
   const std::string top = run.Page("top.html");
   QCOMPARE(Occurrences(top, "\">Generalizations</a>"), run.Calc.State.LevelCount + 1);
   QCOMPARE(Occurrences(top, "\">Gens</a>"), run.Calc.State.LevelCount + 1);
-  QCOMPARE(Occurrences(top, "-"), build == "HIL-" ? 2 * run.Calc.State.LevelCount + 2 : 0);
+  QCOMPARE(Occurrences(top, "-") - Occurrences(kHtmlHead, "-"),
+           build == "HIL-" ? 2 * run.Calc.State.LevelCount + 2 : 0);
 }
 
 void HilHtmlExportTest::onlyUsedDabs_data() {
