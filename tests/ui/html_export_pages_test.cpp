@@ -140,6 +140,17 @@ struct HandMade {
     return new TGeneralization(Derivable, FromPart, DabNumber, Depth, Step, 1,
                                std::move(components), kUniversalPrefix + Matrix, "");
   }
+  // The disjunction of two plain generalisations kept outside any list.
+  std::vector<std::unique_ptr<TGeneralization>> Components;
+  TGeneralization* Or(TGeneralization* A, TGeneralization* B, bool Derivable) {
+    Components.emplace_back(A);
+    Components.emplace_back(B);
+    auto parts = std::make_unique<TListNode>();
+    parts->Items.Append(new TGenRefNode(A));
+    parts->Items.Append(new TGenRefNode(B));
+    return new TGeneralization(Derivable, false, 0, 0, 0, 1, std::move(parts),
+                               A->Text + "\xDA" + B->Text, "");
+  }
   static void Group(TGeneralization* G, std::initializer_list<TNamedValues*> Members) {
     auto* group = new TRefListNode();
     for (TNamedValues* m : Members) group->Items.Append(new TRefNode(m));
@@ -168,6 +179,7 @@ class HtmlExportPagesTest : public QObject {
   void fixedPagesAreExact();
   void dabTableRowsAndUsedNumbers();
   void generalizationTableAndConditions();
+  void conditionCellsReadAsTheGrids();
   void setPageIsExact();
   void dataBytesCannotFormMarkup();
   void failureStopsAllWriting_data();
@@ -492,6 +504,55 @@ void HtmlExportPagesTest::generalizationTableAndConditions() {
   TNodeList stopped;
   AddStoppedGeneralizations(stopped, h.Results.Markers.StoppedItem.get(), 1);
   QCOMPARE(ConditionText(w, *As<TGeneralization>(stopped.Last)), std::string("STOPPED BY USER"));
+}
+
+// The condition cell of the page is the grid's condition cell, escaped, in
+// the cases where the two once differed.
+void HtmlExportPagesTest::conditionCellsReadAsTheGrids() {
+  HandMade h;
+  TNamedValues* P = h.Abn("!Px", 1);
+  TNamedValues* Q = h.Abn("!Qx", 1);
+  TNamedValues* missing = h.Abn("", 1);
+  const std::string E = "(<font face=\"Symbol\">&#8707;</font>x)";
+  struct Case {
+    const char* Name;
+    TGeneralization* G;
+    bool OwnHidden;
+    std::string Grid;
+    std::string Page;
+  };
+  TNodeList keep;  // owns the generalisations of the cases
+  auto kept = [&](TGeneralization* G) {
+    keep.Append(G);
+    return G;
+  };
+  TGeneralization* open = kept(h.Or(h.Gen("Px", P, false, false, 0, 0, 0),
+                                    h.Gen("Qx", Q, false, false, 0, 0, 0), false));
+  TGeneralization* unexplained = kept(h.Gen("Px", P, true, false, 0, 10000, 10000));
+  TGeneralization* broken = kept(h.Gen("Px", P, true, false, 0, 1, 1));
+  HandMade::Group(broken, {Q, missing});
+  TGeneralization* linked = kept(h.Gen("Qx", Q, true, false, 0, 0, 0));
+  linked->Conditions.Append(new TGenRefNode(unexplained));
+  TGeneralization* own = kept(h.Gen("Qx", Q, true, false, 0, 1, 1));
+  HandMade::Group(own, {});
+  const std::vector<Case> cases = {
+      {"open disjunction: every part existential", open, false,
+       "($x)Px\xDA($x)Qx", E + "Px<font face=\"Symbol\">&#8744;</font>" + E + "Qx"},
+      {"derivable without condition", unexplained, false, "Error 442 - no condition found",
+       "Error <font size=\"1\">442</font> - no condition found"},
+      {"missing reference", broken, false, "{!Qx;ERROR IN CONDITION}",
+       "{!Qx;ERROR IN CONDITION}"},
+      {"a link where a group stands", linked, false, "{ERROR IN CONDITION}",
+       "{ERROR IN CONDITION}"},
+      {"empty group: the own condition", own, false, "{!Qx}", "{!Qx}"},
+      {"empty group with own conditions hidden", own, true, "{}", "{}"},
+  };
+  for (const Case& c : cases) {
+    ExportWork w = h.Work();
+    w.Controls.OwnConditionsHidden = c.OwnHidden;
+    QVERIFY2(ConditionCell(*c.G, c.OwnHidden) == c.Grid, c.Name);
+    QVERIFY2(ConditionText(w, *c.G) == c.Page, c.Name);
+  }
 }
 
 void HtmlExportPagesTest::setPageIsExact() {
