@@ -21,16 +21,7 @@ const std::vector<std::string> kData = {"(Pa\xC9Qa)", "Pb"};
 constexpr const char* kRowStart = "<tr><td width=\"30\" align=\"center\" bgcolor=\"#C0C0C0\">";
 
 // What the main window's controls record after a calculation with Options.
-ExportControls ControlsFor(const TCalculationOptions& o) {
-  ExportControls c;
-  c.StrategyEnabled = o.cbreliability && o.cbminimalabnormality;
-  c.ReliabilityChecked = o.cbreliability;
-  c.MinimalAbnormalityChecked = !o.cbreliability && o.cbminimalabnormality;
-  c.ILEnabled = o.cbxil1 && o.cbIL;
-  c.ILChecked = !o.cbxil1;
-  c.LevelBarEnabled = o.cbxil1 && o.cbAllexil;
-  return c;
-}
+ExportControls ControlsFor(const TCalculationOptions& o) { return ControlsAfterCalculation(o); }
 
 TCalculationOptions Options(bool levels, bool between, bool il, bool rel, bool ma, bool mad) {
   TCalculationOptions o;

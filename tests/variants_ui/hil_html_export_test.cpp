@@ -45,16 +45,7 @@ TCalculationOptions Options(bool levels, bool between, bool il, bool rel, bool m
   return o;
 }
 
-ExportControls ControlsFor(const TCalculationOptions& o) {
-  ExportControls c;
-  c.StrategyEnabled = o.cbreliability && o.cbminimalabnormality;
-  c.ReliabilityChecked = o.cbreliability;
-  c.MinimalAbnormalityChecked = !o.cbreliability && o.cbminimalabnormality;
-  c.ILEnabled = o.cbxil1 && o.cbIL;
-  c.ILChecked = !o.cbxil1;
-  c.LevelBarEnabled = o.cbxil1 && o.cbAllexil;
-  return c;
-}
+ExportControls ControlsFor(const TCalculationOptions& o) { return ControlsAfterCalculation(o); }
 
 // A calculation of one build exported into a temporary folder.
 struct HilExportRun {
