@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Exports a small calculation with qvcalc --html and photographs its index
 # page (navigation and data frames) in headless Chromium:
-#   scripts/exported-page-screenshot.sh [BUILD_DIR [OUT.png]]
+#   docs/make-page-screenshot.sh [BUILD_DIR [OUT.png]]
 # BUILD_DIR is a configured and built tree (default build), OUT.png the
 # picture (default docs/exported-page.png). Needs chromium.
 set -euo pipefail
