@@ -80,6 +80,9 @@ void SimplifyAgainst(TNodeList& List, TNode* K) {
 // it between copies, gives the text that rewriting the whole string from its
 // first sign on gives. Operand runs, the pairs an equivalence takes over and
 // the quirks at the text's two ends are those of OperandStart and OperandEnd.
+// That holds for every line check data accepts and what the earlier passes
+// make of it; a text whose parentheses do not pair, or a pair holding two
+// signs side by side, which no checked line gives, may come out otherwise.
 
 bool IsOperand(const TUnit& U) {
   return U.IsGroup() ||
