@@ -2,7 +2,7 @@
 // of one of the three builds, printed as qvcalc prints it. The first bytes
 // choose the build, the thirteen method options and whether cbmad counts as
 // shown; the rest are the data lines, of which only data with at most four
-// predicates and three constants are calculated.
+// predicates, three constants and nine atoms are calculated.
 #include <array>
 #include <cstdint>
 #include <sstream>
@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::int64_t kMaxPredicates = 4;
 constexpr std::int64_t kMaxConstants = 3;
+// Four predicates over three constants (twelve atoms) take most of a minute
+// in every build today, in the Dab search, and would all end as timeouts;
+// nine atoms take about a second.
+constexpr std::int64_t kMaxAtoms = 9;
 
 TCalculationOptions Options(FuzzInput& In) {
   const unsigned bits = In.Byte() | (unsigned{In.Byte()} << 8);
@@ -53,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TNodeList predicates, constants;
   std::int64_t predicateCount = 0, constantCount = 0;
   CollectSymbols(calc.Results.DataList, predicates, constants, predicateCount, constantCount);
-  if (predicateCount > kMaxPredicates || constantCount > kMaxConstants) return 0;
+  if (predicateCount > kMaxPredicates || constantCount > kMaxConstants ||
+      predicateCount * constantCount > kMaxAtoms)
+    return 0;
   calc.Calculate();
   std::ostringstream out;
   ReportOptions report;

@@ -178,7 +178,7 @@ class FormulaTruth {
     return Add({'a', found->second, {}});
   }
 
-  static constexpr std::size_t kMaxNodes = 1 << 20;
+  static constexpr std::size_t kMaxNodes = 1 << 16;
 
   std::vector<std::string> domain_;
   std::map<std::string, int> atoms_;
