@@ -2,7 +2,6 @@
 // and a task of it loaded into the entry box. The first byte is the number
 // of the task asked for (its digits are read as check data reads them); the
 // entry box must then hold exactly that task's lines.
-#include <QTemporaryDir>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -39,8 +38,7 @@ std::vector<std::string> TaskLines(const std::vector<std::string>& File, std::in
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   StartQtApplication();
-  static QTemporaryDir folder;
-  static const std::string path = folder.path().toStdString() + "/";
+  const std::string& path = FuzzFolder();
   SetExamplesFolder(path);
   FuzzInput in(Data, Size);
   const std::string number = std::to_string(in.Byte() % 8) + "x";

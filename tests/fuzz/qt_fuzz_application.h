@@ -1,9 +1,11 @@
 // The Qt application the window and rich-text targets need, made once on the
-// offscreen platform.
+// offscreen platform, and a folder for the files they read.
 #pragma once
 
 #include <QApplication>
 #include <QByteArray>
+#include <QTemporaryDir>
+#include <string>
 
 inline void StartQtApplication() {
   static int argc = 1;
@@ -11,4 +13,11 @@ inline void StartQtApplication() {
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
   static QApplication app(argc, argv);
+}
+
+// A folder of the process's own, ending in a separator.
+inline const std::string& FuzzFolder() {
+  static QTemporaryDir folder;
+  static const std::string path = folder.path().toStdString() + "/";
+  return path;
 }

@@ -2,7 +2,6 @@
 // the three builds (the first byte chooses), then written back and read
 // again, which must give the same boxes without a message.
 #include <QCheckBox>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -30,8 +29,7 @@ std::vector<bool> States(Tfrmmethode& Method) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   StartQtApplication();
-  static QTemporaryDir folder;
-  static const std::string path = folder.path().toStdString() + "/";
+  const std::string& path = FuzzFolder();
   FuzzInput in(Data, Size);
   const std::uint8_t build = in.Byte() % 3;
   const BuildProfile& profile =
