@@ -43,6 +43,7 @@ class PlatformTest : public QObject {
   void rtfFormatsText();
   void rtfSymbolFontAndEscapes();
   void rtfRejectsPlainText();
+  void rtfLongParametersSaturate();
   void byteFileReportsResultCodes();
   void ownFlagsIgnoreAncestors();
   void cursorCodes();
@@ -164,6 +165,18 @@ void PlatformTest::rtfRejectsPlainText() {
   QVERIFY(!ReadRtf("just text", doc));
   TRichEdit edit(QStringLiteral("e"), 14, nullptr);
   QVERIFY(!edit.LoadRtfFile("/nonexistent/QVinfo.rtf"));
+}
+
+// Parameters of ten or more digits (a damaged info file) stop at the largest
+// int: 4294967296 would wrap to 0 in 32 bits and turn bold off.
+void PlatformTest::rtfLongParametersSaturate() {
+  QTextDocument doc;
+  QVERIFY(ReadRtf("{\\rtf9999999999 x}", doc));
+  QCOMPARE(doc.toPlainText(), QStringLiteral("x"));
+  QVERIFY(ReadRtf("{\\rtf1 \\b4294967296 on\\b0  off \\fs-99999999999999999999 n\\uc99999999999 y}", doc));
+  QCOMPARE(doc.toPlainText(), QStringLiteral("on off ny"));
+  QVERIFY(FragmentWith(doc, QStringLiteral("on")).charFormat().font().bold());
+  QVERIFY(!FragmentWith(doc, QStringLiteral("off")).charFormat().font().bold());
 }
 
 void PlatformTest::byteFileReportsResultCodes() {
