@@ -125,8 +125,12 @@ void MethodDialogTest::splitLayoutOfTheMainWindow_data() {
   QTest::addColumn<std::string>("bytes");
   QTest::addColumn<bool>("methodShown");
   QTest::addColumn<int>("calculateHeight");
-  QTest::newRow("no file keeps the form") << false << std::string() << false << 25;
-  QTest::newRow("12 bytes keep the form") << true << Records("111111111111") << false << 25;
+  // A missing or short file lays the buttons out from the boxes as they
+  // stand: the defaults, and the records read before the file ended.
+  QTest::newRow("no file: the defaults split") << false << std::string() << true << 20;
+  QTest::newRow("empty file: the defaults split") << true << std::string() << true << 20;
+  QTest::newRow("12 bytes, split read") << true << Records("111111111111") << true << 20;
+  QTest::newRow("9 bytes, not split read") << true << Records("111111110") << false << 25;
   QTest::newRow("split") << true << Records("1111111110010") << true << 20;
   QTest::newRow("not split") << true << Records("1111111100010") << false << 25;
 }
