@@ -65,4 +65,6 @@ void Tfrmmethode::SaveSettings() {
       return;
     }
   }
+  // The records are only on the disk once the file is closed.
+  if (file.Close() != ioOk) desktop_.ShowMessage(kBadFile);
 }

@@ -1,6 +1,7 @@
 // The method dialog: the settings file, the interlocks of its boxes, the
 // layout of the buttons, and how it closes.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,7 @@ class MethodDialogTest : public QObject {
   void splitLayoutOfTheMainWindow();
   void settingsWrittenAtExit();
   void settingsCannotBeWritten();
+  void settingsWriteThatFailsIsReported();
   void strategyAndLevelInterlocks();
   void boxesThatShowOthers();
   void uncheckingHideBringsTheMainWindowBack();
@@ -178,6 +180,19 @@ void MethodDialogTest::settingsCannotBeWritten() {
     TProgram p(desktop, "/nonexistent-folder/for/settings/");
   }
   QCOMPARE(desktop.Messages, (std::vector<std::string>{kNotFound, kNotFound}));
+}
+
+void MethodDialogTest::settingsWriteThatFailsIsReported() {
+  // A disk that takes no byte: the records only fail to reach it when the
+  // file is flushed and closed.
+  if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+  ProgramFixture f;
+  f.Start(Records("1111111110010"));
+  QVERIFY(f.Desktop.Messages.empty());
+  QVERIFY(QFile::remove(QString::fromStdString(f.SettingsPath())));
+  QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(f.SettingsPath())));
+  f.Program.reset();
+  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kBad});
 }
 
 void MethodDialogTest::strategyAndLevelInterlocks() {
