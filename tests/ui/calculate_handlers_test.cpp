@@ -45,6 +45,16 @@ void AnswerMethodDialog(Tfrmmethode& Dialog, QPushButton* Button, bool& Shown) {
   });
 }
 
+// The main window back after a press: shown, enabled, idle, the normal
+// cursor, the build's title, the memory reserve given back.
+void ExpectWindowBack(const TfrmQV& m) {
+  QVERIFY(OwnVisible(&m));
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
+  QVERIFY(!m.ReserveHeld);
+}
+
 void CheckData(TProgram& p, const std::string& Entry) {
   p.Main().reditEnterData->SetBytes(Entry);
   p.Main().Button1Click();
@@ -116,11 +126,7 @@ void CalculateHandlersTest::modalDialogAnsweredCalculate() {
   QCOMPARE(titleWhileCalculating, std::string("Calculating... QV"));
   QVERIFY(hiddenWhileCalculating);  // the hide-window option
   QVERIFY(reserveWhileCalculating);
-  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(OwnVisible(&m));
-  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QCOMPARE(ControlCursor(&m), Cursors::Default);
-  QVERIFY(!m.ReserveHeld);
+  ExpectWindowBack(m);
   QCOMPARE(m.pcMain->currentIndex(), 3);
   QVERIFY(OwnVisible(m.Strategy));
   QCOMPARE(f.Desktop.Beeps, 1);
@@ -138,11 +144,7 @@ void CalculateHandlersTest::modalDialogCancelled() {
   QVERIFY(shown);
   QVERIFY(p.Results.RelDabLists.Empty());
   QCOMPARE(f.Desktop.Beeps, 0);
-  QVERIFY(OwnVisible(&m));
-  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QCOMPARE(ControlCursor(&m), Cursors::Default);
-  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(!m.ReserveHeld);
+  ExpectWindowBack(m);
   // The checked data stay for the next press.
   QVERIFY(!p.Results.DataList.Empty());
 }
@@ -251,11 +253,7 @@ void CalculateHandlersTest::tooManyAtomsRefusedBeforeCalculating() {
   QCOMPARE(p.Results.ModelCount, std::int64_t(0));
   QVERIFY(!p.Results.DataList.Empty());
   QCOMPARE(f.Desktop.Beeps, 0);
-  QVERIFY(OwnVisible(&m));
-  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QCOMPARE(ControlCursor(&m), Cursors::Default);
-  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(!m.ReserveHeld);
+  ExpectWindowBack(m);
 }
 
 QTEST_MAIN(CalculateHandlersTest)

@@ -25,12 +25,6 @@ std::string Records(const char* bits) {
   return out;
 }
 
-std::string States(Tfrmmethode& m) {
-  std::string out;
-  for (QCheckBox* box : m.Records()) out.push_back(box->isChecked() ? '1' : '0');
-  return out;
-}
-
 }  // namespace
 
 class MethodDialogTest : public QObject {
@@ -111,7 +105,7 @@ void MethodDialogTest::settingsFile() {
   } else {
     QCOMPARE(f.Desktop.Messages, std::vector<std::string>{message});
   }
-  QCOMPARE(States(m), states);
+  QCOMPARE(BoxStates(m), states);
   QCOMPARE(OwnEnabled(m.cbAllexil), allexilEnabled);
   QCOMPARE(OwnVisible(m.cbmad), madVisible);
   QVERIFY(!OwnVisible(m.cbsort));  // kept in the file, never shown
@@ -171,7 +165,7 @@ void MethodDialogTest::settingsWrittenAtExit() {
   f.Desktop.Messages.clear();
   TProgram& again = f.Start(std::nullopt);
   QVERIFY(f.Desktop.Messages.empty());
-  QCOMPARE(States(again.Method()), std::string("1111011010011"));
+  QCOMPARE(BoxStates(again.Method()), std::string("1111011010011"));
 }
 
 void MethodDialogTest::settingsCannotBeWritten() {
@@ -297,7 +291,7 @@ void MethodDialogTest::optionsSnapshot() {
   const TCalculationOptions o = m.Options();
   std::string bits;
   for (bool b : o.ToRecords()) bits.push_back(b ? '1' : '0');
-  QCOMPARE(bits, States(m));
+  QCOMPARE(bits, BoxStates(m));
   QVERIFY(o.cbmadVisible);
   m.cbfulldab->setChecked(false);
   QVERIFY(!m.Options().cbmadVisible);

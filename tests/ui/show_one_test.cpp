@@ -274,7 +274,8 @@ void ShowOneTest::usedOnlyProgressTotalNeverZero() {
   s.VerifyRestored();
   QVERIFY(!totals.empty());
   for (const std::int64_t total : totals) QVERIFY(total >= 1);
-  for (const QString& label : labels) QVERIFY2(!label.endsWith(QLatin1String("/ 0")), qPrintable(label));
+  for (const QString& label : labels)
+    QVERIFY2(!label.endsWith(QLatin1String("/ 0")), qPrintable(label));
   QVERIFY(s.F.Program->State.ProgressTotal >= 1);
 }
 

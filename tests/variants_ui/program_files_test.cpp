@@ -31,12 +31,6 @@ bool CopyFile(const std::string& From, const std::string& To) {
   return QFile::copy(QString::fromStdString(From), QString::fromStdString(To));
 }
 
-std::string States(const Tfrmmethode& m) {
-  std::string out;
-  for (QCheckBox* box : m.Records()) out.push_back(box->isChecked() ? '1' : '0');
-  return out;
-}
-
 }  // namespace
 
 class ProgramFilesTest : public QObject {
@@ -76,13 +70,13 @@ void ProgramFilesTest::infoPageCaptionedWithTheBuildsTitle() {
 void ProgramFilesTest::firstStartWithTheShippedSettings() {
   QFETCH(std::string, build);
   ProgramFixture defaults;
-  const std::string dialogDefaults = States(defaults.Start(std::nullopt, Build(build)).Method());
+  const std::string dialogDefaults = BoxStates(defaults.Start(std::nullopt, Build(build)).Method());
 
   ProgramFixture f;
   QVERIFY(CopyFile(ProgramFolderOf(build) + "qvsf.dat", f.SettingsPath()));
   TProgram& p = f.Start(std::nullopt, Build(build));
   QVERIFY(f.Desktop.Messages.empty());
-  QCOMPARE(States(p.Method()), dialogDefaults);
+  QCOMPARE(BoxStates(p.Method()), dialogDefaults);
   QVERIFY(OwnVisible(p.Main().btnmethod));
   // The file is the defaults byte for byte, as the program writes them.
   const std::string shipped = f.ReadSettings();
