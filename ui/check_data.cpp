@@ -87,9 +87,9 @@ void TfrmQV::Button1Click() {
 
   std::vector<std::string> lines = EditLines(*reditEnterData);
   if (!lines.empty() && !lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') {
-    const std::int32_t r = Gehaald(lines[0], *reditEnterData, desktop_);
-    if (r > 0) {
-      desktop_.ShowMessage("Only " + std::to_string(r) + " tasks in file");
+    const TTaskLoad r = Gehaald(lines[0], *reditEnterData, desktop_);
+    if (r.Result == TTaskLoad::Outcome::TooFewTasks) {
+      desktop_.ShowMessage("Only " + std::to_string(r.TaskCount) + " tasks in file");
       return;
     }
     lines = EditLines(*reditEnterData);

@@ -118,7 +118,10 @@ void TfrmQV::ShowLevelResults() {
   for (QWidget* w : std::initializer_list<QWidget*>{Strategy, Reliability, Minimal_abnormality})
     w->setEnabled(both);
 
+  // The grids below show the level the bar has come to; a scroll back to
+  // the level shown before must refill them.
   const std::int32_t level = sb_niveau->value();
+  ShownLevel = level;
   st_niveau->setText(Latin1("Level : " + std::to_string(level) + " / " + std::to_string(levels)));
   const std::int32_t steps = levels - level + 1;
   if (sb_niveau_mindabma->value() > steps) sb_niveau_mindabma->setValue(steps);

@@ -16,8 +16,6 @@ const std::array<std::string, 3> kDabHeaders{"Minimal disjunction of abnormaliti
                                              "Level"};
 const std::array<std::string, 3> kSetHeaders{"Minimal set of abnormalities", "Short", ""};
 
-std::int64_t AtLeastOne(std::int64_t N) { return N > 0 ? N : 1; }
-
 void AddErrorRow(TListingWork& Work, const char* Message, const char* Number) {
   Work.AddRow("0", Message, Number, "0");
 }

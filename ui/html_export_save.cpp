@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr const char* kSaveTitle = "Save current calculation as...";
 constexpr const char* kSaveFilter = "HTML files (*.html)";
 constexpr const char* kSaveExtension = ".html";
 
@@ -48,7 +49,8 @@ void TfrmQV::btnsaveClick() {
     SetCalcCursor(crDefault);
     return;
   }
-  const std::optional<std::string> chosen = desktop_.AskSaveFileName(this, kSaveFilter, kSaveExtension);
+  const std::optional<std::string> chosen =
+      desktop_.AskSaveFileName(this, kSaveTitle, kSaveFilter, kSaveExtension);
   if (!chosen || chosen->empty()) {
     SetCalcCursor(crDefault);
     return;

@@ -15,8 +15,6 @@ constexpr char kDisjunction = '\xDA';
 
 std::string Dec(std::int64_t N) { return std::to_string(N); }
 
-std::int64_t AtLeastOne(std::int64_t N) { return N < 1 ? 1 : N; }
-
 std::int64_t CountIn(const TNode* CountNode) {
   if (!CountNode) return 1;
   const auto* c = dynamic_cast<const TCountNode*>(CountNode);

@@ -1,6 +1,7 @@
 // The platform layer: symbol bytes at the widget edge, rich edits, the
 // rich-text reader, byte files, own flags and cursors.
 #include <QCheckBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -188,7 +189,8 @@ void PlatformTest::byteFileReportsResultCodes() {
   QCOMPARE(f.Read(b), int(ioFileNotOpen));
   QCOMPARE(f.Rewrite(path), int(ioOk));
   QCOMPARE(f.Write(7), int(ioOk));
-  f.Close();
+  QCOMPARE(f.Close(), int(ioOk));
+  QCOMPARE(f.Close(), int(ioOk));  // nothing open, nothing lost
   QCOMPARE(f.Reset(path), int(ioOk));
   QVERIFY(!f.Eof());
   QCOMPARE(f.Read(b), int(ioOk));
@@ -197,6 +199,12 @@ void PlatformTest::byteFileReportsResultCodes() {
   QCOMPARE(f.Read(b), int(ioReadBeyondEnd));
   QCOMPARE(f.Rewrite(dir.filePath(QStringLiteral("no/such/dir")).toStdString()),
            int(ioFileNotFound));
+  // A buffered write that the disk refuses shows when the file is closed.
+  if (QFile::exists(QStringLiteral("/dev/full"))) {
+    QCOMPARE(f.Rewrite("/dev/full"), int(ioOk));
+    QCOMPARE(f.Write(7), int(ioOk));
+    QCOMPARE(f.Close(), int(ioDiskWriteError));
+  }
 }
 
 void PlatformTest::ownFlagsIgnoreAncestors() {
