@@ -49,8 +49,9 @@ void VoegToeInGrid(TStringGrid& Grid, const std::string& Nr, const std::string& 
 }
 
 void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
-  for (int row = 0; row < Grid.RowCount(); ++row)
-    for (int col = 0; col < Grid.ColCount(); ++col) Grid.SetCell(col, row, {});
+  TGridFill fill(Grid);
+  // Dropping every row empties every cell.
+  Grid.SetRowCount(0);
   Grid.SetRowCount(2);
   Grid.SetRow(1);
   int col = 0;

@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "result_lists.h"
 #include "show_one.h"
+#include "string_grid.h"
 
 namespace {
 
@@ -49,10 +50,14 @@ void TfrmQV::ShowOne() {
                       ::ShowCheckProgress(state_, *this),
                       CountProgress(state_),
                       [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
-    ShowOneListing(results_, view, request, work, [this](bool Shown) {
-      pbcheck->setVisible(Shown);
-      lblcheck->setVisible(Shown);
-    });
+    {
+      // The rows reach the view in one piece, when the listing ends.
+      TGridFill gridFill(*sgMindabg);
+      ShowOneListing(results_, view, request, work, [this](bool Shown) {
+        pbcheck->setVisible(Shown);
+        lblcheck->setVisible(Shown);
+      });
+    }
     SetMinDabColWidths();
     if (page == kDabPage) {
       tbMinDab->show();

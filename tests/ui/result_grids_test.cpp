@@ -2,6 +2,7 @@
 // column layout and what the cell painter draws.
 #include <QApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "cell_painter.h"
@@ -72,6 +73,7 @@ class ResultGridsTest : public QObject {
   void centredColumnsLeaveTheTables();
   void headerRowStaysInViewWhileScrolling();
   void columnSizedByDraggingItsEdge();
+  void fillReachesTheViewOnce();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -286,6 +288,31 @@ void ResultGridsTest::columnSizedByDraggingItsEdge() {
   // Away from an edge a press does nothing to the widths.
   QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(100, 5));
   QCOMPARE(g.Grid.ColWidth(1), 260);
+}
+
+void ResultGridsTest::fillReachesTheViewOnce() {
+  PaintedGrid g("sgKorvex", 7);
+  QAbstractItemModel* model = g.Grid.model();
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+  {
+    TGridFill fill(g.Grid);
+    ResetGrid(g.Grid, {"Nr.", "Quarvel", "Condition"});
+    for (int i = 1; i <= 200; ++i)
+      VoegToeInGrid(g.Grid, std::to_string(i), "Px", "", "1", false, false, 1, 1, 1);
+    QCOMPARE(reset.count(), 0);
+  }
+  QCOMPARE(inserted.count(), 0);
+  QCOMPARE(changed.count(), 0);
+  QCOMPARE(reset.count(), 1);
+  QCOMPARE(model->rowCount(), 202);
+  QCOMPARE(model->index(200, 0).data().toString(), QStringLiteral("200"));
+  // The fixed row's own view reads the new header.
+  auto* fixedRows = g.Grid.findChild<QTableView*>(QStringLiteral("sgKorvex_fixedRows"));
+  QVERIFY(fixedRows);
+  QCOMPARE(fixedRows->model()->rowCount(), 1);
+  QCOMPARE(fixedRows->model()->index(0, 1).data().toString(), QStringLiteral("Quarvel"));
 }
 
 QTEST_MAIN(ResultGridsTest)
