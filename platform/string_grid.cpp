@@ -258,7 +258,8 @@ void TStringGrid::BeginFill() {
 void TStringGrid::EndFill() {
   if (fills_ == 0 || --fills_ > 0) return;
   model_->Release();
-  ShowCurrentRow(true);
+  ShowCurrentRow(false);
+  scrollToTop();
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -80,7 +80,8 @@ class TStringGrid final : public QTableView {
 
   // While a fill is open, rows and cells change without the view following
   // them row by row. When the outermost fill ends, the view takes the new
-  // contents at once and the current row. Fills nest.
+  // contents at once and shows the first rows; the current row is set
+  // without scrolling to it. Fills nest.
   void BeginFill();
   void EndFill();
   bool Filling() const { return fills_ > 0; }

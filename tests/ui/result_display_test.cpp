@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,6 +34,7 @@ class ResultDisplayTest : public QObject {
   void cancelWhileTheGridFills_data();
   void cancelWhileTheGridFills();
   void levelScrollBarsFitTheLevelCount();
+  void fillShowsTheFirstRows();
 };
 
 void ResultDisplayTest::calculationLeavesTheILLevelShown() {
@@ -320,6 +322,35 @@ void ResultDisplayTest::levelScrollBarsFitTheLevelCount() {
   m.UpdateLevelScrollBars();
   QCOMPARE(m.sb_niveau_mindabma->maximum(), 2);
   QCOMPARE(m.sb_niveau_mindabma->value(), 2);
+}
+
+void ResultDisplayTest::fillShowsTheFirstRows() {
+  // A window too low for all the rows: after every fill the grid shows its
+  // first rows, the current row being the empty last one.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.resize(m.width(), 420);
+  const auto calc = CalculatedAndShown(f);
+  const auto check = [&](TStringGrid& grid) {
+    QCoreApplication::processEvents();
+    QVERIFY(grid.isVisible());
+    QVERIFY(grid.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
+    QCOMPARE(grid.rowAt(0), 0);
+    QCOMPARE(grid.Row(), grid.RowCount() - 1);
+    QCOMPARE(grid.currentIndex().row(), grid.RowCount() - 1);
+  };
+  // The calculation's end leaves the generalisation page shown.
+  QCOMPARE(m.pcMain->currentIndex(), 3);
+  check(*m.sgKorvex);
+  m.sgKorvex->scrollToBottom();
+  m.cbimp->setChecked(false);
+  check(*m.sgKorvex);
+  m.ShowPage(2);
+  Browse(m, true, false, 1, 3);
+  m.FillMinDabGrid();
+  check(*m.sgMindabg);
 }
 
 QTEST_MAIN(ResultDisplayTest)

@@ -2,6 +2,7 @@
 // column layout and what the cell painter draws.
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,6 +75,8 @@ class ResultGridsTest : public QObject {
   void headerRowStaysInViewWhileScrolling();
   void columnSizedByDraggingItsEdge();
   void fillReachesTheViewOnce();
+  void fillShowsTheFirstRows_data();
+  void fillShowsTheFirstRows();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -313,6 +316,35 @@ void ResultGridsTest::fillReachesTheViewOnce() {
   QVERIFY(fixedRows);
   QCOMPARE(fixedRows->model()->rowCount(), 1);
   QCOMPARE(fixedRows->model()->index(0, 1).data().toString(), QStringLiteral("Quarvel"));
+}
+
+void ResultGridsTest::fillShowsTheFirstRows_data() {
+  QTest::addColumn<bool>("hiddenWhileFilling");
+  QTest::newRow("shown") << false;
+  QTest::newRow("hidden, as its page is") << true;
+}
+
+void ResultGridsTest::fillShowsTheFirstRows() {
+  QFETCH(bool, hiddenWhileFilling);
+  PaintedGrid g("sgMindabg", 4);
+  for (int round = 0; round < 2; ++round) {
+    // Scrolled to the end before the fill: the fill brings the view back up.
+    g.Grid.scrollToBottom();
+    if (hiddenWhileFilling) g.Grid.hide();
+    {
+      TGridFill fill(g.Grid);
+      ResetGrid(g.Grid, {"Nr."});
+      for (int i = 1; i <= 80; ++i) AddMinDabRow(g.Grid, std::to_string(i), "!Px", "!P", "1");
+    }
+    g.Grid.show();
+    QCoreApplication::processEvents();
+    QVERIFY(g.Grid.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(g.Grid.verticalScrollBar()->value(), 0);
+    QCOMPARE(g.Grid.rowAt(0), 0);
+    // The current row is still the empty last row.
+    QCOMPARE(g.Grid.Row(), 81);
+    QCOMPARE(g.Grid.currentIndex().row(), 81);
+  }
 }
 
 QTEST_MAIN(ResultGridsTest)
