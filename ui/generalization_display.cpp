@@ -25,6 +25,9 @@ void TfrmQV::FillKorvexGrid() {
     TGridFill gridFill(*sgKorvex);
     ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
     if (onPage) tbKorvex->hide();
+    // Only a stop asked for while the rows are listed ends the listing, not
+    // one left from the calculation.
+    state_.StopFlag = false;
 
     const TKorvexView view{Reliability->isChecked(), sb_niveau->value(), cbafleidbaar->isChecked(),
                            cbnietafleidbaar->isChecked(), cbgeel->isChecked(),
