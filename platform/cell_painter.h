@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QStyledItemDelegate>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,11 @@ struct TCellMarker {
   QColor colour = Qt::white;
 };
 TCellMarker CellMarker(unsigned char first);
+
+// The width column Col needs to show the widest text of its rows below the
+// fixed ones when they are drawn as header cells (bold, byte by byte), as the
+// number column is.
+int HeaderCellsExtent(const TStringGrid& Grid, int Col);
 
 class TFormulaCellPainter final : public QStyledItemDelegate {
   Q_OBJECT

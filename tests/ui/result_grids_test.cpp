@@ -77,6 +77,8 @@ class ResultGridsTest : public QObject {
   void fillReachesTheViewOnce();
   void fillShowsTheFirstRows_data();
   void fillShowsTheFirstRows();
+  void numberColumnFitsItsNumbers_data();
+  void numberColumnFitsItsNumbers();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -345,6 +347,53 @@ void ResultGridsTest::fillShowsTheFirstRows() {
     QCOMPARE(g.Grid.Row(), 81);
     QCOMPARE(g.Grid.currentIndex().row(), 81);
   }
+}
+
+void ResultGridsTest::numberColumnFitsItsNumbers_data() {
+  QTest::addColumn<bool>("korvex");
+  QTest::newRow("Dab grid") << false;
+  QTest::newRow("generalisation grid") << true;
+}
+
+void ResultGridsTest::numberColumnFitsItsNumbers() {
+  QFETCH(bool, korvex);
+  TStringGrid grid(QString::fromLatin1(korvex ? "sgKorvex" : "sgMindabg"), korvex ? 7 : 4, 2,
+                   korvex ? 1 : 0, 1, nullptr);
+  grid.resize(900, 300);
+  TColumnMinimums m;
+  m.Reset();
+  const auto layOut = [&] {
+    if (korvex)
+      SetKorvexColWidths(grid, m);
+    else
+      SetMinDabColWidths(grid, m);
+  };
+  const auto addRow = [&](const std::string& Nr) {
+    if (korvex)
+      VoegToeInGrid(grid, Nr, "Px", "", "", false, false, 1, 1, 1);
+    else
+      AddMinDabRow(grid, Nr, "!Px", "!P", "1");
+  };
+  addRow("7");
+  addRow("999");
+  layOut();
+  QCOMPARE(grid.ColWidth(0), 30);  // small numbers keep the usual width
+  // The number column's cells are drawn bold, byte by byte, from 2 pixels in.
+  QFont bold = TextFont(11);
+  bold.setBold(true);
+  int drawn = 2;
+  for (char c : std::string("20847")) drawn += Advance(bold, static_cast<char16_t>(c));
+  QVERIFY(drawn > 30);
+  addRow("20847");
+  addRow("");
+  layOut();
+  QVERIFY(grid.ColWidth(0) > drawn);
+  QCOMPARE(korvex ? m.Korvex[0] : m.MinDab[0], std::int64_t(30));  // the table is left alone
+  // The other columns share what is left of the grid's width (less the
+  // rounding of the thirds).
+  int total = 0;
+  for (int c = 0; c < grid.ColCount(); ++c) total += grid.ColWidth(c);
+  QVERIFY(total >= 899 && total <= 900);
 }
 
 QTEST_MAIN(ResultGridsTest)
