@@ -31,6 +31,16 @@ IClock& DisplayClockOr(IClock* Clock) {
   return Clock ? *Clock : system;
 }
 
+TListingWork TfrmQV::DabGridListing() {
+  return {state_,
+          DisplayClockOr(DisplayClock),
+          [this](const std::string& Nr, const std::string& Full, const std::string& Short,
+                 const std::string& Level) { AddMinDabRow(Nr, Full, Short, Level); },
+          ::ShowCheckProgress(state_, *this),
+          CountProgress(state_),
+          [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+}
+
 void TfrmQV::FillMinDabGrid() {
   pbcheck->show();
   lblcheck->show();
@@ -52,15 +62,7 @@ void TfrmQV::FillMinDabGrid() {
     if (const auto headers = DabHeaders(results_, view))
       for (int col = 1; col <= 3; ++col)
         sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);
-    TListingWork work{state_,
-                      DisplayClockOr(DisplayClock),
-                      [this](const std::string& Nr, const std::string& Full,
-                             const std::string& Short, const std::string& Level) {
-                        AddMinDabRow(Nr, Full, Short, Level);
-                      },
-                      ::ShowCheckProgress(state_, *this),
-                      CountProgress(state_),
-                      [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+    TListingWork work = DabGridListing();
     ListMinDabRows(results_, view, work);
   }
 
