@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "string_grid.h"
@@ -17,6 +18,14 @@ TCellMarker CellMarker(unsigned char first) {
     case '+': return {true, QColor(255, 255, 0)};
     default: return {};
   }
+}
+
+QFont TFormulaGlyph::Font() const { return logic ? LogicFont(pointSize) : TextFont(pointSize); }
+
+TFormulaGlyph FormulaGlyph(std::string_view text, std::size_t i) {
+  if (i < text.size() && IsLogicSign(static_cast<unsigned char>(text[i]))) return {true, 12, 1};
+  if (IsIndexDigit(text, i)) return {false, 8, 10};
+  return {};
 }
 
 TFormulaCellPainter::TFormulaCellPainter(WidthEntry widthEntry, QObject* parent)
@@ -78,21 +87,11 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
 
   if (col == 1 || col == 2) {
-    for (char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      QFont font;
-      int y;
-      if (IsLogicSign(b)) {
-        font = LogicFont(12);
-        y = 1;
-      } else if (b >= '0' && b <= '9') {
-        font = TextFont(8);
-        y = 10;
-      } else {
-        font = TextFont(11);
-        y = 3;
-      }
-      const int width = DrawPiece(p, rect, x, y, font, QString(SymbolByteToChar(b)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      const TFormulaGlyph glyph = FormulaGlyph(text, i);
+      const int width =
+          DrawPiece(p, rect, x, glyph.top, glyph.Font(), QString(SymbolByteToChar(b)));
       if (grid && width > grid->ColWidth(col)) grid->GrowColumnLater(col, width + 5);
       x += width;
     }

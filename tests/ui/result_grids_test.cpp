@@ -69,7 +69,10 @@ class ResultGridsTest : public QObject {
   void korvexLayout();
   void layoutOfARealGrid();
   void markerColours();
+  void formulaGlyphs_data();
+  void formulaGlyphs();
   void formulaWidensItsColumnAfterPainting();
+  void messageInAFormulaColumnKeepsItsDigits();
   void paintingNeverNarrowsAColumn();
   void centredColumnsLeaveTheTables();
   void headerRowStaysInViewWhileScrolling();
@@ -215,6 +218,52 @@ void ResultGridsTest::markerColours() {
   QCOMPARE(g.Centre(image, 5, 1), QColor(255, 0, 255));
   QCOMPARE(g.Centre(image, 3, 0), QApplication::palette().color(QPalette::Button));
   QVERIFY(g.Centre(image, 0, 2) != QColor(255, 0, 255));
+}
+
+void ResultGridsTest::formulaGlyphs_data() {
+  QTest::addColumn<std::string>("text");
+  QTest::addColumn<int>("at");
+  QTest::addColumn<bool>("logic");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("top");
+  QTest::newRow("letter") << std::string("Pa1") << 1 << false << 11 << 3;
+  QTest::newRow("index after a constant") << std::string("Pa1") << 2 << false << 8 << 10;
+  QTest::newRow("second index digit") << std::string("P1a12") << 4 << false << 8 << 10;
+  QTest::newRow("index after a predicate") << std::string("P1a12") << 1 << false << 8 << 10;
+  QTest::newRow("logic sign") << std::string("(\x22x)Px") << 1 << true << 12 << 1;
+  QTest::newRow("disjunction") << std::string("(Pa\xDAQb)") << 3 << true << 12 << 1;
+  // Messages in formula columns: counts and error numbers are text.
+  QTest::newRow("Dab count") << std::string("1114 found. Click on 'Show All' to see them") << 0
+                             << false << 11 << 3;
+  QTest::newRow("last digit of the count")
+      << std::string("1114 found. Click on 'Show All' to see them") << 3 << false << 11 << 3;
+  QTest::newRow("error number") << std::string("ERROR 003") << 7 << false << 11 << 3;
+  QTest::newRow("digit after a parenthesis") << std::string("(1)") << 1 << false << 11 << 3;
+}
+
+void ResultGridsTest::formulaGlyphs() {
+  QFETCH(std::string, text);
+  QFETCH(int, at);
+  QFETCH(bool, logic);
+  QFETCH(int, size);
+  QFETCH(int, top);
+  const TFormulaGlyph g = FormulaGlyph(text, static_cast<std::size_t>(at));
+  QCOMPARE(g.logic, logic);
+  QCOMPARE(g.pointSize, size);
+  QCOMPARE(g.top, top);
+}
+
+void ResultGridsTest::messageInAFormulaColumnKeepsItsDigits() {
+  // The 1000-Dab rule's message: painted at the size of its letters, the
+  // count included, so the column grows by their normal widths.
+  PaintedGrid g("sgMindabg", 4);
+  const std::string message = "1114 found. Click on 'Show All' to see them";
+  g.Grid.SetCell(1, 1, message);
+  int expected = 2;
+  for (char c : message)
+    expected += Advance(TextFont(11), SymbolByteToChar(static_cast<unsigned char>(c)).unicode());
+  g.Paint();
+  QCOMPARE(g.Minimums.MinDab[1], std::int64_t(expected));
 }
 
 void ResultGridsTest::formulaWidensItsColumnAfterPainting() {
