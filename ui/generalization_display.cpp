@@ -31,7 +31,7 @@ void TfrmQV::FillKorvexGrid() {
 
     const TKorvexView view{Reliability->isChecked(), sb_niveau->value(), cbafleidbaar->isChecked(),
                            cbnietafleidbaar->isChecked(), cbgeel->isChecked(),
-                           cbimp->isChecked(), cbdiv->isChecked()};
+                           cbimp->isChecked(), cbdiv->isChecked(), cbuc->isChecked()};
     TKorvexWork work{state_, DisplayClockOr(DisplayClock),
                      [this](const TKorvexRow& R) {
                        VoegToeInGrid(R.Nr, R.Gen, R.Condition, R.DabOrSet, R.NotDerivable,

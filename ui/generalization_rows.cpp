@@ -53,14 +53,19 @@ std::string TextOfRef(TNode* Ref) {
   return named && !named->Text.empty() ? named->Text : kErrorInCondition;
 }
 
-// One condition group's content; a group without items stands for G's own condition.
-void AppendGroup(const TGeneralization& G, TNode* Entry, std::string& C) {
+// One condition group's content; a group without items stands for G's own
+// condition unless own conditions are hidden.
+void AppendGroup(const TGeneralization& G, TNode* Entry, bool OwnConditionsHidden,
+                 std::string& C) {
   auto* group = dynamic_cast<TRefListNode*>(Entry);
   if (!group) {
     C += kErrorInCondition;
     return;
   }
-  if (group->Items.Empty()) return AppendOwnCondition(G, C);
+  if (group->Items.Empty()) {
+    if (!OwnConditionsHidden) AppendOwnCondition(G, C);
+    return;
+  }
   for (TNode* Item : group->Items) {
     if (Item != group->Items.First()) C += ';';
     C += TextOfRef(As<TRefNode>(Item)->Ref);
@@ -85,18 +90,6 @@ std::string ModelCountText(const TNodeList& Counts, std::int32_t Level) {
   if (!node) return "ERROR, level to high";
   const std::int64_t value = As<TNumberNode>(node)->Value;
   return value == 0 ? "NO MODELS LEFT!" : std::to_string(value);
-}
-
-// The condition column of a shown generalisation.
-std::string ConditionColumn(const TGeneralization& G) {
-  std::string c = ConditionText(G);
-  if (!c.empty()) return c;
-  if (!G.Derivable) {
-    if (G.Text == kTextNotCalculated || G.Text == kTextStoppedByUser) return G.Text;
-    BuildExistenceCondition(G, c);
-    return c;
-  }
-  return G.Text == kTextStoppedByUser ? std::string() : std::string(kNoCondition);
 }
 
 void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
@@ -131,7 +124,7 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
         if (state.StopFlag) break;
       }
       if (++state.ProgressDone > 140) ++state.ProgressDone;
-      TKorvexRow row{std::to_string(running), g.Text, ConditionColumn(g),
+      TKorvexRow row{std::to_string(running), g.Text, ConditionCell(g, View.OwnConditionsHidden),
                      g.DabNumber > 0 ? std::to_string(g.DabNumber) : std::string(),
                      !g.Derivable, g.FromPart != 0, g.Step, g.Depth, g.Level};
       Work.AddRow(row);
@@ -154,15 +147,26 @@ bool GeneralizationShown(const TGeneralization& G, const TKorvexView& View) {
          (View.FromPart || !G.FromPart);
 }
 
-std::string ConditionText(const TGeneralization& G) {
+std::string ConditionText(const TGeneralization& G, bool OwnConditionsHidden) {
   std::string c;
   for (TNode* Entry : G.Conditions) {
     if (Entry != G.Conditions.First()) c += ',';
     c += '{';
-    AppendGroup(G, Entry, c);
+    AppendGroup(G, Entry, OwnConditionsHidden, c);
     c += '}';
   }
   return c;
+}
+
+std::string ConditionCell(const TGeneralization& G, bool OwnConditionsHidden) {
+  std::string c = ConditionText(G, OwnConditionsHidden);
+  if (!c.empty()) return c;
+  if (!G.Derivable) {
+    if (G.Text == kTextNotCalculated || G.Text == kTextStoppedByUser) return G.Text;
+    BuildExistenceCondition(G, c);
+    return c;
+  }
+  return G.Text == kTextStoppedByUser ? std::string() : std::string(kNoCondition);
 }
 
 void AppendOwnCondition(const TGeneralization& G, std::string& C) {

@@ -29,6 +29,7 @@ class TStringGrid;
 class Tfrmdabnumber;
 class Tfrmmethode;
 class Tfrmwachten;
+struct ExportControls;
 struct ResultLists;
 struct TListingWork;
 
@@ -63,6 +64,10 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void VoegToeInGrid(const std::string& Nr, const std::string& Gen, const std::string& Condition,
                      const std::string& DabOrSet, bool NotDerivable, bool FromPart,
                      std::int32_t Step, std::int32_t Depth, std::int32_t Level);
+
+  // What the last calculation computed, as the controls record it for the
+  // HTML export.
+  ExportControls RecordedControls() const;
 
   // Shows a page of pcMain from code; only the user's pick runs pcMainChange.
   void ShowPage(int Index);
