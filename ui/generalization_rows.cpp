@@ -118,7 +118,11 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
   for (TNode* Node : As<TListNode>(holder)->Items) {
     const auto& g = *As<TGeneralization>(Node);
     if (GeneralizationShown(g, View)) {
-      if (RefreshDue(state, Work.Clock)) Work.Showing();
+      if (RefreshDue(state, Work.Clock)) {
+        Work.Showing();
+        // A stop can only arrive while Showing handles input.
+        if (state.StopFlag) break;
+      }
       if (++state.ProgressDone > 140) ++state.ProgressDone;
       TKorvexRow row{std::to_string(running), g.Text, ConditionCell(g, View.OwnConditionsHidden),
                      g.DabNumber > 0 ? std::to_string(g.DabNumber) : std::string(),
@@ -234,5 +238,6 @@ TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
     Work.AddRow({"0", kTextStoppedWhileSearchingModels, "", "0", false, true, 1, 1, 1});
   else
     ShowGeneralizations(Results, View, Work, fill);
+  if (Work.State.StopFlag) Work.AddRow({"", kTextStoppedByUser, "", "", false, false, 0, 0, 0});
   return fill;
 }

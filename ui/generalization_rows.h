@@ -52,7 +52,8 @@ struct TKorvexFill {
   std::array<std::string, 4> Headers;
 };
 
-// Every row of the grid for the view.
+// Every row of the grid for the view. Reads StopFlag, which the caller
+// cleared: a stop ends the listing with a row "STOPPED BY USER".
 TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
                            TKorvexWork& Work);
 

@@ -31,6 +31,7 @@ class Tfrmmethode;
 class Tfrmwachten;
 struct ExportControls;
 struct ResultLists;
+struct TListingWork;
 
 class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
   Q_OBJECT
@@ -174,6 +175,9 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The listing work that adds rows to the Dab grid, with the display's clock,
+  // progress and messages.
+  TListingWork DabGridListing();
   void BuildTitle();
   void BuildContent();
   void BuildBottom();
