@@ -19,8 +19,10 @@ void KeepLower(std::int64_t& Count, std::int64_t Old) {
   if (Count > Old) Count = Old;
 }
 
-// At level 1 without Reliability, U is rebuilt from the calculation's Dabs
-// and the reliable models are re-marked.
+// Where no Reliability step of this pass built U (Reliability unchecked),
+// the step builds U from the calculation's Dabs itself and re-marks the
+// reliable models before it looks for the minimal ones: left empty, U would
+// make the step keep the normal models instead.
 void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
@@ -62,7 +64,7 @@ void CalculateMinimalAbnormalityStepHILMinus(CalculationRun& Run) {
   MAStepHolders h;
   if (!BeginMinimalAbnormalityStepHIL(Run, h)) return;
   if (Run.Stopped()) AddStoppedDab(h.Dabs->Items, *Run.Results.Markers.MarkerStopped);
-  if (s.ActiveLevel == 1 && !o.cbreliability) MinimalAbnormalityUnreliableSet(Run);
+  if (!w.UnreliableFromReliability) MinimalAbnormalityUnreliableSet(Run);
   Run.ShowStep(17);
   if (o.cbstructuur) Run.ShowStep(105);
   TNodeList& models = w.MALevelModelsCursor->Items;

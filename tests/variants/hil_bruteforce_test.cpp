@@ -323,14 +323,37 @@ struct Checker {
     return M.Between || (M.First && Y == 1) || (M.IL && X == L && Y == L);
   }
   bool LevelCalculated(int Y) const { return StepCalculated(W.LevelCount, Y); }
-  // Whether U has been rebuilt in pass X by step Y.
-  bool Rebuilt(int X, int Y) const {
-    for (int y = 1; y <= Y; ++y) {
-      if (!StepCalculated(X, y)) continue;
-      if (M.Rel && (y == 1 || !M.First)) return true;
-      if (M.MA && !M.Rel && y == 1 && (Minus() || UseDabs())) return true;
-    }
+  // Whether a Reliability step of pass X has built U by step Y: at level 1,
+  // or at every level without the first-level option.
+  bool ReliabilityBuiltU(int X, int Y) const {
+    if (!M.Rel) return false;
+    for (int y = 1; y <= Y; ++y)
+      if (StepCalculated(X, y) && (y == 1 || !M.First)) return true;
     return false;
+  }
+  // Where none did, the Minimal Abnormality step builds U itself (HIL: only
+  // when it works with Dabs) and selects the reliable models first.
+  bool MinimalAbnormalityBuildsU(int X, int Y) const {
+    return !ReliabilityBuiltU(X, Y) && (Minus() || UseDabs());
+  }
+
+  // The reliable selection at bound X; the number of models it keeps.
+  std::int64_t SelectReliable(LevelModels& Lm, int X, Mask U, bool First) const {
+    std::int64_t kept = 0;
+    for (std::size_t i = 0; i < W.Models.size(); ++i) {
+      bool reliable;
+      if (Minus()) {
+        // Re-marked: unreliable for an abnormality of level X outside U;
+        // with an empty U after a level's first step, for any up to X.
+        reliable = (U == 0 && !First) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
+      } else {
+        if (!Lm.Selected[i]) continue;
+        reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
+      }
+      Lm.Selected[i] = reliable;
+      kept += reliable ? 1 : 0;
+    }
+    return kept;
   }
 
   // N counts as a proper subset of M in the minimal-model phase at bound X.
@@ -450,45 +473,20 @@ struct Checker {
       const bool first = X == Y;
       const std::string at = Where + " level " + std::to_string(Y) + " step " + std::to_string(s);
       const Mask UX = UnreliableAt(W, Dabs, X, M.FullDabs);
-      const Mask U = Rebuilt(X, Y) ? UX : 0;
+      const bool maBuildsU = MinimalAbnormalityBuildsU(X, Y);
+      const Mask relU = ReliabilityBuiltU(X, Y) ? UX : 0;
 
       if (M.Rel) {
-        std::int64_t kept = 0;
-        for (std::size_t i = 0; i < W.Models.size(); ++i) {
-          bool reliable;
-          if (Minus()) {
-            // Re-marked: unreliable for an abnormality of level X outside U;
-            // with an empty U after a level's first step, for any up to X.
-            reliable = (U == 0 && !first) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
-          } else {
-            if (!rel.Selected[i]) continue;
-            reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
-          }
-          rel.Selected[i] = reliable;
-          kept += reliable ? 1 : 0;
-        }
+        const std::int64_t kept = SelectReliable(rel, X, relU, first);
         relN = Minus() ? std::min(relN, kept) : kept;
         rel.Partition();
         Decide(W, relG, X, s, rel.Chosen(W), Minus(),
-               [&](const Gen& G) { return DabNumber(DabOrder, U, G); });
+               [&](const Gen& G) { return DabNumber(DabOrder, relU, G); });
       }
       if (!M.MA) continue;
 
-      if (Y == 1 && !M.Rel && (Minus() || UseDabs())) {
-        std::int64_t kept = 0;
-        for (std::size_t i = 0; i < W.Models.size(); ++i) {
-          bool reliable;
-          if (Minus()) {
-            reliable = (U == 0 && !first) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
-          } else {
-            if (!ma.Selected[i]) continue;
-            reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
-          }
-          ma.Selected[i] = reliable;
-          kept += reliable ? 1 : 0;
-        }
-        maN = kept;
-      }
+      const Mask U = ReliabilityBuiltU(X, Y) || maBuildsU ? UX : 0;
+      if (maBuildsU) maN = SelectReliable(ma, X, U, first);
       std::vector<Mask> sets;
       std::int64_t dropped = 0;
       const bool normal = Minus() ? U == 0 : (U == 0 && M.MAD && M.MADVisible);

@@ -228,18 +228,49 @@ TEST(HilLevelLoop, WhereTheUnreliableSetIsRebuilt) {
   }
 }
 
-// Only Minimal Abnormality and only IL over several levels: U is never
-// rebuilt, so the HIL- step keeps the normal models and makes no sets.
-TEST(HilLevelLoop, HilMinusWithOnlyILAndMinimalAbnormalityKeepsTheNormalModels) {
-  Method m;
-  m.First = m.Between = false;
-  m.Rel = false;
-  auto calc = CalculatedAs(HilBuild::HilMinus, MixedData(), m);
-  EXPECT_EQ(calc->View.CountOf(170), 0);
-  EXPECT_EQ(calc->View.CountOf(171), 0);
-  const TListNode* top = Nodes<TListNode>(calc->Results.MASetLists).back();
-  ASSERT_EQ(CountNodes(top->Items), 1);
-  EXPECT_TRUE(As<TListNode>(top->Items.First())->Items.Empty());
+// Where no Reliability step of the pass built U, the Minimal Abnormality
+// step builds it itself (code 170) at every step it calculates.
+TEST(HilLevelLoop, WhereTheMinimalAbnormalityStepBuildsTheUnreliableSet) {
+  const struct {
+    const char* Name;
+    bool First, Between, IL, Rel;
+    std::int64_t Builds;
+  } cases[] = {
+      {"all levels", true, true, true, false, 6},
+      {"between and IL without the first level", false, true, true, false, 6},
+      {"IL only", false, false, true, false, 1},
+      {"first level and IL", true, false, true, false, 4},
+      {"all levels with Reliability", true, true, true, true, 0},
+      {"IL only with Reliability", false, false, true, true, 0},
+  };
+  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
+    for (const auto& c : cases) {
+      Method m;
+      m.First = c.First;
+      m.Between = c.Between;
+      m.IL = c.IL;
+      m.Rel = c.Rel;
+      auto calc = CalculatedAs(b, ThreePredicateData(), m);
+      EXPECT_EQ(calc->View.CountOf(170), c.Builds) << NameOf(b) << " " << c.Name;
+    }
+  }
+}
+
+// Only Minimal Abnormality and only IL over several levels: the one
+// calculated step builds U, so it looks for the minimal models and makes
+// choice sets rather than keeping the normal models.
+TEST(HilLevelLoop, OnlyILAndMinimalAbnormalityMakeChoiceSets) {
+  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
+    Method m;
+    m.First = m.Between = false;
+    m.Rel = false;
+    auto calc = CalculatedAs(b, MixedData(), m);
+    EXPECT_EQ(calc->View.CountOf(170), 1) << NameOf(b);
+    EXPECT_EQ(calc->View.CountOf(171), 1) << NameOf(b);
+    const TListNode* top = Nodes<TListNode>(calc->Results.MASetLists).back();
+    ASSERT_EQ(CountNodes(top->Items), 1);
+    EXPECT_FALSE(As<TListNode>(top->Items.First())->Items.Empty()) << NameOf(b);
+  }
 }
 
 // The overall bar: 30 and 35 before the search, at most 445 during it, and
