@@ -30,6 +30,15 @@ void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound) {
   }
 }
 
+std::int64_t SelectedModelCount(const TNodeList& Models) {
+  std::int64_t n = 0;
+  for (TNode* r : Models) {
+    const auto* m = As<TModelRecord>(r);
+    if (m->Flag != 0 && m->Selected != 0) n += 1;
+  }
+  return n;
+}
+
 namespace {
 
 // The first entry of M's list of level >= Bound (unsigned), or null.

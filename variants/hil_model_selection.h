@@ -23,6 +23,10 @@ void CollectUnreliableAbnormalitiesHIL(CalculationContext& Ctx, const TNodeList&
 // level <= Bound (the leading entries of its list).
 void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound);
 
+// The number of model records of Models that take part in a step (Flag and
+// Selected set).
+std::int64_t SelectedModelCount(const TNodeList& Models);
+
 // Minimal Abnormality without Dabs: among the selected models keeps those
 // without an abnormality of level <= X (full Dabs) or of level X (otherwise).
 void SelectNormalModelsHIL(CalculationContext& Ctx, TNodeList& Models, std::int64_t& ModelCount);

@@ -305,6 +305,8 @@ struct LevelModels {
   void Partition() {
     std::stable_partition(Order.begin(), Order.end(), [&](std::size_t i) { return Selected[i]; });
   }
+  // The level's model count of the strategy: the models still selected.
+  std::int64_t Count() const { return std::count(Selected.begin(), Selected.end(), true); }
 };
 
 struct Checker {
@@ -337,9 +339,8 @@ struct Checker {
     return !ReliabilityBuiltU(X, Y) && (Minus() || UseDabs());
   }
 
-  // The reliable selection at bound X; the number of models it keeps.
-  std::int64_t SelectReliable(LevelModels& Lm, int X, Mask U, bool First) const {
-    std::int64_t kept = 0;
+  // The reliable selection at bound X.
+  void SelectReliable(LevelModels& Lm, int X, Mask U, bool First) const {
     for (std::size_t i = 0; i < W.Models.size(); ++i) {
       bool reliable;
       if (Minus()) {
@@ -351,9 +352,7 @@ struct Checker {
         reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
       }
       Lm.Selected[i] = reliable;
-      kept += reliable ? 1 : 0;
     }
-    return kept;
   }
 
   // N counts as a proper subset of M in the minimal-model phase at bound X.
@@ -380,8 +379,7 @@ struct Checker {
     return (extra & afterLast) != 0;
   }
 
-  void MinimalModels(LevelModels& Lm, int X, Mask U, std::vector<Mask>& Sets,
-                     std::int64_t& Dropped) const {
+  void MinimalModels(LevelModels& Lm, int X, Mask U, std::vector<Mask>& Sets) const {
     for (std::size_t i : Lm.Order) {
       if (!Lm.Selected[i]) continue;
       bool below = false;
@@ -389,7 +387,6 @@ struct Checker {
         if (j != i && Lm.Selected[j] && Below(Abn[j], Abn[i], X, U)) below = true;
       if (below) {
         Lm.Selected[i] = false;
-        ++Dropped;
         continue;
       }
       const Mask part = W.UpTo(Abn[i], X);
@@ -458,9 +455,9 @@ struct Checker {
       return;
     }
     const int steps = L - Y + 1;
-    const std::int64_t all = static_cast<std::int64_t>(W.Models.size());
     std::vector<Gen> relG = GensOf(relGens), maG = GensOf(maGens);
     LevelModels rel(W.Models.size()), ma(W.Models.size());
+    const std::int64_t all = static_cast<std::int64_t>(W.Models.size());
     std::int64_t relN = all, maN = all;
     const auto maSetSteps = Nodes<TListNode>(maSets->Items);
     const auto maSetCountSteps = Nodes<TCountNode>(maSetCounts->Items);
@@ -477,8 +474,8 @@ struct Checker {
       const Mask relU = ReliabilityBuiltU(X, Y) ? UX : 0;
 
       if (M.Rel) {
-        const std::int64_t kept = SelectReliable(rel, X, relU, first);
-        relN = Minus() ? std::min(relN, kept) : kept;
+        SelectReliable(rel, X, relU, first);
+        relN = rel.Count();
         rel.Partition();
         Decide(W, relG, X, s, rel.Chosen(W), Minus(),
                [&](const Gen& G) { return DabNumber(DabOrder, relU, G); });
@@ -486,21 +483,19 @@ struct Checker {
       if (!M.MA) continue;
 
       const Mask U = ReliabilityBuiltU(X, Y) || maBuildsU ? UX : 0;
-      if (maBuildsU) maN = SelectReliable(ma, X, U, first);
+      if (maBuildsU) SelectReliable(ma, X, U, first);
       std::vector<Mask> sets;
-      std::int64_t dropped = 0;
       const bool normal = Minus() ? U == 0 : (U == 0 && M.MAD && M.MADVisible);
       if (normal) {
         for (std::size_t i = 0; i < W.Models.size(); ++i) {
           if (!Minus() && !ma.Selected[i]) continue;
           const Mask bad = Minus() || !M.FullDabs ? W.OfLevel(Abn[i], X) : W.UpTo(Abn[i], X);
           ma.Selected[i] = bad == 0;
-          dropped += bad ? 1 : 0;
         }
       } else {
-        MinimalModels(ma, X, U, sets, dropped);
+        MinimalModels(ma, X, U, sets);
       }
-      maN = Minus() ? std::min(maN, all - dropped) : maN - dropped;
+      maN = ma.Count();
       ma.Partition();
 
       std::vector<Mask> gotSets;
