@@ -42,7 +42,7 @@ void FindMinimalAbnormalModelsHIL(CalculationContext& Ctx, TNodeList& Models,
 // a proper subset of M when N has no entry left within Bound and M had one
 // more. StartAtBoundLevel: M's cursor starts at its first entry of level >=
 // Bound. Unreliable (when given): an entry of M that N lacks and that lies in
-// it is passed over without counting as extra.
+// it does not count as one more, wherever the walk meets it.
 struct LevelWalkRule {
   bool StartAtBoundLevel = false;
   const std::unordered_set<const TNode*>* Unreliable = nullptr;

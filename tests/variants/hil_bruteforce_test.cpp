@@ -367,16 +367,10 @@ struct Checker {
       const Mask n = W.OfLevel(N, X), m = W.OfLevel(Mm, X);
       return (n & ~m) == 0 && n != m;
     }
-    // Full Dabs: an abnormality of M that N lacks counts unless it is
-    // unreliable; when N has nothing above X its walk ends at its last
-    // entry, and every abnormality of M after that one counts.
+    // Full Dabs: N's part lies within M's, and M has an abnormality that N
+    // lacks and U does not hold.
     const Mask n = W.UpTo(N, X), m = W.UpTo(Mm, X);
-    if (n & ~m) return false;
-    const Mask extra = m & ~n;
-    if (extra & ~U) return true;
-    if (N != n) return false;
-    const Mask afterLast = n ? ~((Mask{2} << (63 - std::countl_zero(n))) - 1) : ~Mask{0};
-    return (extra & afterLast) != 0;
+    return (n & ~m) == 0 && (m & ~n & ~U) != 0;
   }
 
   void MinimalModels(LevelModels& Lm, int X, Mask U, std::vector<Mask>& Sets) const {
