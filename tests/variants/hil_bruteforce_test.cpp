@@ -605,4 +605,122 @@ TEST(HilWholeCalculation, AgreesWithTheDefinitionsOnRandomData) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Cases that the literal rules got wrong, as qvcalc runs them: the method in
+// settings-file order (cbxil1, cbAllexil, cbIL, cbminimalabnormality,
+// cbreliability, five display options, cbfulldab, cbmad, ...), cbmad shown
+// exactly when cbfulldab is checked unless said otherwise.
+
+Method MethodOf(const char* Digits, bool MadHidden = false) {
+  auto on = [&](int I) { return Digits[I] == '1'; };
+  Method m;
+  m.First = on(0);
+  m.Between = on(1);
+  m.IL = on(2);
+  m.MA = on(3);
+  m.Rel = on(4);
+  m.FullDabs = on(9);
+  m.MAD = on(10);
+  m.MADVisible = m.FullDabs && !MadHidden;
+  return m;
+}
+
+// "~Pa" or "(Qc|Pa)": one literal or a disjunction of literals.
+Clause ClauseOf(const std::string& Readable) {
+  Clause c;
+  for (std::size_t k = 0; k < Readable.size(); ++k) {
+    if (Readable[k] < 'P' || Readable[k] > 'U') continue;
+    c.push_back({Readable[k], Readable[k + 1], k > 0 && Readable[k - 1] == '~'});
+  }
+  return c;
+}
+
+bool HasLineStarting(const std::string& Report, const std::string& Start) {
+  return Report.find("\n" + Start) != std::string::npos || Report.rfind(Start, 0) == 0;
+}
+
+struct LiteralRuleCase {
+  const char* Name;
+  HilBuild B;
+  std::vector<const char*> Data;  // as typed (qvcalc --ascii)
+  // The same models as clauses, for the checker (a universal spelt out per
+  // constant); empty: Data itself.
+  std::vector<const char*> Clauses;
+  Method M;
+  std::vector<const char*> Lines;  // report lines (starts) that must be there
+};
+
+TEST(HilWholeCalculation, CasesTheLiteralRulesGotWrong) {
+  const LiteralRuleCase cases[] = {
+      // Only IL: no Reliability step builds U, so the Minimal Abnormality
+      // step builds it; before, it kept the normal models (none) and derived
+      // every generalisation, (@x)Px among them.
+      {"HIL- only IL and Minimal Abnormality",
+       HilBuild::HilMinus,
+       {"Pb", "~Pa", "Qa"},
+       {},
+       MethodOf("0011011111010"),
+       {"ma level 2 models 2", "ma level 2 step 1 setcount 2",
+        "ma level 2 step 1 set 1 !Px,!(Px|~Qx),!(~Px|~Qx)",
+        "ma level 2 step 1 set 2 !Px,!Qx,!(Px|~Qx),!(~Px|Qx)",
+        "ma level 2 gen 1 derivable 0 frompart 0 dabnumber 1 step 1 depth 1 level 1 text (@x)Px "}},
+      // The model with !Px, which no minimal Dab's highest level holds, is
+      // unreliable; before, it was kept with a choice set of its own.
+      {"HIL only IL and Minimal Abnormality, cbmad hidden",
+       HilBuild::Hil,
+       {"Qa", "Pb", "~Qb"},
+       {},
+       MethodOf("0011011110010", true),
+       {"ma level 2 models 1", "ma level 2 step 1 setcount 1",
+        "ma level 2 step 1 set 1 !Qx,!(Qx|~Px),!(~Qx|~Px)",
+        "ma level 2 gen 3 derivable 1 frompart 0 dabnumber 0 step 1 depth 1 level 1 text (@x)Px "}},
+      // The counts are the models selected after the last step of level 1:
+      // before, 6 for both strategies.
+      {"HIL- counts, first level",
+       HilBuild::HilMinus,
+       {"~Pb", "Ra", "(@x)(Rx>Px)", "(Qc|Pa)"},
+       {"~Pb", "Ra", "(~Rb|Pb)", "(~Ra|Pa)", "(~Rc|Pc)", "(Qc|Pa)"},
+       MethodOf("1001111111010"),
+       {"rel level 1 models 16", "ma level 1 models 4"}},
+      // Before, 1: the count of the first step kept against the second's 2.
+      {"HIL- counts, Reliability",
+       HilBuild::HilMinus,
+       {"Rb", "~Ra", "Qb"},
+       {},
+       MethodOf("1010111111010"),
+       {"rel level 1 models 2", "rel level 2 models 2"}},
+      // Every part keeps its model: what one part has more than another is
+      // unreliable, also where it follows the other's last abnormality.
+      // Before, 7 models and 6 sets.
+      {"HIL- full Dabs, an unreliable extra at the end",
+       HilBuild::HilMinus,
+       {"~Pc", "Qb", "Pa"},
+       {},
+       MethodOf("0011111111110"),
+       {"ma level 2 models 8", "ma level 2 step 1 setcount 7"}},
+  };
+  for (const LiteralRuleCase& c : cases) {
+    const std::vector<const char*>& clauses = c.Clauses.empty() ? c.Data : c.Clauses;
+    std::vector<std::string> typed, lines;
+    std::vector<Clause> data;
+    for (const char* l : c.Data) typed.push_back(BytesFromReadable(l));
+    for (const char* l : clauses) {
+      data.push_back(ClauseOf(l));
+      lines.push_back(ClauseText(data.back()));
+    }
+    for (const auto* run : {&typed, &lines}) {
+      auto calc = CalculatedAs(c.B, *run, c.M);
+      ASSERT_TRUE(calc) << c.Name;
+      const std::string report = HilReport(*calc);
+      for (const char* want : c.Lines)
+        EXPECT_TRUE(HasLineStarting(report, want)) << c.Name << ": no line " << want << "\n"
+                                                   << report;
+    }
+    auto calc = CalculatedAs(c.B, lines, c.M);
+    const World world = MakeWorld(data, calc->Results);
+    Checker checker{c.B, world, c.M, calc->Results, std::string(c.Name), {}};
+    checker.Run();
+  }
+}
+
 }  // namespace
