@@ -418,23 +418,32 @@ void MinimalModelSearch::DroppedModelLinksPhase() {
     bool Reachable;
   };
   std::vector<SetBits> sets;
-  for (TNode* s : sets_) {
-    auto* set = As<TChoiceSet>(s);
-    if (IsPlaceholderSet(set)) continue;
-    SetBits sb{set, std::vector<std::uint64_t>(words_, 0), true};
-    for (TNode* r : set->Members) {
-      const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
-      if (id == AbnormalityIds::kNone) sb.Reachable = false;
-      else SetBit(sb.Bits.data(), id);
+  auto makeSets = [&] {
+    for (TNode* s : sets_) {
+      auto* set = As<TChoiceSet>(s);
+      if (IsPlaceholderSet(set)) continue;
+      SetBits sb{set, std::vector<std::uint64_t>(words_, 0), true};
+      for (TNode* r : set->Members) {
+        const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
+        if (id == AbnormalityIds::kNone) sb.Reachable = false;
+        else SetBit(sb.Bits.data(), id);
+      }
+      sets.push_back(std::move(sb));
     }
-    sets.push_back(std::move(sb));
-  }
+  };
+  // Made at the first dropped model: where every model stays minimal (many
+  // sets, no links to add) they would cost more than the whole phase.
+  bool setsMade = false;
   for (TNode* n : models_) {
     if (st_.StopFlag) break;
     auto* m = As<TModelRecord>(n);
     if (m->Flag == 0) continue;
     ShowWhenClockMoved(ctx_, 351);
     if (m->Selected != 0) continue;
+    if (!setsMade) {
+      makeSets();
+      setsMade = true;
+    }
     MarkBits(m->Abn->Items, scratch_.data(), true);
     for (const SetBits& sb : sets)
       if (sb.Reachable && BitsSubset(sb.Bits.data(), scratch_.data(), words_))
