@@ -105,49 +105,49 @@ BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::k
 // Bound 4 finds 1.6 million Dabs (about 100 s); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
-void BM_FindMinimalAbnormalModels(benchmark::State& S) {
-  Bench b(static_cast<std::int32_t>(S.range(0)));
-  TNodeList sets, u;
+// Runs one minimal-model phase on freshly selected models at every
+// iteration: Phase(Sets, ModelCount, SetCount).
+template <class Phase>
+void MeasureMinimalModels(benchmark::State& S, Bench& B, Phase&& Run) {
+  TNodeList sets;
   std::int64_t setCount = 0, kept = 0;
   for (auto _ : S) {
     S.PauseTiming();
-    b.Reselect();
+    B.Reselect();
     sets.Clear();
     S.ResumeTiming();
-    std::int64_t modelCount = b.ModelCount;
-    FindMinimalAbnormalModels(b.Ctx, b.Models, sets, u, modelCount, false, setCount);
+    std::int64_t modelCount = B.ModelCount;
+    Run(sets, modelCount, setCount);
     kept = modelCount;
   }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
+  S.counters["models"] = static_cast<double>(B.ModelCount);
   S.counters["minimal"] = static_cast<double>(kept);
   S.counters["sets"] = static_cast<double>(setCount);
+}
+
+void BM_FindMinimalAbnormalModels(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  TNodeList u;
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModels(b.Ctx, b.Models, Sets, u, Count, false, SetCount);
+  });
 }
 BENCHMARK(BM_FindMinimalAbnormalModels)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 // The HIL- build's minimal-model phase, with or without full Dabs (second
-// argument): every level's abnormalities in the models' lists, U from the
-// Dabs up to the bound.
+// argument): U from the Dabs up to the bound.
 void BM_FindMinimalAbnormalModelsHILMinus(benchmark::State& S) {
   Bench b(static_cast<std::int32_t>(S.range(0)));
   const bool fullDabs = S.range(1) != 0;
-  TNodeList dabs, u, sets;
-  std::int64_t dabCount = 0, setCount = 0, kept = 0;
+  TNodeList dabs, u;
+  std::int64_t dabCount = 0;
   SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, dabCount,
                      TNumberNode(b.ModelCount), b.ModelCount);
   CollectUnreliableAbnormalities(b.Ctx, dabs, u, fullDabs, b.State.LevelBound);
   SortRefsByNumber(u);
-  for (auto _ : S) {
-    S.PauseTiming();
-    b.Reselect();
-    sets.Clear();
-    S.ResumeTiming();
-    std::int64_t modelCount = b.ModelCount;
-    FindMinimalAbnormalModelsHILMinus(b.Ctx, b.Models, sets, u, modelCount, fullDabs, setCount);
-    kept = modelCount;
-  }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
-  S.counters["minimal"] = static_cast<double>(kept);
-  S.counters["sets"] = static_cast<double>(setCount);
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModelsHILMinus(b.Ctx, b.Models, Sets, u, Count, fullDabs, SetCount);
+  });
 }
 BENCHMARK(BM_FindMinimalAbnormalModelsHILMinus)
     ->ArgsProduct({{1, 2, 3}, {0, 1}})

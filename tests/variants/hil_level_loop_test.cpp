@@ -203,45 +203,24 @@ TEST(HilLevelLoop, OutOfMemoryAtEveryFaultPointEndsInOrder) {
   }
 }
 
-// Code 130 marks a rebuild of U: at level 1 of every bound with the
-// first-level option, at every calculated step without it.
-TEST(HilLevelLoop, WhereTheUnreliableSetIsRebuilt) {
-  const struct {
-    const char* Name;
-    bool First, Between, IL;
-    std::int64_t Rebuilds;
-  } cases[] = {
-      {"all levels", true, true, true, 3},
-      {"between and IL without the first level", false, true, true, 6},
-      {"IL only", false, false, true, 1},
-      {"first level and IL", true, false, true, 3},
-  };
-  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
-    for (const auto& c : cases) {
-      Method m;
-      m.First = c.First;
-      m.Between = c.Between;
-      m.IL = c.IL;
-      auto calc = CalculatedAs(b, ThreePredicateData(), m);
-      EXPECT_EQ(calc->View.CountOf(130), c.Rebuilds) << NameOf(b) << " " << c.Name;
-    }
-  }
-}
-
-// Where no Reliability step of the pass built U, the Minimal Abnormality
-// step builds it itself (code 170) at every step it calculates.
-TEST(HilLevelLoop, WhereTheMinimalAbnormalityStepBuildsTheUnreliableSet) {
+// Code 130 marks a rebuild of U by the Reliability step: at level 1 of
+// every bound with the first-level option, at every calculated step without
+// it. Code 170 marks the Minimal Abnormality step building U itself, at
+// every step it calculates when no Reliability step of the pass built U.
+TEST(HilLevelLoop, WhereTheUnreliableSetIsBuilt) {
   const struct {
     const char* Name;
     bool First, Between, IL, Rel;
-    std::int64_t Builds;
+    std::int64_t ByReliability, ByMinimalAbnormality;
   } cases[] = {
-      {"all levels", true, true, true, false, 6},
-      {"between and IL without the first level", false, true, true, false, 6},
-      {"IL only", false, false, true, false, 1},
-      {"first level and IL", true, false, true, false, 4},
-      {"all levels with Reliability", true, true, true, true, 0},
-      {"IL only with Reliability", false, false, true, true, 0},
+      {"all levels", true, true, true, true, 3, 0},
+      {"between and IL without the first level", false, true, true, true, 6, 0},
+      {"IL only", false, false, true, true, 1, 0},
+      {"first level and IL", true, false, true, true, 3, 0},
+      {"all levels, no Reliability", true, true, true, false, 0, 6},
+      {"between and IL without the first level, no Reliability", false, true, true, false, 0, 6},
+      {"IL only, no Reliability", false, false, true, false, 0, 1},
+      {"first level and IL, no Reliability", true, false, true, false, 0, 4},
   };
   for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
     for (const auto& c : cases) {
@@ -251,7 +230,8 @@ TEST(HilLevelLoop, WhereTheMinimalAbnormalityStepBuildsTheUnreliableSet) {
       m.IL = c.IL;
       m.Rel = c.Rel;
       auto calc = CalculatedAs(b, ThreePredicateData(), m);
-      EXPECT_EQ(calc->View.CountOf(170), c.Builds) << NameOf(b) << " " << c.Name;
+      EXPECT_EQ(calc->View.CountOf(130), c.ByReliability) << NameOf(b) << " " << c.Name;
+      EXPECT_EQ(calc->View.CountOf(170), c.ByMinimalAbnormality) << NameOf(b) << " " << c.Name;
     }
   }
 }
