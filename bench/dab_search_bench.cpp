@@ -1,9 +1,10 @@
-// The Dab search, the minimal-model phase and the reliable selection on the
-// models of a small data set: four predicates over four constants with the
-// facts Pa, ~Pb, Qc and ~Qd (4096 models, 76 abnormalities), abnormalities up
-// to the level bound given as the argument. And one Dab search on the models
-// of the calculation benchmark's object data of five predicates over three
-// constants (32 models, 237 abnormalities) at bound 5.
+// The Dab search, the minimal-model phases (of the shared and the HIL-
+// builds) and the reliable selection on the models of a small data set: four
+// predicates over four constants with the facts Pa, ~Pb, Qc and ~Qd (4096
+// models, 76 abnormalities), abnormalities up to the level bound given as the
+// argument. And one Dab search on the models of the object data of
+// object_data.h, five predicates over three constants (32 models, 237
+// abnormalities), at bound 5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 
 #include "candidates.h"
 #include "dab_search.h"
+#include "hilm_model_selection.h"
 #include "headless_services.h"
 #include "list_algorithms.h"
 #include "model_selection.h"
 #include "model_truth_lists.h"
+#include "object_data.h"
 
 namespace {
 
@@ -130,14 +133,13 @@ BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::k
 // Bound 4 finds 1.6 million Dabs (some seconds); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
-// The object data of the calculation benchmark, five predicates over three
-// constants: object j asserts predicate i when (i + j) mod 3 is 0 and denies
-// it when 1. Its 32 models give 12 793 minimal Dabs at bound 5.
+// The facts of the object data (object_data.h). Five predicates over three
+// constants give 32 models and 12 793 minimal Dabs at bound 5.
 std::vector<Fact> ObjectFacts(int Predicates, int Constants) {
   std::vector<Fact> facts;
   for (int j = 0; j < Constants; ++j)
     for (int i = 0; i < Predicates; ++i)
-      if ((i + j) % 3 != 2) facts.push_back(Fact{i, j, (i + j) % 3 == 0});
+      if (ObjectFact(i, j) != kOpen) facts.push_back(Fact{i, j, ObjectFact(i, j) == kAsserted});
   return facts;
 }
 
@@ -148,24 +150,53 @@ void BM_SearchDabsObjectData5x3(benchmark::State& S) {
 }
 BENCHMARK(BM_SearchDabsObjectData5x3)->ArgName("bound")->Arg(5)->Unit(benchmark::kMillisecond);
 
-void BM_FindMinimalAbnormalModels(benchmark::State& S) {
-  Bench b(static_cast<std::int32_t>(S.range(0)));
-  TNodeList sets, u;
+// Runs one minimal-model phase on freshly selected models at every
+// iteration: Phase(Sets, ModelCount, SetCount).
+template <class Phase>
+void MeasureMinimalModels(benchmark::State& S, Bench& B, Phase&& Run) {
+  TNodeList sets;
   std::int64_t setCount = 0, kept = 0;
   for (auto _ : S) {
     S.PauseTiming();
-    b.Reselect();
+    B.Reselect();
     sets.Clear();
     S.ResumeTiming();
-    std::int64_t modelCount = b.ModelCount;
-    FindMinimalAbnormalModels(b.Ctx, b.Models, sets, u, modelCount, false, setCount);
+    std::int64_t modelCount = B.ModelCount;
+    Run(sets, modelCount, setCount);
     kept = modelCount;
   }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
+  S.counters["models"] = static_cast<double>(B.ModelCount);
   S.counters["minimal"] = static_cast<double>(kept);
   S.counters["sets"] = static_cast<double>(setCount);
 }
+
+void BM_FindMinimalAbnormalModels(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  TNodeList u;
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModels(b.Ctx, b.Models, Sets, u, Count, false, SetCount);
+  });
+}
 BENCHMARK(BM_FindMinimalAbnormalModels)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// The HIL- build's minimal-model phase, with or without full Dabs (second
+// argument): U from the Dabs up to the bound.
+void BM_FindMinimalAbnormalModelsHILMinus(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  const bool fullDabs = S.range(1) != 0;
+  TNodeList dabs, u;
+  std::int64_t dabCount = 0;
+  SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, dabCount,
+                     TNumberNode(b.ModelCount), b.ModelCount);
+  CollectUnreliableAbnormalities(b.Ctx, dabs, u, fullDabs, b.State.LevelBound);
+  SortRefsByNumber(u);
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModelsHILMinus(b.Ctx, b.Models, Sets, u, Count, fullDabs, SetCount);
+  });
+}
+BENCHMARK(BM_FindMinimalAbnormalModelsHILMinus)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReliableSelection(benchmark::State& S) {
   Bench b(static_cast<std::int32_t>(S.range(0)));

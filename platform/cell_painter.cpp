@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "string_grid.h"
@@ -18,10 +20,29 @@ TCellMarker CellMarker(unsigned char first) {
   }
 }
 
+QFont TFormulaGlyph::Font() const { return logic ? LogicFont(pointSize) : TextFont(pointSize); }
+
+TFormulaGlyph FormulaGlyph(std::string_view text, std::size_t i) {
+  if (i < text.size() && IsLogicSign(static_cast<unsigned char>(text[i]))) return {true, 12, 1};
+  if (IsIndexDigit(text, i)) return {false, 8, 10};
+  return {};
+}
+
 TFormulaCellPainter::TFormulaCellPainter(WidthEntry widthEntry, QObject* parent)
     : QStyledItemDelegate(parent), widthEntry_(std::move(widthEntry)) {}
 
 namespace {
+
+// Text starts this far into a cell; a column sized to its header cells keeps
+// a little room after their text.
+constexpr int kTextIndent = 2;
+constexpr int kHeaderMargin = 3;
+
+QFont HeaderFont() {
+  QFont bold = TextFont(11);
+  bold.setBold(true);
+  return bold;
+}
 
 int DrawPiece(QPainter* p, const QRect& cell, int x, int y, const QFont& font, const QString& s) {
   p->setFont(font);
@@ -54,12 +75,11 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
   p->fillRect(rect, brush);
   p->setPen(Qt::black);
-  int x = 2;
+  int x = kTextIndent;
 
   if (row == 0 || col == 0) {
     p->fillRect(rect, QApplication::palette().color(QPalette::Button));
-    QFont bold = TextFont(11);
-    bold.setBold(true);
+    const QFont bold = HeaderFont();
     for (char b : text)
       x += DrawPiece(p, rect, x, 3, bold, QString(SymbolByteToChar(static_cast<unsigned char>(b))));
     p->restore();
@@ -67,21 +87,11 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
 
   if (col == 1 || col == 2) {
-    for (char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      QFont font;
-      int y;
-      if (IsLogicSign(b)) {
-        font = LogicFont(12);
-        y = 1;
-      } else if (b >= '0' && b <= '9') {
-        font = TextFont(8);
-        y = 10;
-      } else {
-        font = TextFont(11);
-        y = 3;
-      }
-      const int width = DrawPiece(p, rect, x, y, font, QString(SymbolByteToChar(b)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      const TFormulaGlyph glyph = FormulaGlyph(text, i);
+      const int width =
+          DrawPiece(p, rect, x, glyph.top, glyph.Font(), QString(SymbolByteToChar(b)));
       if (grid && width > grid->ColWidth(col)) grid->GrowColumnLater(col, width + 5);
       x += width;
     }
@@ -100,4 +110,22 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
       grid->GrowColumnLater(col, x);
     }
   }
+}
+
+int HeaderCellsExtent(const TStringGrid& Grid, int Col) {
+  // The advance of each byte, measured once: a grid may hold many thousand rows.
+  const QFontMetrics metrics(HeaderFont());
+  std::array<int, 256> advance;
+  advance.fill(-1);
+  int widest = 0;
+  for (int row = Grid.FixedRows(); row < Grid.RowCount(); ++row) {
+    int width = 0;
+    for (char c : Grid.Cell(Col, row)) {
+      const auto b = static_cast<unsigned char>(c);
+      if (advance[b] < 0) advance[b] = metrics.horizontalAdvance(QString(SymbolByteToChar(b)));
+      width += advance[b];
+    }
+    widest = std::max(widest, width);
+  }
+  return kTextIndent + widest + kHeaderMargin;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class TStringGrid;
 
@@ -17,6 +19,23 @@ struct TCellMarker {
   QColor colour = Qt::white;
 };
 TCellMarker CellMarker(unsigned char first);
+
+// How byte I of a formula cell's text is drawn: its font and how far below
+// the cell's top. Only index digits (after a letter or another index digit)
+// are small and lowered; the digits of a message in a formula column, such
+// as a Dab count or an error number, are text.
+struct TFormulaGlyph {
+  bool logic = false;  // in the logic font
+  int pointSize = 11;
+  int top = 3;
+  QFont Font() const;
+};
+TFormulaGlyph FormulaGlyph(std::string_view text, std::size_t i);
+
+// The width column Col needs to show the widest text of its rows below the
+// fixed ones when they are drawn as header cells (bold, byte by byte), as the
+// number column is.
+int HeaderCellsExtent(const TStringGrid& Grid, int Col);
 
 class TFormulaCellPainter final : public QStyledItemDelegate {
   Q_OBJECT

@@ -56,9 +56,10 @@ Tfrmdabnumber::Tfrmdabnumber(QWidget& Main, IDesktop& Desktop, TCalculationState
   dabnumber = new QLineEdit(QStringLiteral("Write Number here"), this);
   dabnumber->setObjectName(QStringLiteral("dabnumber"));
   dabnumber->setGeometry(82, 6, 120, 20);
-  btnall = Box(this, "btnall", "&All numbers smaller than this one", {8, 30, 200, 17});
-  cblevel = Box(this, "cblevel", "Search on &level (instead of number)", {8, 48, 200, 17});
-  cbsu = Box(this, "cbsu", "Only show &used dabs/sets", {8, 66, 200, 17});
+  // Qt's check boxes need 19 pixels in this font: the rows are 19 apart.
+  btnall = Box(this, "btnall", "&All numbers smaller than this one", {8, 29, 200, 19});
+  cblevel = Box(this, "cblevel", "Search on &level (instead of number)", {8, 48, 200, 19});
+  cbsu = Box(this, "cbsu", "Only show &used dabs/sets", {8, 67, 200, 19});
   Button1 = Button(this, "Button1", "&OK", {24, 92, 75, 25});
   Button2 = Button(this, "Button2", "&CANCEL", {112, 92, 75, 25});
 

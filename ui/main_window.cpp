@@ -64,6 +64,33 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
+// The bottom panel is taller than the original form's 53 pixels: a group
+// box needs its title line above its two radio buttons, and the split
+// Calculate and Method buttons need room below them.
+constexpr int kBottomHeight = 66;
+constexpr int kButtonTop = 18;
+constexpr int kRadioBoxHeight = 61;
+
+// A group box whose radio buttons its own layout places below the title.
+QGroupBox* RadioBox(QWidget* parent, const char* name, const char* title, QRect geometry) {
+  auto* box = Named(new QGroupBox(QString::fromLatin1(title), parent), name);
+  box->setGeometry(geometry);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(6, 0, 2, 0);
+  l->setSpacing(0);
+  return box;
+}
+
+QRadioButton* Radio(QGroupBox* box, const char* name, const char* caption) {
+  auto* r = Named(new QRadioButton(QString::fromLatin1(caption), box), name);
+  box->layout()->addWidget(r);
+  return r;
+}
+
+// The bars browse a handful of levels and steps: a page is one position, so
+// the thumb is one position long and shows where the bar stands.
+void ShowOnePositionPerThumb(QScrollBar& bar) { bar.setPageStep(1); }
+
 QWidget* Page(QTabWidget* tabs, const char* name, const char* caption, QWidget* content) {
   auto* page = Named(new QWidget, name);
   auto* layout = new QVBoxLayout(page);
@@ -106,6 +133,7 @@ void TfrmQV::BuildTitle() {
   pnlTitel = Panel(this, "pnlTitel");
   pnlTitel->setFixedHeight(41);
   auto* l = new QHBoxLayout(pnlTitel);
+  l->setContentsMargins(9, 0, 9, 0);
   lblTitel = Named(new QLabel(QStringLiteral("Quarvel"), pnlTitel), "lblTitel");
   QFont f(QStringLiteral("Arial"));
   f.setPixelSize(19);
@@ -172,109 +200,120 @@ void TfrmQV::BuildContent() {
 
 void TfrmQV::BuildBottom() {
   pnlBottom = Panel(this, "pnlBottom");
-  pnlBottom->setFixedHeight(53);
+  pnlBottom->setFixedHeight(kBottomHeight);
   auto* l = new QHBoxLayout(pnlBottom);
   l->setContentsMargins(0, 0, 4, 0);
 
   pnlKnoppen = Panel(pnlBottom, "pnlKnoppen");
-  pnlKnoppen->setMinimumWidth(950);
+  pnlKnoppen->setMinimumWidth(946);
   QWidget* k = pnlKnoppen;
-  btnChange = Button(k, "btnChange", "change &data", {8, 14, 80, 25});
-  Button1 = Button(k, "Button1", "c&heck data", {92, 14, 80, 25});
-  btnCalculate = Button(k, "btnCalculate", "&calculate", {176, 14, 80, 25});
-  btnmethod = Button(k, "btnmethod", "Meth&od", {176, 30, 80, 20});
+  btnChange = Button(k, "btnChange", "change &data", {8, kButtonTop, 80, 25});
+  Button1 = Button(k, "Button1", "c&heck data", {92, kButtonTop, 80, 25});
+  btnCalculate = Button(k, "btnCalculate", "&calculate", {176, kButtonTop, 80, 25});
+  btnmethod = Button(k, "btnmethod", "Meth&od", {176, kButtonTop + 16, 80, 20});
   btnmethod->hide();
-  btnsave = Button(k, "btnsave", "&Save", {260, 14, 60, 25});
-  btnclear = Button(k, "btnclear", "C&lear", {324, 14, 60, 25});
+  btnsave = Button(k, "btnsave", "&Save", {260, kButtonTop, 60, 25});
+  btnclear = Button(k, "btnclear", "C&lear", {324, kButtonTop, 60, 25});
 
   pbcheck = Named(new QProgressBar(k), "pbcheck");
-  pbcheck->setGeometry(8, 2, 376, 9);
+  pbcheck->setGeometry(8, 4, 376, 8);
   pbcheck->setRange(0, 100);
   pbcheck->setTextVisible(false);
   pbcheck->hide();
+  // The counter below the first two buttons, clear of Calculate and Method,
+  // in the window's own font.
   lblcheck = Named(new QLabel(QStringLiteral("Vooruitgang op scherm"), k), "lblcheck");
-  QFont tiny = lblcheck->font();
-  tiny.setPixelSize(8);
-  lblcheck->setFont(tiny);
-  lblcheck->setGeometry(8, 40, 376, 11);
+  lblcheck->setGeometry(8, kButtonTop + 28, 164, 14);
   lblcheck->hide();
   lblcaltime = Named(new QLabel(k), "lblcaltime");
-  lblcaltime->setGeometry(390, 18, 55, 16);
+  lblcaltime->setGeometry(390, 24, 55, 16);
 
-  Strategy = Named(new QGroupBox(QStringLiteral("Strategy"), k), "Strategy");
-  Strategy->setGeometry(450, 0, 150, 51);
-  Reliability = Named(new QRadioButton(QStringLiteral("Reliability"), Strategy), "Reliability");
-  Reliability->setGeometry(8, 14, 138, 16);
+  Strategy = RadioBox(k, "Strategy", "Strategy", {450, 1, 150, kRadioBoxHeight});
+  Reliability = Radio(Strategy, "Reliability", "Reliability");
   Reliability->setChecked(true);
-  Minimal_abnormality =
-      Named(new QRadioButton(QStringLiteral("Minimal abnormality"), Strategy), "Minimal_abnormality");
-  Minimal_abnormality->setGeometry(8, 31, 138, 16);
+  Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal abnormality");
   Strategy->hide();
   Strategy->setEnabled(false);
   Reliability->setEnabled(false);
   Minimal_abnormality->setEnabled(false);
 
   cbIL = Named(new QCheckBox(QStringLiteral("IL"), k), "cbIL");
-  cbIL->setGeometry(605, 18, 38, 17);
+  cbIL->setGeometry(605, 22, 38, 19);
   cbIL->setChecked(true);
   cbIL->setEnabled(false);
   cbIL->hide();
 
   st_niveau = Named(new QLabel(QStringLiteral("Level : 1"), k), "st_niveau");
-  st_niveau->setGeometry(645, 2, 100, 16);
+  st_niveau->setGeometry(645, 7, 100, 16);
   st_niveau->hide();
   st_niveau->setEnabled(false);
   sb_niveau = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau");
-  sb_niveau->setGeometry(645, 20, 100, 17);
+  sb_niveau->setGeometry(645, 27, 100, 17);
   sb_niveau->setRange(1, 1);
   sb_niveau->setValue(1);
   sb_niveau->setToolTip(QStringLiteral("Level of xIL"));
+  ShowOnePositionPerThumb(*sb_niveau);
   sb_niveau->hide();
 
   st_niveau_mindabma = Named(new QLabel(QStringLiteral("Step : 1"), k), "st_niveau_mindabma");
-  st_niveau_mindabma->setGeometry(750, 2, 100, 16);
+  st_niveau_mindabma->setGeometry(750, 7, 100, 16);
   st_niveau_mindabma->hide();
   sb_niveau_mindabma = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau_mindabma");
-  sb_niveau_mindabma->setGeometry(750, 20, 100, 17);
+  sb_niveau_mindabma->setGeometry(750, 27, 100, 17);
   sb_niveau_mindabma->setRange(1, 1);
   sb_niveau_mindabma->setValue(1);
   sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of xIL"));
+  ShowOnePositionPerThumb(*sb_niveau_mindabma);
   sb_niveau_mindabma->hide();
 
-  cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {750, 4, 45, 20});
-  cbnietafleidbaar = SymbolBox(k, "cbnietafleidbaar", "|\xB9", {797, 4, 45, 20});
-  cbdiv = SymbolBox(k, "cbdiv", "\x22\xDA", {844, 4, 50, 20});
-  cbgeel = SymbolBox(k, "cbgeel", "\xDA", {750, 28, 45, 20});
+  cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {750, 7, 45, 22});
+  cbnietafleidbaar = SymbolBox(k, "cbnietafleidbaar", "|\xB9", {797, 7, 45, 22});
+  cbdiv = SymbolBox(k, "cbdiv", "\x22\xDA", {844, 7, 50, 22});
+  cbgeel = SymbolBox(k, "cbgeel", "\xDA", {750, 35, 45, 22});
   cbgeel->setToolTip(QStringLiteral("Generalizations derivable from a part of the disjunct"));
-  cbimp = SymbolBox(k, "cbimp", "\xC9", {797, 28, 45, 20});
+  cbimp = SymbolBox(k, "cbimp", "\xC9", {797, 35, 45, 22});
   cbimp->setToolTip(QStringLiteral("Implications"));
   cbuc = Named(new QCheckBox(QStringLiteral("ac"), k), "cbuc");
-  cbuc->setGeometry(844, 28, 45, 20);
+  cbuc->setGeometry(844, 35, 45, 22);
   cbuc->setToolTip(QStringLiteral("Show no condition if true for all constants"));
   for (QWidget* w : std::initializer_list<QWidget*>{cbafleidbaar, cbnietafleidbaar, cbdiv, cbgeel,
                                                     cbimp, cbuc})
     w->hide();
 
-  gbview = Named(new QGroupBox(QStringLiteral("vie&w"), k), "gbview");
-  gbview->setGeometry(855, 0, 90, 51);
-  rbabn = Named(new QRadioButton(QStringLiteral("abn"), gbview), "rbabn");
-  rbabn->setGeometry(8, 14, 78, 16);
+  gbview = RadioBox(k, "gbview", "vie&w", {855, 1, 90, kRadioBoxHeight});
+  rbabn = Radio(gbview, "rbabn", "abn");
   rbabn->setToolTip(QStringLiteral("Show disjunction of abnormalities"));
-  rbsets = Named(new QRadioButton(QStringLiteral("sets"), gbview), "rbsets");
-  rbsets->setGeometry(8, 31, 78, 16);
+  rbsets = Radio(gbview, "rbsets", "sets");
   rbsets->setToolTip(QStringLiteral("Show sets"));
   rbsets->setChecked(true);
   gbview->hide();
 
-  lblmodels = Named(new QLabel(QStringLiteral("NUMBER OF MODELS"), pnlBottom), "lblmodels");
+  // The models label, "Show 1" and "Show All" come and go; the place that
+  // holds them keeps its width, so that showing them never widens the window.
+  auto* shows = new QWidget(pnlBottom);
+  shows->setFixedWidth(176);
+  auto* sl = new QVBoxLayout(shows);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(1);
+  lblmodels = Named(new QLabel(QStringLiteral("NUMBER OF MODELS"), shows), "lblmodels");
+  lblmodels->setWordWrap(true);
   lblmodels->hide();
-  btcancel = Named(new QPushButton(QStringLiteral("Show 1"), pnlBottom), "btcancel");
+  btcancel = Named(new QPushButton(QStringLiteral("Show 1"), shows), "btcancel");
   btcancel->setAutoDefault(false);
   btcancel->hide();
-  cbsd = Named(new QCheckBox(QStringLiteral("Show All"), pnlBottom), "cbsd");
+  cbsd = Named(new QCheckBox(QStringLiteral("Show All"), shows), "cbsd");
   cbsd->setToolTip(
       QStringLiteral("When more then 1000 dabs are found, you can choose visuability"));
   cbsd->hide();
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addWidget(btcancel);
+  row->addWidget(cbsd);
+  row->addStretch(1);
+  sl->addStretch(1);
+  sl->addWidget(lblmodels);
+  sl->addLayout(row);
+  sl->addStretch(1);
 
   Panel1 = Panel(pnlBottom, "Panel1");
   Panel1->setFixedWidth(64);
@@ -284,9 +323,7 @@ void TfrmQV::BuildBottom() {
   p1->addWidget(btnInfo);
 
   l->addWidget(pnlKnoppen, 1);
-  l->addWidget(lblmodels);
-  l->addWidget(btcancel);
-  l->addWidget(cbsd);
+  l->addWidget(shows);
   l->addWidget(Panel1);
 }
 

@@ -9,6 +9,12 @@
 
 namespace {
 
+// A check box's height and the distance of two rows.
+constexpr int kBox = 18;
+constexpr int kRow = 19;
+constexpr int kMethodTop = 191;
+constexpr int kOptionsTop = 270;
+
 QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool checked, QRect g) {
   auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
   c->setObjectName(QString::fromLatin1(name));
@@ -41,41 +47,50 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   formFont.setPixelSize(10);
   setFont(formFont);
 
+  // Qt's check boxes are a few pixels taller than the original form's, so
+  // the rows are 19 pixels apart and the data box gives up the height.
   Label2 = Heading(this, "Label2", "Data", {136, 0});
   redata = new TRichEdit(QStringLiteral("redata"), 14, this);
   redata->setReadOnly(true);
-  redata->setGeometry(16, 24, 297, 145);
+  redata->setGeometry(16, 22, 297, 124);
   redata->setStyleSheet(QStringLiteral("background: palette(window);"));
   lbldata = new QLabel(this);
   lbldata->setObjectName(QStringLiteral("lbldata"));
   lbldata->move(24, 24);
+  // Empty and never written: no size, so it covers nothing of the data box.
+  lbldata->resize(0, 0);
   lblmodels = new QLabel(QStringLiteral(" Click \"Check Data\""), this);
   lblmodels->setObjectName(QStringLiteral("lblmodels"));
-  lblmodels->setGeometry(216, 176, 110, 14);
-  Label1 = Heading(this, "Label1", "Method", {128, 192});
-  Label3 = Heading(this, "Label3", "Options", {128, 264});
+  // Beside the check box; a long count wraps onto a second line, which has
+  // room to the right of the "Method" heading.
+  lblmodels->setGeometry(212, 153, 116, 26);
+  lblmodels->setWordWrap(true);
+  lblmodels->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1 = Heading(this, "Label1", "Method", {128, 170});
+  Label3 = Heading(this, "Label3", "Options", {128, 249});
 
-  cbcheckmodels = Box(this, "cbcheckmodels", "&Check models while checking data", true, {16, 176, 185, 13});
-  cbxil1 = Box(this, "cbxil1", "xil &1", true, {16, 216, 161, 17});
-  cbAllexil = Box(this, "cbAllexil", "&Levels Between xil1 and IL", true, {16, 232, 161, 17});
-  cbIL = Box(this, "cbIL", "&IL", true, {16, 248, 153, 17});
-  cbsplit = Box(this, "cbsplit", "&Split \"Calculate\" and \"Method\"", true, {16, 288, 169, 17});
-  cbhide = Box(this, "cbhide", "&Hide window", true, {16, 304, 137, 17});
-  cbsu = Box(this, "cbsu", "&Only save used dabs/sets to disk", false, {16, 320, 185, 17});
+  cbcheckmodels = Box(this, "cbcheckmodels", "&Check models while checking data", true, {16, 150, 190, kBox});
+  cbxil1 = Box(this, "cbxil1", "xil &1", true, {16, kMethodTop, 161, kBox});
+  cbAllexil = Box(this, "cbAllexil", "&Levels Between xil1 and IL", true, {16, kMethodTop + kRow, 161, kBox});
+  cbIL = Box(this, "cbIL", "&IL", true, {16, kMethodTop + 2 * kRow, 153, kBox});
+  cbsplit = Box(this, "cbsplit", "&Split \"Calculate\" and \"Method\"", true, {16, kOptionsTop, 166, kBox});
+  cbhide = Box(this, "cbhide", "&Hide window", true, {16, kOptionsTop + kRow, 137, kBox});
+  cbsu = Box(this, "cbsu", "&Only save used dabs/sets to disk", false, {16, kOptionsTop + 2 * kRow, 185, kBox});
+  // Into the place of "Sort dabs", which no build shows.
   cbsu->setToolTip(QStringLiteral("Usefull when many dabs are found"));
-  cbminimalabnormality = Box(this, "cbminimalabnormality", "&Minimal Abnormality", true, {184, 224, 145, 17});
-  cbreliability = Box(this, "cbreliability", "&Reliability", true, {184, 240, 145, 17});
-  cbfulldab = Box(this, "cbfulldab", "&Use full dabs", false, {184, 256, 137, 17});
-  cbmad = Box(this, "cbmad", "Use dabs i&n m.a.-method", false, {184, 288, 137, 17});
-  cbstructuur = Box(this, "cbstructuur", "Sho&w structure", true, {184, 304, 129, 17});
-  cbsort = Box(this, "cbsort", "Sort dabs", true, {184, 320, 153, 17});
+  cbminimalabnormality = Box(this, "cbminimalabnormality", "&Minimal Abnormality", true, {184, kMethodTop, 145, kBox});
+  cbreliability = Box(this, "cbreliability", "&Reliability", true, {184, kMethodTop + kRow, 145, kBox});
+  cbfulldab = Box(this, "cbfulldab", "&Use full dabs", false, {184, kMethodTop + 2 * kRow, 137, kBox});
+  cbmad = Box(this, "cbmad", "Use dabs i&n m.a.-method", false, {184, kOptionsTop, 145, kBox});
+  cbstructuur = Box(this, "cbstructuur", "Sho&w structure", true, {184, kOptionsTop + kRow, 145, kBox});
+  cbsort = Box(this, "cbsort", "Sort dabs", true, {184, kOptionsTop + 2 * kRow, 145, kBox});
 
   btnstart = new QPushButton(QStringLiteral("&Calculate"), this);
   btnstart->setObjectName(QStringLiteral("btnstart"));
-  btnstart->setGeometry(40, 344, 105, 33);
+  btnstart->setGeometry(40, 340, 105, 33);
   btcancel = new QPushButton(QStringLiteral("C&ancel"), this);
   btcancel->setObjectName(QStringLiteral("btcancel"));
-  btcancel->setGeometry(176, 344, 105, 33);
+  btcancel->setGeometry(176, 340, 105, 33);
 
   connect(btnstart, &QPushButton::clicked, this, &Tfrmmethode::btnstartClick);
   connect(btcancel, &QPushButton::clicked, this, &Tfrmmethode::btcancelClick);

@@ -70,15 +70,22 @@ Tfrmwachten::Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
       reporter_(State, options_, *this, Steps), owner_(Owner) {
   setObjectName(QStringLiteral("frmwachten"));
   setWindowTitle(QStringLiteral("Quarvel - Calculating ..."));
+  // The program's form font: the longest texts of the small lines fit their
+  // 386 pixels in it, not in the wider default font.
+  QFont formFont(QStringLiteral("Arial"));
+  formFont.setPixelSize(11);
+  setFont(formFont);
   setFixedSize(kClientWidth, kCompactLayout.WindowHeight - kFrameHeight);
   SetControlCursor(this, Cursors::HourGlass);
 
   const Qt::Alignment centre = Qt::AlignHCenter;
   st_uitleg = Text(this, "st_uitleg", "", 16, true, centre, {8, 5, 377, 28});
   st_uitleg2 = Text(this, "st_uitleg2", "", 16, false, centre, {8, 40, 385, 25});
-  st_uitleg3 = Text(this, "st_uitleg3", "", 11, false, centre, {7, 71, 386, 18});
-  st_uitleg4 = Text(this, "st_uitleg4", "", 11, false, centre, {7, 95, 386, 18});
-  st_uitleg5 = Text(this, "st_uitleg5", "", 11, false, centre, {15, 103, 370, 18});
+  // The small lines are as high as their text: line 4, moved up during the
+  // Dab search, then clears line 3, and line 5 the detail bar.
+  st_uitleg3 = Text(this, "st_uitleg3", "", 11, false, centre, {7, 71, 386, 14});
+  st_uitleg4 = Text(this, "st_uitleg4", "", 11, false, centre, {7, 95, 386, 14});
+  st_uitleg5 = Text(this, "st_uitleg5", "", 11, false, centre, {15, 103, 370, 14});
   st_uitleg5->hide();
 
   pbklein = new QProgressBar(this);
@@ -102,7 +109,7 @@ Tfrmwachten::Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
   connect(btn_stop, &QPushButton::clicked, this, &Tfrmwachten::btn_stopClick);
 
   const Qt::Alignment left = Qt::AlignLeft;
-  strel = Text(this, "strel", "Reliability", 16, false, left, {80, 72, 130, 20});
+  strel = Text(this, "strel", "Reliability", 16, false, left, {80, 72, 110, 20});
   strd = Text(this, "strd", "Minimal Dabs", 13, false, left, {72, 104, 120, 16});
   strg = Text(this, "strg", "Generalizations", 13, false, left, {72, 136, 120, 16});
   stma = Text(this, "stma", "Minimal Abnormality", 16, false, left, {216, 72, 180, 20});

@@ -1,6 +1,7 @@
 // The HIL- and HIL builds' windows: captions and titles at start-up and
-// after a calculation, the method dialog's captions and settings file, and
-// when the main window offers the step bar and the view box.
+// after a calculation, the method dialog's captions and settings file, when
+// the main window offers the step bar and the view box, and that the
+// builds' own captions leave no control clipped.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "builds.h"
 #include "control_state.h"
 #include "display_program.h"
+#include "layout_checks.h"
+#include "progress_window.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ class HilWindowsTest : public QObject {
   void stepBarOnTheDabPage();
   void progressWindowShowsTheBuildsSteps_data();
   void progressWindowShowsTheBuildsSteps();
+  void windowsLaidOutWithTheBuildsCaptions_data();
+  void windowsLaidOutWithTheBuildsCaptions();
+  void progressTextsFitTheirLines_data();
+  void progressTextsFitTheirLines();
 };
 
 void HilWindowsTest::startUpTitles_data() {
@@ -203,6 +210,100 @@ void HilWindowsTest::progressWindowShowsTheBuildsSteps() {
   Tfrmwachten& w = f.Start(Settings(), Build(build)).Progress();
   w.ShowStep(904);  // the one Dab search of the HIL builds
   QCOMPARE(w.st_uitleg2->text() == QLatin1String("Testing dabs - HIL"), dabSearchCode);
+}
+
+void HilWindowsTest::windowsLaidOutWithTheBuildsCaptions_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("fullDabs");
+  for (const char* build : {"CIL", "HIL-", "HIL"})
+    for (bool full : {false, true})
+      QTest::newRow((std::string(build) + (full ? " full Dabs" : "")).c_str())
+          << std::string(build) << full;
+}
+
+void HilWindowsTest::windowsLaidOutWithTheBuildsCaptions() {
+  QFETCH(std::string, build);
+  QFETCH(bool, fullDabs);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kFullDab, fullDabs}}), Build(build));
+  Tfrmmethode& d = p.Method();
+  d.show();
+  QCoreApplication::processEvents();
+  QVERIFY_LAID_OUT(d);
+  d.hide();
+
+  auto calc = CalculatedAndShown(f);
+  TfrmQV& m = p.Main();
+  m.show();
+  QCoreApplication::processEvents();
+  const int width = m.width();
+  QVERIFY_LAID_OUT(m);
+  m.cbIL->setChecked(false);
+  m.Minimal_abnormality->setChecked(true);
+  m.pcMain->setCurrentIndex(kDabPage);
+  QCoreApplication::processEvents();
+  QVERIFY(OwnVisible(m.sb_niveau_mindabma) && OwnVisible(m.sb_niveau));
+  QVERIFY_LAID_OUT(m);
+  QCOMPARE(m.width(), width);
+}
+
+void HilWindowsTest::progressTextsFitTheirLines_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<std::string>("settings");
+  for (const char* build : {"CIL", "HIL-", "HIL"}) {
+    QTest::newRow((std::string(build) + " both strategies").c_str())
+        << std::string(build) << Settings();
+    QTest::newRow((std::string(build) + " Minimal Abnormality").c_str())
+        << std::string(build) << Settings({{kRel, false}});
+  }
+}
+
+void HilWindowsTest::progressTextsFitTheirLines() {
+  QFETCH(std::string, build);
+  QFETCH(std::string, settings);
+  ProgramFixture f;
+  TProgram& p = f.Start(settings, Build(build));
+  Tfrmwachten& w = p.Progress();
+  // Every text of every code of the build, with ten-digit counts and many levels.
+  TCalculationState s;
+  s.LevelCount = 26;
+  s.LevelBound = 26;
+  s.ActiveLevel = 25;
+  s.ProgressDone = s.ProgressItem = 9876543210;
+  s.ProgressTotal = s.ProgressItemTotal = 9999999999;
+  const TCalculationOptions options = p.Method().Options();
+  const StepCodeTable& table = Build(build).StepCodes();
+  const std::array<QLabel*, 5> lines{w.st_uitleg, w.st_uitleg2, w.st_uitleg3, w.st_uitleg4,
+                                     w.st_uitleg5};
+  QStringList clipped;
+  for (std::int32_t code = 0; code <= 9999; ++code) {
+    if (!table.Contains(code)) continue;
+    const StepResult r = ComputeStep(table, code, s, options);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!r.View.Lines[i]) continue;
+      const QString text = QString::fromLatin1(*r.View.Lines[i]);
+      if (QFontMetrics(lines[i]->font()).horizontalAdvance(text) > lines[i]->contentsRect().width())
+        clipped << QStringLiteral("code %1 line %2: %3").arg(code).arg(i + 1).arg(text);
+    }
+  }
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+
+  // The three arrangements: compact, compact during the Dab search (line 4
+  // moved up, line 5 shown), and the structure view with its checklist.
+  w.show();
+  QCoreApplication::processEvents();
+  p.State.ProgressDone = 4274;
+  p.State.ProgressTotal = 20847;
+  w.ShowStep(330);
+  QVERIFY(OwnVisible(w.st_uitleg5));
+  QVERIFY_LAID_OUT(w);
+  w.ShowStep(40);
+  w.ShowStep(101);
+  w.ShowStep(1011);
+  QVERIFY(OwnVisible(w.stma));
+  QVERIFY_LAID_OUT(w);
+  w.ShowStep(108);
+  QVERIFY_LAID_OUT(w);
 }
 
 QTEST_MAIN(HilWindowsTest)

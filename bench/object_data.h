@@ -1,0 +1,27 @@
+// Data of a realistic shape for the benchmarks: a few objects, each with
+// some predicates asserted, some denied and the rest open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum ObjectFactKind { kAsserted, kDenied, kOpen };
+
+// Object j asserts predicate i when (i + j) mod 3 is 0, denies it when 1 and
+// leaves it open when 2.
+inline ObjectFactKind ObjectFact(int Predicate, int Constant) {
+  return static_cast<ObjectFactKind>((Predicate + Constant) % 3);
+}
+
+inline std::vector<std::string> ObjectData(int Predicates, int Constants) {
+  static const char* const predicates[] = {"P", "Q", "R", "S", "T"};
+  static const char* const constants[] = {"a", "b", "c", "d"};
+  std::vector<std::string> lines;
+  for (int j = 0; j < Constants; ++j)
+    for (int i = 0; i < Predicates; ++i) {
+      const std::string atom = std::string(predicates[i]) + constants[j];
+      if (ObjectFact(i, j) == kAsserted) lines.push_back(atom);
+      if (ObjectFact(i, j) == kDenied) lines.push_back("~" + atom);
+    }
+  return lines;
+}
