@@ -10,36 +10,32 @@ namespace {
 std::size_t WordsFor(std::size_t Bits) { return std::max<std::size_t>((Bits + 63) / 64, 1); }
 
 // The chain of one minimal Dab, found over bitsets of the models holding
-// each abnormality.
+// each abnormality. A model that holds all abnormalities of an earlier one
+// never matters: a set that misses it misses the earlier one first, and an
+// abnormality alone in it is alone in the earlier one too. So the bitsets run
+// over the other models only, in their order.
 class ChainFinder {
  public:
   struct Link {
     std::uint32_t Id;
-    std::uint32_t Model;  // where the search adds it
+    std::uint32_t Model;  // where the search adds it, among all models
   };
 
   explicit ChainFinder(const DabSearchModels& Models)
-      : models_(Models), n_(static_cast<std::uint32_t>(Models.Lists.size())), nw_(WordsFor(n_)) {
+      : all_(static_cast<std::uint32_t>(Models.Lists.size())), kept_(FirstOfTheirKind(Models)),
+        n_(static_cast<std::uint32_t>(kept_.size())), nw_(WordsFor(n_)) {
     occurs_.assign(Models.Abn.size() * nw_, 0);
     for (std::uint32_t k = 0; k < n_; ++k)
-      for (std::uint32_t id : Models.Lists[k]) SetBit(&occurs_[id * nw_], k);
+      for (std::uint32_t id : Models.Lists[kept_[k]]) SetBit(&occurs_[id * nw_], k);
     once_.assign(nw_, 0);
     twice_.assign(nw_, 0);
   }
 
-  std::uint32_t ModelCount() const { return n_; }
   const std::uint64_t* Occurs(std::uint32_t Id) const { return &occurs_[Id * nw_]; }
 
-  // The first model that none of the abnormalities with these bits meets;
-  // the number of models when all are met.
-  std::uint32_t FirstUnmet(const std::uint64_t* Met) const {
-    for (std::size_t w = 0; w < nw_; ++w)
-      if (~Met[w]) {
-        const auto k = static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(~Met[w]));
-        return std::min(k, n_);
-      }
-    return n_;
-  }
+  // The first model that none of the abnormalities with these bits meets,
+  // among all models; their number when all are met.
+  std::uint32_t FirstUnmet(const std::uint64_t* Met) const { return Model(FirstUnmetKept(Met)); }
 
   // The chain leading to Dab (ids), or false when none does.
   bool Find(const std::uint32_t* Dab, std::size_t Size) {
@@ -52,10 +48,21 @@ class ChainFinder {
   const std::vector<Link>& Chain() const { return chain_; }
 
  private:
+  static std::vector<std::uint32_t> FirstOfTheirKind(const DabSearchModels& Models);
+  std::uint32_t Model(std::uint32_t Kept) const { return Kept < n_ ? kept_[Kept] : all_; }
+  std::uint32_t FirstUnmetKept(const std::uint64_t* Met) const {
+    for (std::size_t w = 0; w < nw_; ++w)
+      if (~Met[w]) {
+        const auto k = static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(~Met[w]));
+        return std::min(k, n_);
+      }
+    return n_;
+  }
   bool Grow();
-  bool MinimalUpTo(std::uint32_t Model);
+  bool MinimalUpTo(std::uint32_t Kept);
 
-  const DabSearchModels& models_;
+  const std::uint32_t all_;
+  const std::vector<std::uint32_t> kept_;  // the models that matter, in order
   const std::uint32_t n_;
   const std::size_t nw_;
   std::vector<std::uint64_t> occurs_;  // per abnormality id: the models holding it
@@ -72,13 +79,13 @@ class ChainFinder {
 // qualifies; when more do, only one of the branches reaches the whole Dab.
 bool ChainFinder::Grow() {
   const std::size_t d = chain_.size();
-  const std::uint32_t e = FirstUnmet(&met_[d * nw_]);
+  const std::uint32_t e = FirstUnmetKept(&met_[d * nw_]);
   if (e == n_) return d == size_;
   if (met_.size() < (d + 2) * nw_) met_.resize((d + 2) * nw_);
   for (std::size_t i = 0; i < size_; ++i) {
     const std::uint32_t id = dab_[i];
     if (!TestBit(Occurs(id), e)) continue;
-    chain_.push_back(Link{id, e});
+    chain_.push_back(Link{id, kept_[e]});
     if (MinimalUpTo(e)) {
       for (std::size_t w = 0; w < nw_; ++w)
         met_[(d + 1) * nw_ + w] = met_[d * nw_ + w] | Occurs(id)[w];
@@ -89,10 +96,28 @@ bool ChainFinder::Grow() {
   return false;
 }
 
-// Every abnormality of the chain is the only one of the chain in some model
-// up to Model.
-bool ChainFinder::MinimalUpTo(std::uint32_t Model) {
-  const std::size_t words = Model / 64 + 1;
+std::vector<std::uint32_t> ChainFinder::FirstOfTheirKind(const DabSearchModels& Models) {
+  const std::size_t words = WordsFor(Models.Abn.size());
+  std::vector<std::uint64_t> kept;  // the kept models' abnormalities
+  std::vector<std::uint64_t> bits(words);
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t k = 0; k < Models.Lists.size(); ++k) {
+    std::fill(bits.begin(), bits.end(), 0);
+    for (std::uint32_t id : Models.Lists[k]) SetBit(bits.data(), id);
+    bool covers = false;
+    for (std::size_t at = 0; at < kept.size() && !covers; at += words)
+      covers = BitsSubset(&kept[at], bits.data(), words);
+    if (covers) continue;
+    kept.insert(kept.end(), bits.begin(), bits.end());
+    out.push_back(k);
+  }
+  return out;
+}
+
+// Every abnormality of the chain is the only one of the chain in some kept
+// model up to Kept.
+bool ChainFinder::MinimalUpTo(std::uint32_t Kept) {
+  const std::size_t words = Kept / 64 + 1;
   std::fill(once_.begin(), once_.begin() + static_cast<std::ptrdiff_t>(words), 0);
   std::fill(twice_.begin(), twice_.begin() + static_cast<std::ptrdiff_t>(words), 0);
   for (const Link& l : chain_) {
@@ -102,7 +127,7 @@ bool ChainFinder::MinimalUpTo(std::uint32_t Model) {
       once_[w] = (once_[w] | o[w]) & ~twice_[w];
     }
   }
-  const std::uint64_t last = Model % 64 == 63 ? ~0ull : (1ull << (Model % 64 + 1)) - 1;
+  const std::uint64_t last = Kept % 64 == 63 ? ~0ull : (1ull << (Kept % 64 + 1)) - 1;
   for (const Link& l : chain_) {
     const std::uint64_t* o = Occurs(l.Id);
     std::uint64_t alone = 0;
@@ -138,6 +163,7 @@ class PlanBuilder {
   std::vector<std::vector<std::uint32_t>> placeRows_;  // per model, by id, made when needed
   std::vector<std::size_t> order_;
   DabTriePlan plan_;
+  bool ended_ = false;
 };
 
 std::uint32_t PlanBuilder::PlaceIn(std::uint32_t Model, std::uint32_t Id) {
@@ -157,8 +183,8 @@ DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
   links_.reserve(Dabs.Elements.size());
   places_.reserve(Dabs.Elements.size());
   starts_.reserve(count + 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i % 1024 == 1023 && !progress_.Continue(i, count)) break;
+  for (std::size_t i = 0; i < count && !ended_; ++i) {
+    if (i % 1024 == 1023 && !progress_.Continue(i, count)) ended_ = true;
     const std::size_t from = Dabs.Starts[i];
     if (!finder_.Find(&Dabs.Elements[from], Dabs.Starts[i + 1] - from)) continue;
     for (const ChainFinder::Link& l : finder_.Chain()) {
@@ -195,7 +221,7 @@ void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
     const std::uint32_t a = PlaceAt(A, Depth), b = PlaceAt(B, Depth);
     return a != b ? a < b : Length(A) < Length(B);
   });
-  for (std::size_t g = Lo; g < Hi;) {
+  for (std::size_t g = Lo; g < Hi && !ended_;) {
     const std::size_t c = order_[g];
     const std::uint32_t place = PlaceAt(c, Depth);
     std::size_t h = g + 1;
@@ -205,6 +231,7 @@ void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
     plan_.Nodes.push_back(
         DabTriePlan::Node{models_.Abn[l.Id], Parent, l.Model, root ? place : DabTriePlan::kNone});
     const auto node = static_cast<std::uint32_t>(plan_.Nodes.size() - 1);
+    if (node % 4096 == 4095 && !progress_.Continue(plan_.DabCount, plan_.DabCount)) ended_ = true;
     std::size_t deeper = g;
     while (deeper < h && Length(order_[deeper]) == Depth + 1) ++deeper;
     if (deeper < h) Arrange(deeper, h, Depth + 1, node);

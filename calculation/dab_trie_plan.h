@@ -41,8 +41,7 @@ struct DabTriePlan {
   // Depth first, children in the search's order.
   std::vector<Node> Nodes;
   // The first model's abnormalities that begin no Dab, by place, and the
-  // model at which the search falsifies them (the number of models when none
-  // does, which happens only in a plan cut short).
+  // model at which the search falsifies them.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> DeadRoots;
   std::size_t DabCount = 0;
 };
@@ -62,7 +61,7 @@ class IPlanProgress {
 };
 
 // The plan of the minimal Dabs of the models. When the progress ends the work,
-// the plan holds the Dabs placed so far.
+// the plan is cut short and of no use.
 DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList& Dabs,
                             IPlanProgress& Progress);
 
