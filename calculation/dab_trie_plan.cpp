@@ -9,48 +9,29 @@ namespace {
 
 std::size_t WordsFor(std::size_t Bits) { return std::max<std::size_t>((Bits + 63) / 64, 1); }
 
-// The chain of one minimal Dab, found over bitsets of the models holding
-// each abnormality. A model that holds all abnormalities of an earlier one
-// never matters: a set that misses it misses the earlier one first, and an
-// abnormality alone in it is alone in the earlier one too. So the bitsets run
-// over the other models only, in their order.
+// The chain of one minimal Dab, found over bitsets of the models (those that
+// matter) holding each abnormality.
 class ChainFinder {
  public:
   struct Link {
     std::uint32_t Id;
-    std::uint32_t Model;  // where the search adds it, among all models
+    std::uint32_t Model;  // where the search adds it, among the models that matter
   };
 
   explicit ChainFinder(const DabSearchModels& Models)
-      : all_(static_cast<std::uint32_t>(Models.Lists.size())), kept_(FirstOfTheirKind(Models)),
-        n_(static_cast<std::uint32_t>(kept_.size())), nw_(WordsFor(n_)) {
+      : n_(static_cast<std::uint32_t>(Models.Lists.Size())), nw_(WordsFor(n_)) {
     occurs_.assign(Models.Abn.size() * nw_, 0);
     for (std::uint32_t k = 0; k < n_; ++k)
-      for (std::uint32_t id : Models.Lists[kept_[k]]) SetBit(&occurs_[id * nw_], k);
+      for (std::uint32_t id : Models.Lists[k]) SetBit(&occurs_[id * nw_], k);
     once_.assign(nw_, 0);
     twice_.assign(nw_, 0);
   }
 
   const std::uint64_t* Occurs(std::uint32_t Id) const { return &occurs_[Id * nw_]; }
 
-  // The first model that none of the abnormalities with these bits meets,
-  // among all models; their number when all are met.
-  std::uint32_t FirstUnmet(const std::uint64_t* Met) const { return Model(FirstUnmetKept(Met)); }
-
-  // The chain leading to Dab (ids), or false when none does.
-  bool Find(const std::uint32_t* Dab, std::size_t Size) {
-    chain_.clear();
-    met_.assign(nw_, 0);
-    dab_ = Dab;
-    size_ = Size;
-    return Grow();
-  }
-  const std::vector<Link>& Chain() const { return chain_; }
-
- private:
-  static std::vector<std::uint32_t> FirstOfTheirKind(const DabSearchModels& Models);
-  std::uint32_t Model(std::uint32_t Kept) const { return Kept < n_ ? kept_[Kept] : all_; }
-  std::uint32_t FirstUnmetKept(const std::uint64_t* Met) const {
+  // The first model that none of the abnormalities with these bits meets;
+  // the number of models when all are met.
+  std::uint32_t FirstUnmet(const std::uint64_t* Met) const {
     for (std::size_t w = 0; w < nw_; ++w)
       if (~Met[w]) {
         const auto k = static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(~Met[w]));
@@ -58,19 +39,27 @@ class ChainFinder {
       }
     return n_;
   }
-  bool Grow();
-  bool MinimalUpTo(std::uint32_t Kept);
 
-  const std::uint32_t all_;
-  const std::vector<std::uint32_t> kept_;  // the models that matter, in order
+  // The chain leading to Dab (ids), or false when none does.
+  bool Find(std::span<const std::uint32_t> Dab) {
+    chain_.clear();
+    met_.assign(nw_, 0);
+    dab_ = Dab;
+    return Grow();
+  }
+  const std::vector<Link>& Chain() const { return chain_; }
+
+ private:
+  bool Grow();
+  bool MinimalUpTo(std::uint32_t Model);
+
   const std::uint32_t n_;
   const std::size_t nw_;
   std::vector<std::uint64_t> occurs_;  // per abnormality id: the models holding it
   std::vector<std::uint64_t> met_;     // per depth: the models the chain so far meets
   std::vector<std::uint64_t> once_, twice_;
   std::vector<Link> chain_;
-  const std::uint32_t* dab_ = nullptr;
-  std::size_t size_ = 0;
+  std::span<const std::uint32_t> dab_;
 };
 
 // The chain so far meets the models before the first one it misses, e; a node
@@ -79,13 +68,12 @@ class ChainFinder {
 // qualifies; when more do, only one of the branches reaches the whole Dab.
 bool ChainFinder::Grow() {
   const std::size_t d = chain_.size();
-  const std::uint32_t e = FirstUnmetKept(&met_[d * nw_]);
-  if (e == n_) return d == size_;
+  const std::uint32_t e = FirstUnmet(&met_[d * nw_]);
+  if (e == n_) return d == dab_.size();
   if (met_.size() < (d + 2) * nw_) met_.resize((d + 2) * nw_);
-  for (std::size_t i = 0; i < size_; ++i) {
-    const std::uint32_t id = dab_[i];
+  for (const std::uint32_t id : dab_) {
     if (!TestBit(Occurs(id), e)) continue;
-    chain_.push_back(Link{id, kept_[e]});
+    chain_.push_back(Link{id, e});
     if (MinimalUpTo(e)) {
       for (std::size_t w = 0; w < nw_; ++w)
         met_[(d + 1) * nw_ + w] = met_[d * nw_ + w] | Occurs(id)[w];
@@ -96,28 +84,10 @@ bool ChainFinder::Grow() {
   return false;
 }
 
-std::vector<std::uint32_t> ChainFinder::FirstOfTheirKind(const DabSearchModels& Models) {
-  const std::size_t words = WordsFor(Models.Abn.size());
-  std::vector<std::uint64_t> kept;  // the kept models' abnormalities
-  std::vector<std::uint64_t> bits(words);
-  std::vector<std::uint32_t> out;
-  for (std::uint32_t k = 0; k < Models.Lists.size(); ++k) {
-    std::fill(bits.begin(), bits.end(), 0);
-    for (std::uint32_t id : Models.Lists[k]) SetBit(bits.data(), id);
-    bool covers = false;
-    for (std::size_t at = 0; at < kept.size() && !covers; at += words)
-      covers = BitsSubset(&kept[at], bits.data(), words);
-    if (covers) continue;
-    kept.insert(kept.end(), bits.begin(), bits.end());
-    out.push_back(k);
-  }
-  return out;
-}
-
-// Every abnormality of the chain is the only one of the chain in some kept
-// model up to Kept.
-bool ChainFinder::MinimalUpTo(std::uint32_t Kept) {
-  const std::size_t words = Kept / 64 + 1;
+// Every abnormality of the chain is the only one of the chain in some model
+// up to Model.
+bool ChainFinder::MinimalUpTo(std::uint32_t Model) {
+  const std::size_t words = Model / 64 + 1;
   std::fill(once_.begin(), once_.begin() + static_cast<std::ptrdiff_t>(words), 0);
   std::fill(twice_.begin(), twice_.begin() + static_cast<std::ptrdiff_t>(words), 0);
   for (const Link& l : chain_) {
@@ -127,7 +97,7 @@ bool ChainFinder::MinimalUpTo(std::uint32_t Kept) {
       once_[w] = (once_[w] | o[w]) & ~twice_[w];
     }
   }
-  const std::uint64_t last = Kept % 64 == 63 ? ~0ull : (1ull << (Kept % 64 + 1)) - 1;
+  const std::uint64_t last = Model % 64 == 63 ? ~0ull : (1ull << (Model % 64 + 1)) - 1;
   for (const Link& l : chain_) {
     const std::uint64_t* o = Occurs(l.Id);
     std::uint64_t alone = 0;
@@ -142,7 +112,7 @@ bool ChainFinder::MinimalUpTo(std::uint32_t Kept) {
 class PlanBuilder {
  public:
   PlanBuilder(const DabSearchModels& Models, IPlanProgress& Progress)
-      : models_(Models), progress_(Progress), finder_(Models), placeRows_(Models.Lists.size()) {}
+      : models_(Models), progress_(Progress), finder_(Models), placeRows_(Models.Lists.Size()) {}
 
   DabTriePlan Make(const TransversalList& Dabs);
 
@@ -170,23 +140,22 @@ std::uint32_t PlanBuilder::PlaceIn(std::uint32_t Model, std::uint32_t Id) {
   std::vector<std::uint32_t>& row = placeRows_[Model];
   if (row.empty()) {
     row.assign(models_.Abn.size(), DabTriePlan::kNone);
-    const std::vector<std::uint32_t>& list = models_.Lists[Model];
+    const std::span<const std::uint32_t> list = models_.Lists[Model];
     for (std::uint32_t p = 0; p < list.size(); ++p) row[list[p]] = p;
   }
   return row[Id];
 }
 
 DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
-  const std::size_t count = Dabs.Size();
+  const std::size_t count = Dabs.Sets.Size();
   // A chain holds its Dab's abnormalities: the sizes are known (and large
   // plans would otherwise spend their time growing these).
-  links_.reserve(Dabs.Elements.size());
-  places_.reserve(Dabs.Elements.size());
+  links_.reserve(Dabs.Sets.Ids.size());
+  places_.reserve(Dabs.Sets.Ids.size());
   starts_.reserve(count + 1);
   for (std::size_t i = 0; i < count && !ended_; ++i) {
     if (i % 1024 == 1023 && !progress_.Continue(i, count)) ended_ = true;
-    const std::size_t from = Dabs.Starts[i];
-    if (!finder_.Find(&Dabs.Elements[from], Dabs.Starts[i + 1] - from)) continue;
+    if (!finder_.Find(Dabs.Sets[i])) continue;
     for (const ChainFinder::Link& l : finder_.Chain()) {
       links_.push_back(l);
       places_.push_back(PlaceIn(l.Model, l.Id));
@@ -199,13 +168,15 @@ DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
   order_.resize(chains);
   std::iota(order_.begin(), order_.end(), std::size_t{0});
   Arrange(0, chains, 0, DabTriePlan::kNone);
+  if (ended_) return std::move(plan_);
 
-  std::vector<bool> rootUsed(models_.Lists.empty() ? 0 : models_.Lists[0].size(), false);
+  std::vector<bool> rootUsed(models_.Lists.Size() == 0 ? 0 : models_.Lists[0].size(), false);
   for (const DabTriePlan::Node& n : plan_.Nodes)
     if (n.Parent == DabTriePlan::kNone) rootUsed[n.RootAt] = true;
   for (std::uint32_t p = 0; p < rootUsed.size(); ++p)
     if (!rootUsed[p])
-      plan_.DeadRoots.emplace_back(p, finder_.FirstUnmet(finder_.Occurs(models_.Lists[0][p])));
+      plan_.DeadRoots.emplace_back(
+          p, models_.At[finder_.FirstUnmet(finder_.Occurs(models_.Lists[0][p]))]);
   return std::move(plan_);
 }
 
@@ -228,8 +199,8 @@ void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
     while (h < Hi && PlaceAt(order_[h], Depth) == place) ++h;
     const ChainFinder::Link& l = links_[starts_[c] + Depth];
     const bool root = Parent == DabTriePlan::kNone;
-    plan_.Nodes.push_back(
-        DabTriePlan::Node{models_.Abn[l.Id], Parent, l.Model, root ? place : DabTriePlan::kNone});
+    plan_.Nodes.push_back(DabTriePlan::Node{models_.Abn[l.Id], Parent, models_.At[l.Model],
+                                            root ? place : DabTriePlan::kNone});
     const auto node = static_cast<std::uint32_t>(plan_.Nodes.size() - 1);
     if (node % 4096 == 4095 && !progress_.Continue(plan_.DabCount, plan_.DabCount)) ended_ = true;
     std::size_t deeper = g;
@@ -247,11 +218,9 @@ DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList
 }
 
 DabSearchMemo::Key DabSearchMemo::KeyOf(const DabSearchModels& Models) {
-  Key k;
-  for (const std::vector<std::uint32_t>& list : Models.Lists) {
-    for (std::uint32_t id : list) k.push_back(Models.Abn[id]);
-    k.push_back(nullptr);
-  }
+  Key k{Models.Count, Models.At, Models.Lists.Starts, {}};
+  k.Abn.reserve(Models.Lists.Ids.size());
+  for (std::uint32_t id : Models.Lists.Ids) k.Abn.push_back(Models.Abn[id]);
   return k;
 }
 

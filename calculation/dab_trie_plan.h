@@ -46,10 +46,16 @@ struct DabTriePlan {
   std::size_t DabCount = 0;
 };
 
-// The abnormalities of the selected models in their order, the first model's
-// cut at the level bound, as dense ids; Abn maps ids back to the nodes.
+// The selected models that matter, in their order, with their abnormalities
+// as dense ids (the first model's cut at the level bound); Abn maps ids back
+// to the nodes. A model that holds all abnormalities of an earlier one never
+// matters: a Dab of the earlier one holds in it, a path that misses it misses
+// the earlier one first, and an abnormality alone in it on a path is alone in
+// the earlier one too. So such models are left out.
 struct DabSearchModels {
-  std::vector<std::vector<std::uint32_t>> Lists;
+  IdLists Lists;
+  std::vector<std::uint32_t> At;  // each list's place among the selected models
+  std::uint32_t Count = 0;        // the number of selected models
   std::vector<TNamedValues*> Abn;
 };
 
@@ -66,13 +72,20 @@ DabTriePlan MakeDabTriePlan(const DabSearchModels& Models, const TransversalList
                             IPlanProgress& Progress);
 
 // The plans of the latest searches of one calculation, by their input: the
-// same selected models in the same order, with the same abnormalities (the
-// first model's cut at the bound), give the same trie, which then needs no
-// second search. A few plans are kept, the latest used first.
+// same models that matter at the same places among the same number of
+// selected models, with the same abnormalities (the first model's cut at the
+// bound), give the same trie, which then needs no second search. A few plans
+// are kept, the latest used first.
 class DabSearchMemo {
  public:
-  // The abnormality nodes of the models, each model's list closed by null.
-  using Key = std::vector<const TNode*>;
+  // The models that matter: their places and abnormality nodes.
+  struct Key {
+    std::uint32_t Count = 0;
+    std::vector<std::uint32_t> At;
+    std::vector<std::size_t> Starts;
+    std::vector<const TNode*> Abn;
+    bool operator==(const Key&) const = default;
+  };
   static Key KeyOf(const DabSearchModels& Models);
 
   // The plan kept for this input, or null; a plan found counts as reused.

@@ -18,9 +18,9 @@ bool AnyBit(const std::uint64_t* Bits, std::size_t Words) {
 // The members as bitsets over the elements, without repeats and without the
 // members that contain another one: the transversals of the family are
 // those of its inclusion-minimal members.
-std::vector<std::uint64_t> MinimalMembers(const std::vector<std::vector<std::uint32_t>>& Members,
+std::vector<std::uint64_t> MinimalMembers(const IdLists& Members,
                                           std::size_t ElementWords) {
-  const std::size_t m = Members.size();
+  const std::size_t m = Members.Size();
   std::vector<std::uint64_t> bits(m * ElementWords, 0);
   std::vector<std::uint32_t> sizes(m, 0);
   for (std::size_t i = 0; i < m; ++i) {
@@ -45,7 +45,7 @@ std::vector<std::uint64_t> MinimalMembers(const std::vector<std::vector<std::uin
 
 class TransversalSearch {
  public:
-  TransversalSearch(const std::vector<std::vector<std::uint32_t>>& Members, std::uint32_t K,
+  TransversalSearch(const IdLists& Members, std::uint32_t K,
                     ITransversalProgress& Progress)
       : progress_(Progress) {
     const std::size_t elementWords = WordsFor(K);
@@ -148,8 +148,8 @@ void TransversalSearch::Emit() {
   for (;;) {
     for (std::size_t i = 0; i < partial_.size(); ++i) t[i] = classes_[partial_[i]][pick[i]];
     std::sort(t.begin(), t.end());
-    out_.Elements.insert(out_.Elements.end(), t.begin(), t.end());
-    out_.Starts.push_back(out_.Elements.size());
+    out_.Sets.Ids.insert(out_.Sets.Ids.end(), t.begin(), t.end());
+    out_.Sets.EndList();
     std::size_t i = 0;
     while (i < pick.size() && ++pick[i] == classes_[partial_[i]].size()) pick[i++] = 0;
     if (i == pick.size()) return;
@@ -162,7 +162,7 @@ void TransversalSearch::Report() {
     fraction += scale * static_cast<double>(at) / static_cast<double>(of);
     scale /= static_cast<double>(of);
   }
-  if (!progress_.Continue(fraction, out_.Size())) ended_ = true;
+  if (!progress_.Continue(fraction, out_.Sets.Size())) ended_ = true;
 }
 
 std::size_t TransversalSearch::FewestAllowed(const std::uint64_t* Unmet) const {
@@ -243,10 +243,10 @@ bool TransversalSearch::Extend(std::size_t D, std::uint32_t E) {
 
 }  // namespace
 
-TransversalList MinimalTransversals(const std::vector<std::vector<std::uint32_t>>& Members,
+TransversalList MinimalTransversals(const IdLists& Members,
                                     std::uint32_t K, ITransversalProgress& Progress) {
-  for (const std::vector<std::uint32_t>& m : Members)
-    if (m.empty()) {
+  for (std::size_t i = 0; i < Members.Size(); ++i)
+    if (Members[i].empty()) {
       TransversalList none;
       none.Complete = true;
       return none;

@@ -10,7 +10,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+// Lists of ids one after another, in one block: list i is
+// Ids[Starts[i] .. Starts[i + 1]).
+struct IdLists {
+  std::vector<std::uint32_t> Ids;
+  std::vector<std::size_t> Starts{0};
+
+  std::size_t Size() const { return Starts.size() - 1; }
+  std::span<const std::uint32_t> operator[](std::size_t I) const {
+    return {Ids.data() + Starts[I], Starts[I + 1] - Starts[I]};
+  }
+  // Ends the list whose ids were appended last.
+  void EndList() { Starts.push_back(Ids.size()); }
+};
 
 // Receives the search's progress now and then; answers false to end it.
 class ITransversalProgress {
@@ -22,17 +37,12 @@ class ITransversalProgress {
 };
 
 struct TransversalList {
-  // The transversals one after another, each in ascending element order;
-  // transversal i is Elements[Starts[i] .. Starts[i + 1]).
-  std::vector<std::uint32_t> Elements;
-  std::vector<std::size_t> Starts{0};
+  IdLists Sets;           // each in ascending element order
   bool Complete = false;  // false when the progress ended the search
-
-  std::size_t Size() const { return Starts.size() - 1; }
 };
 
 // Members are lists of elements below K; repeats within a member and repeated
 // members are harmless. A family with an empty member has no transversal; an
 // empty family has one, the empty set.
-TransversalList MinimalTransversals(const std::vector<std::vector<std::uint32_t>>& Members,
-                                    std::uint32_t K, ITransversalProgress& Progress);
+TransversalList MinimalTransversals(const IdLists& Members, std::uint32_t K,
+                                    ITransversalProgress& Progress);

@@ -18,20 +18,34 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
     selected.push_back(m);
     ids.AddRefs(m->Abn->Items);
   }
+  Out.Count = static_cast<std::uint32_t>(selected.size());
   Out.Abn.assign(std::max<std::size_t>(ids.BitCount(), 1), nullptr);
-  std::vector<std::uint64_t> seen(std::max<std::size_t>(ids.WordCount(), 1), 0);
-  for (const TModelRecord* m : selected) {
-    std::vector<std::uint32_t>& list = Out.Lists.emplace_back();
-    for (TNode* r : m->Abn->Items) {
+  const std::size_t words = std::max<std::size_t>(ids.WordCount(), 1);
+  std::vector<std::uint64_t> here(words, 0);
+  std::vector<std::uint64_t> kept;  // the abnormalities of the models that matter
+  IdLists& lists = Out.Lists;
+  for (std::uint32_t k = 0; k < Out.Count; ++k) {
+    std::fill(here.begin(), here.end(), 0);
+    const std::size_t from = lists.Ids.size();
+    for (TNode* r : selected[k]->Abn->Items) {
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (Out.Lists.size() == 1 && !LevelWithinDabBound(a->Level, Bound)) break;
+      if (k == 0 && !LevelWithinDabBound(a->Level, Bound)) break;
       const std::uint32_t id = ids.Of(a);
-      if (TestBit(seen.data(), id)) return false;
-      SetBit(seen.data(), id);
+      if (TestBit(here.data(), id)) return false;
+      SetBit(here.data(), id);
       Out.Abn[id] = a;
-      list.push_back(id);
+      lists.Ids.push_back(id);
     }
-    for (std::uint32_t id : list) ClearBit(seen.data(), id);
+    bool covers = false;
+    for (std::size_t at = 0; at < kept.size() && !covers; at += words)
+      covers = BitsSubset(&kept[at], here.data(), words);
+    if (covers) {
+      lists.Ids.resize(from);
+      continue;
+    }
+    lists.EndList();
+    Out.At.push_back(k);
+    kept.insert(kept.end(), here.begin(), here.end());
   }
   return true;
 }
@@ -79,10 +93,10 @@ class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
 void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
   dabs_.Clear();
   st_.ProgressItem = 0;
-  if (!models_.Lists.empty()) CopyAbnormalitiesFromFirstModel();
+  if (models_.Count != 0) CopyAbnormalitiesFromFirstModel();
   st_.ProgressTotal = LevelModelCount != 0 ? LevelModelCount : 1;
   st_.ProgressDone = 1;
-  const auto n = static_cast<std::uint32_t>(models_.Lists.size());
+  const std::uint32_t n = models_.Count;
   if (n < 2 || st_.StopFlag) return;
   // A stop while the Dabs are searched leaves the first model's groups, as a
   // stop right after them does.
@@ -147,7 +161,7 @@ bool PlannedDabSearch::Continue(std::size_t, std::size_t Of) {
 }
 
 void PlannedDabSearch::PrepareLaying() {
-  const std::size_t n = models_.Lists.size();
+  const std::size_t n = models_.Count;
   const std::vector<DabTriePlan::Node>& nodes = plan_->Nodes;
   real_.assign(nodes.size(), nullptr);
   nodeStarts_.assign(n + 2, 0);

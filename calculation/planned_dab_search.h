@@ -12,9 +12,10 @@
 #include "dab_trie_plan.h"
 #include "nodes.h"
 
-// The selected models in order, their abnormalities as dense ids (the first
-// model's up to the first one above the bound); false when a list names an
-// abnormality twice, which only the model-by-model walk takes as it comes.
+// The selected models that matter (dab_trie_plan.h) in order, their
+// abnormalities as dense ids (the first model's up to the first one above
+// the bound); false when a list names an abnormality twice, which only the
+// model-by-model walk takes as it comes.
 bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out);
 
 // From the clearing of Dabs to the last model, with the step codes 350 and

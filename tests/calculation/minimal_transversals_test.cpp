@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 
@@ -15,22 +16,23 @@ struct Endless final : ITransversalProgress {
 
 std::set<std::uint32_t> AsMasks(const TransversalList& L) {
   std::set<std::uint32_t> out;
-  for (std::size_t i = 0; i < L.Size(); ++i) {
+  for (std::size_t i = 0; i < L.Sets.Size(); ++i) {
+    const std::span<const std::uint32_t> t = L.Sets[i];
+    EXPECT_TRUE(std::is_sorted(t.begin(), t.end()));
     std::uint32_t m = 0;
-    for (std::size_t j = L.Starts[i]; j < L.Starts[i + 1]; ++j) {
-      if (j > L.Starts[i]) {
-        EXPECT_LT(L.Elements[j - 1], L.Elements[j]);
-      }
-      m |= 1u << L.Elements[j];
-    }
+    for (std::uint32_t e : t) m |= 1u << e;
     EXPECT_TRUE(out.insert(m).second) << "a transversal twice";
   }
   return out;
 }
 
-std::vector<std::vector<std::uint32_t>> AsMembers(const std::vector<Part>& Parts) {
-  std::vector<std::vector<std::uint32_t>> members;
-  for (const Part& p : Parts) members.emplace_back(p.begin(), p.end());
+template <class Lists>
+IdLists AsMembers(const Lists& Parts) {
+  IdLists members;
+  for (const auto& p : Parts) {
+    members.Ids.insert(members.Ids.end(), p.begin(), p.end());
+    members.EndList();
+  }
   return members;
 }
 
@@ -94,13 +96,14 @@ TEST(MinimalTransversals, ProgressCanEndTheSearch) {
   };
   // Twenty members of five out of thirty: many transversals, no twins.
   std::mt19937 rng(11);
-  std::vector<std::vector<std::uint32_t>> members;
+  std::vector<Part> parts;
   for (int i = 0; i < 20; ++i) {
     std::vector<int> ids(30);
     std::iota(ids.begin(), ids.end(), 0);
     std::shuffle(ids.begin(), ids.end(), rng);
-    members.emplace_back(ids.begin(), ids.begin() + 5);
+    parts.emplace_back(ids.begin(), ids.begin() + 5);
   }
+  const IdLists members = AsMembers(parts);
   Recorder all;
   const TransversalList complete = MinimalTransversals(members, 30, all);
   ASSERT_TRUE(complete.Complete);
@@ -118,7 +121,7 @@ TEST(MinimalTransversals, ProgressCanEndTheSearch) {
   const TransversalList part = MinimalTransversals(members, 30, ended);
   EXPECT_FALSE(part.Complete);
   EXPECT_EQ(ended.Fractions.size(), 2u);
-  EXPECT_LT(part.Size(), complete.Size());
+  EXPECT_LT(part.Sets.Size(), complete.Sets.Size());
 }
 
 }  // namespace
