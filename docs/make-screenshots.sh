@@ -21,12 +21,6 @@ shots="${SHOTS:-main-window info-page method-dialog generalisations dabs progres
 fail() { echo "make-screenshots: $*" >&2; exit 1; }
 wanted() { [[ " $shots " == *" $1 "* ]]; }
 
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" --target qvproject-cil qvcalc -j "${JOBS:-4}" > /dev/null
-program="$build/ui/qvproject-cil"
-qvcalc="$build/tests/qvcalc"
-
 work="$(mktemp -d)"
 xvfb=""
 app=""
@@ -36,6 +30,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+bash "$root/scripts/install-deps.sh"
+{
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build "$build" --target qvproject-cil qvcalc -j "${JOBS:-4}"
+} > "$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; fail "the build failed"; }
+qvcalc="$build/tests/qvcalc"
 
 # The program folder: the program and what the build copied beside it.
 run="$work/run"
@@ -74,13 +75,16 @@ gone() {
   fail "window \"$1\" still open after ${2:-20} s"
 }
 
-picture() { import -window "$1" rgb:- 2> /dev/null | md5sum; }
+# A fingerprint of the window's picture, or of a part of it (WxH+X+Y).
+picture() { import -window "$1" ${2:+-crop "$2"} rgb:- 2> /dev/null | md5sum; }
 
-# Waits until the window's picture has stopped changing (three equal looks).
+# Waits until the window's picture (or the part) has stopped changing: three
+# equal looks. A blinking text cursor never lets a picture settle, so the
+# part left out while the entry box has the focus is the box.
 settle() {
   local last="" same=0 now
   for _ in $(seq 100); do
-    now="$(picture "$1")"
+    now="$(picture "$1" "${2:-}")"
     if [[ "$now" == "$last" ]]; then
       ((++same >= 2)) && return 0
     else
@@ -92,10 +96,10 @@ settle() {
   fail "window $1 keeps changing"
 }
 
-# Waits until the window's picture differs from the one given.
+# Waits until the window's picture (or the part) differs from the one given.
 changed() {
   for _ in $(seq 100); do
-    [[ "$(picture "$1")" != "$2" ]] && { settle "$1"; return 0; }
+    [[ "$(picture "$1" "${4:-}")" != "$2" ]] && { settle "$1" "${4:-}"; return 0; }
     sleep 0.1
   done
   fail "$3: nothing changed on screen"
@@ -140,6 +144,8 @@ height=0
 # The main window's bottom panel is 66 pixels high; the controls of its left
 # part stand at fixed places in it (ui/main_window.cpp, BuildBottom).
 panel() { echo "$((height - 66 + $1))"; }
+# The title and the pages, above the entry box (75 pixels high).
+pages() { echo "${width}x$((height - 66 - 80))+0+0"; }
 
 start_program() {
   # The options as a new method dialog has them: all thirteen settings-file bytes.
@@ -163,7 +169,10 @@ end_program() {
 # takes P to U, a to d, digits, parentheses and "&", and turns n, o, m and e
 # into negation, disjunction, implication and equivalence.
 enter_data() {
+  local before
+  before="$(picture "$main")"
   keys "$main" alt+d
+  changed "$main" "$before" "change data"
   # The entry box lies just above the bottom panel.
   click "$main" 300 "$(panel -40)"
   keys "$main" ctrl+a Delete
@@ -178,9 +187,9 @@ enter_data() {
 # "check data": the progress window comes and goes, the data are shown.
 check_data() {
   local before
-  before="$(picture "$main")"
+  before="$(picture "$main" "$(pages)")"
   keys "$main" alt+h
-  changed "$main" "$before" "check data"
+  changed "$main" "$before" "check data" "$(pages)"
   gone '^Quarvel - Calculating'
   # "change data" again closes the entry box, which leaves the grids more room.
   keys "$main" alt+d
