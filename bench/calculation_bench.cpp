@@ -1,30 +1,14 @@
 // Whole calculations (check data's clause form, then every level and step of
-// both strategies) on data of a realistic shape: a few objects, each with
-// some predicates asserted, some denied and the rest open.
+// both strategies) on the object data of object_data.h.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "headless_calculation.h"
+#include "object_data.h"
 
 namespace {
-
-const char* const kPredicates[] = {"P", "Q", "R", "S", "T"};
-const char* const kConstants[] = {"a", "b", "c", "d"};
-
-// Object j asserts predicate i when (i + j) mod 3 is 0, denies it when 1 and
-// leaves it open when 2.
-std::vector<std::string> ObjectData(int Predicates, int Constants) {
-  std::vector<std::string> lines;
-  for (int j = 0; j < Constants; ++j)
-    for (int i = 0; i < Predicates; ++i) {
-      const std::string atom = std::string(kPredicates[i]) + kConstants[j];
-      if ((i + j) % 3 == 0) lines.push_back(atom);
-      if ((i + j) % 3 == 1) lines.push_back("~" + atom);
-    }
-  return lines;
-}
 
 void BM_Calculation(benchmark::State& State) {
   const int predicates = static_cast<int>(State.range(0));

@@ -34,7 +34,8 @@ class ICalculationWindows {
   // and models label as they stand after a calculation; the generalisation
   // page active and the main window visible.
   virtual void ShowResultControls() = 0;
-  // ShownLevel from the level bar, UpdateLevelScrollBars, ShowLevelResults.
+  // UpdateLevelScrollBars, then ShowLevelResults, which moves the level bar
+  // to the level it shows and records that level as ShownLevel.
   virtual void ShowResults() = 0;
   virtual void Beep() = 0;
 };

@@ -18,9 +18,9 @@ class HeadlessCalculation {
                                const CalculationVariant& Variant = CilVariant(),
                                const StepCodeTable& Steps = CilStepCodes());
 
-  // Check data: every non-empty line must be well-formed; false with the
-  // message "Formula on line " N " not welformed" otherwise. The lines become
-  // DataList and their clause form SimpleDataList.
+  // Check data (CheckDataLines): the lines become DataList and their clause
+  // form SimpleDataList; false, with the message shown and both lists empty,
+  // for an ill-formed line or data whose clause form grows too large.
   bool CheckData(const std::vector<std::string>& Lines);
   // One calculation on the checked data.
   void Calculate(FaultInjection* Faults = nullptr);

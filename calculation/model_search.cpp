@@ -69,6 +69,16 @@ std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t
          std::to_string(kMaxModelAtoms) + " atoms)";
 }
 
+std::optional<std::string> ModelSearchRefusal(const TNodeList& Data) {
+  TNodeList predicates;
+  TNodeList constants;
+  std::int64_t predicateCount = 0;
+  std::int64_t constantCount = 0;
+  CollectSymbols(Data, predicates, constants, predicateCount, constantCount);
+  if (!ModelSearchTooLarge(predicateCount, constantCount)) return std::nullopt;
+  return ModelSearchTooLargeMessage(predicateCount, constantCount);
+}
+
 std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         TNodeList& Constants, std::int64_t PredicateCount,
                         std::int64_t& ConstantCount, TNodeList& Models,

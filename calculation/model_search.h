@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "clock.h"
@@ -23,6 +24,9 @@ inline constexpr std::int64_t kModelSearchRefused = -2;
 bool ModelSearchTooLarge(std::int64_t PredicateCount, std::int64_t ConstantCount);
 // The refusal, naming the number of atoms.
 std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t ConstantCount);
+// The refusal for the formulas of a data list when their predicates and
+// constants make too many atoms; nothing when the search can number them.
+std::optional<std::string> ModelSearchRefusal(const TNodeList& Data);
 
 // Appends a model node (Flag 1, N = the model number) to Models for every
 // model of Formulas and returns how many it appended. When Constants is

@@ -1,10 +1,17 @@
 #include "rewriting.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "group_tree.h"
 #include "list_algorithms.h"
 #include "nodes.h"
 #include "syntax.h"
 
 namespace {
+
+using symbols::BinaryConnectives;
+using symbols::QuantifierSigns;
 
 // The characters an operand may be made of; any other sign ends the scan.
 constexpr ByteSet OperandChars = [] {
@@ -14,10 +21,6 @@ constexpr ByteSet OperandChars = [] {
   s.AddRange('p', 'u').Add('=');
   return s;
 }();
-
-const std::string kEquivalenceSign(1, kEquivalence);
-const std::string kImplicationSign(1, kImplication);
-const std::string kDisjunctionSign(1, kDisjunction);
 
 std::string& TextOf(TNode* Node) { return As<TStringNode>(Node)->Text; }
 
@@ -70,6 +73,218 @@ void SimplifyAgainst(TNodeList& List, TNode* K) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The passes on the group tree. Each rewrites one level of the text at a time,
+// innermost groups first: a group's contents are rewritten the same wherever
+// the group stands, so rewriting it before the levels around it, and sharing
+// it between copies, gives the text that rewriting the whole string from its
+// first sign on gives. Operand runs, the pairs an equivalence takes over and
+// the quirks at the text's two ends are those of OperandStart and OperandEnd.
+// That holds for every line check data accepts and what the earlier passes
+// make of it; a text whose parentheses do not pair, or a pair holding two
+// signs side by side, which no checked line gives, may come out otherwise.
+
+bool IsOperand(const TUnit& U) {
+  return U.IsGroup() ||
+         (U.Char != '(' && U.Char != ')' && OperandChars.Contains(static_cast<unsigned char>(U.Char)));
+}
+
+bool IsParenthesisByte(const TUnit& U) { return U.Is('(') || U.Is(')'); }
+
+bool IsBinaryConnective(const TUnit& U) {
+  return !U.IsGroup() && BinaryConnectives.Contains(static_cast<unsigned char>(U.Char));
+}
+
+// The first unit of the operand left of the sign at P. At the top level the
+// text's first byte joins a run that reaches it, whatever byte it is.
+std::size_t RunStart(const TUnits& U, std::size_t P, bool Top) {
+  for (std::size_t j = P; j > 0; --j) {
+    if (Top && j == 1) return IsParenthesisByte(U[0]) ? 1 : 0;
+    if (!IsOperand(U[j - 1])) return j;
+  }
+  return 0;
+}
+
+// One past the last unit of the operand right of the sign at P; the text's
+// last byte joins a run that reaches it in the same way.
+std::size_t RunEnd(const TUnits& U, std::size_t P, bool Top) {
+  for (std::size_t j = P + 1; j < U.size(); ++j) {
+    if (Top && j + 1 == U.size()) return IsParenthesisByte(U[j]) ? j : j + 1;
+    if (!IsOperand(U[j])) return j;
+  }
+  return U.size();
+}
+
+std::size_t FirstByte(const TUnits& U, char C, std::size_t From = 0) {
+  for (std::size_t j = From; j < U.size(); ++j)
+    if (U[j].Is(C)) return j;
+  return U.size();
+}
+
+TUnits Joined(std::initializer_list<std::pair<TUnits::const_iterator, TUnits::const_iterator>> Parts) {
+  TUnits r;
+  for (const auto& [from, to] : Parts) r.insert(r.end(), from, to);
+  return r;
+}
+
+TUnits Bytes(const char* S) {
+  TUnits r;
+  for (; *S; ++S) r.push_back(TUnit{*S, nullptr});
+  return r;
+}
+
+void EliminateEquivalencesAt(TGroupTree& Tree, TUnits& U, bool Top) {
+  static const TUnits implication = Bytes("\xC9");
+  for (std::size_t p = FirstByte(U, kEquivalence); p < U.size(); p = FirstByte(U, kEquivalence)) {
+    const std::size_t s = RunStart(U, p, Top);
+    const std::size_t e = RunEnd(U, p, Top);
+    const auto a = std::make_pair(U.cbegin() + static_cast<std::ptrdiff_t>(s), U.cbegin() + static_cast<std::ptrdiff_t>(p));
+    const auto b = std::make_pair(a.second + 1, U.cbegin() + static_cast<std::ptrdiff_t>(e));
+    const auto imp = std::make_pair(implication.cbegin(), implication.cend());
+    TUnits ba = Joined({b, imp, a});
+    TUnits ab = Joined({a, imp, b});
+    // A right operand that took in the text's last byte may hold that sign.
+    if (std::any_of(b.first, b.second, [](const TUnit& u) { return u.Is(kEquivalence); })) {
+      EliminateEquivalencesAt(Tree, ba, false);
+      EliminateEquivalencesAt(Tree, ab, false);
+    }
+    TUnits conjunction{Tree.Group(std::move(ba)), TUnit{'&', nullptr}, Tree.Group(std::move(ab))};
+    if (!Top && s == 0 && e == U.size()) {
+      U = std::move(conjunction);  // the equivalence's own pair closes the conjunction
+    } else {
+      U.erase(U.begin() + static_cast<std::ptrdiff_t>(s), U.begin() + static_cast<std::ptrdiff_t>(e));
+      U.insert(U.begin() + static_cast<std::ptrdiff_t>(s), Tree.Group(std::move(conjunction)));
+    }
+  }
+}
+
+void EliminateImplicationsAt(TUnits& U, bool Top) {
+  static const TUnits orNot = Bytes("\xDA~");
+  for (std::size_t p = FirstByte(U, kImplication); p < U.size();) {
+    const std::size_t s = RunStart(U, p, Top);
+    const std::size_t e = RunEnd(U, p, Top);
+    const auto a = std::make_pair(U.cbegin() + static_cast<std::ptrdiff_t>(s), U.cbegin() + static_cast<std::ptrdiff_t>(p));
+    const auto b = std::make_pair(a.second + 1, U.cbegin() + static_cast<std::ptrdiff_t>(e));
+    TUnits r = Joined({{U.cbegin(), a.first}, b, {orNot.cbegin(), orNot.cend()}, a, {b.second, U.cend()}});
+    U = std::move(r);
+    p = FirstByte(U, kImplication, s);  // nothing before s holds the sign
+  }
+}
+
+// The disjunction sign a negation before the group is pushed into: the first
+// sign of the group's level, when it is a disjunction and the only sign there.
+std::size_t PushableDisjunction(const TUnits& C) {
+  const auto first = std::find_if_not(C.begin(), C.end(), IsOperand);
+  if (first == C.end() || !first->Is(kDisjunction) ||
+      std::find_if_not(first + 1, C.end(), IsOperand) != C.end())
+    return C.size();
+  return static_cast<std::size_t>(first - C.begin());
+}
+
+void PushNegationsAt(TGroupTree& Tree, TUnits& U, bool Top) {
+  static const TUnits andNot = Bytes("&~");
+  static const TUnits negation = Bytes("~");
+  for (std::size_t j = 0; j + 1 < U.size(); ++j) {
+    if (!U[j].Is('~') || !U[j + 1].IsGroup()) continue;
+    const TUnits& C = U[j + 1].Group->Units;
+    const std::size_t k = PushableDisjunction(C);
+    if (k == C.size()) continue;
+    const auto split = C.cbegin() + static_cast<std::ptrdiff_t>(k);
+    TUnits r = Joined({{negation.cbegin(), negation.cend()}, {C.cbegin(), split},
+                       {andNot.cbegin(), andNot.cend()}, {split + 1, C.cend()}});
+    // Only the two operands now stand after a new "~"; the rest of the level
+    // was pushed when the group was built.
+    PushNegationsAt(Tree, r, false);
+    if (Top && U.size() == 2) {
+      U = std::move(r);  // the whole text was the negated disjunction: no pair
+      return;
+    }
+    U[j] = Tree.Group(std::move(r));
+    U.erase(U.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+  }
+}
+
+// An inner conjunction (A&B) becomes ~(~AÚ~B): its "(" turns into "~(~" and
+// its ")" closes the negated disjunction.
+void DenyInnerConjunctionsAt(TGroupTree& Tree, TUnits& U, bool) {
+  static const TUnits orNot = Bytes("\xDA~");
+  static const TUnits negation = Bytes("~");
+  for (std::size_t j = 0; j < U.size(); ++j) {
+    if (!U[j].IsGroup()) continue;
+    const TUnits& C = U[j].Group->Units;
+    const auto first = std::find_if_not(C.begin(), C.end(), IsOperand);
+    if (first == C.end() || !first->Is('&')) continue;
+    TUnits r = Joined({{negation.cbegin(), negation.cend()}, {C.cbegin(), first},
+                       {orNot.cbegin(), orNot.cend()}, {first + 1, C.cend()}});
+    U[j] = Tree.Group(std::move(r));
+    U.insert(U.begin() + static_cast<std::ptrdiff_t>(j), TUnit{'~', nullptr});
+    ++j;
+  }
+}
+
+// The byte at the second position of the level's text, 0 when none.
+unsigned char SecondByte(const TUnits& U) {
+  if (U.empty()) return 0;
+  if (U[0].IsGroup()) return U[0].Group->Units.empty() ? ')' : static_cast<unsigned char>(U[0].Group->Units[0].Char);
+  return U.size() > 1 ? static_cast<unsigned char>(U[1].Char) : 0;
+}
+
+std::size_t LastConnective(const TUnits& U) {
+  for (std::size_t j = U.size(); j-- > 0;)
+    if (IsBinaryConnective(U[j])) return j;
+  return U.size();
+}
+
+// The main operator of the level's text as MainOperatorPos finds it at
+// depth 0, when it is a binary connective; U.size() otherwise.
+std::size_t MainConnective(const TUnits& U) {
+  const std::size_t j = LastConnective(U);
+  // The scan from the end stops at a quantifier sign in second place.
+  if (j == 0 && QuantifierSigns.Contains(SecondByte(U))) return U.size();
+  return j;
+}
+
+// Whether the level's text is one group, the pair that StripOuterParens removes.
+bool IsOneGroup(const TUnits& U) {
+  return U.size() == 1 && U[0].IsGroup() && !QuantifierSigns.Contains(SecondByte(U));
+}
+
+TUnits WithoutOuterPair(TUnits U) { return IsOneGroup(U) ? U[0].Group->Units : U; }
+
+// The conjuncts of F at the top, left to right, each without its pair, as
+// the recursion over MainOperatorCode, LeftOperand and RightOperand splits
+// them; what is no conjunction is one clause as it stands.
+std::vector<TUnits> TopConjuncts(TUnits F) {
+  std::vector<TUnits> clauses;
+  std::vector<TUnits> todo{std::move(F)};
+  while (!todo.empty()) {
+    TUnits u = std::move(todo.back());
+    todo.pop_back();
+    const bool pair = IsOneGroup(u);
+    const TUnits& t = pair ? u[0].Group->Units : u;
+    const std::size_t k = pair ? LastConnective(t) : MainConnective(t);
+    if (k == t.size() || !t[k].Is('&')) {
+      clauses.push_back(std::move(u));
+      continue;
+    }
+    const auto split = t.cbegin() + static_cast<std::ptrdiff_t>(k);
+    TUnits right = WithoutOuterPair(TUnits(split + 1, t.cend()));
+    TUnits left = WithoutOuterPair(TUnits(t.cbegin(), split));
+    todo.push_back(std::move(right));
+    todo.push_back(std::move(left));
+  }
+  return clauses;
+}
+
+// S with Rewrite applied to every level of it, when S holds Sign at all.
+void RewriteLevels(std::string& S, char Sign,
+                   const std::function<void(TGroupTree&, TUnits&, bool)>& Rewrite) {
+  if (S.find(Sign) == std::string::npos) return;
+  TGroupTree tree;
+  const TUnits top = tree.Parse(S, [&](TUnits& U, bool Top) { Rewrite(tree, U, Top); });
+  S = TGroupTree::Text(top);
+}
+
 }  // namespace
 
 std::int64_t OperandStart(const std::string& S, std::int64_t P) {
@@ -101,58 +316,41 @@ std::int64_t OperandEnd(const std::string& S, std::int64_t P) {
   return (i == n && depth == 0) ? n : i - 1;
 }
 
-void EliminateEquivalence(std::string& S) {
-  for (std::int64_t p = PosFrom(kEquivalenceSign, S); p != 0; p = PosFrom(kEquivalenceSign, S)) {
-    const std::int64_t s = OperandStart(S, p);
-    const std::int64_t e = OperandEnd(S, p);
-    const std::string A = Slice(S, s, p - 1);
-    const std::string B = Slice(S, p + 1, e);
-    // The conjunction gets a pair of its own, which takes the place of the
-    // equivalence's pair when it has one; anything after the equivalence then
-    // stays outside the conjunction, where it belongs.
-    const bool OwnPair = At(S, s - 1) == '(' && At(S, e + 1) == ')';
-    const std::int64_t From = OwnPair ? s - 1 : s;
-    const std::int64_t To = OwnPair ? e + 1 : e;
-    S = Slice(S, 1, From - 1) + "((" + B + kImplication + A + ")&(" + A + kImplication + B + "))" +
-        Slice(S, To + 1, Length(S));
-  }
+void EliminateEquivalence(std::string& S) { EliminateEquivalence(S, kMaxTreeLength); }
+
+bool EliminateEquivalence(std::string& S, std::int64_t MaxLength) {
+  if (S.find(kEquivalence) == std::string::npos) return Length(S) <= MaxLength;
+  TGroupTree tree;
+  const TUnits top =
+      tree.Parse(S, [&](TUnits& U, bool Top) { EliminateEquivalencesAt(tree, U, Top); });
+  // The tree shares the copies of each operand, so its length is known
+  // before a byte of the text is written.
+  if (TGroupTree::Length(top) > MaxLength) return false;
+  S = TGroupTree::Text(top);
+  return true;
 }
 
 void EliminateImplication(std::string& S) {
-  for (std::int64_t p = PosFrom(kImplicationSign, S); p != 0; p = PosFrom(kImplicationSign, S)) {
-    const std::int64_t s = OperandStart(S, p);
-    const std::int64_t e = OperandEnd(S, p);
-    S = Slice(S, 1, s - 1) + Slice(S, p + 1, e) + kDisjunction + "~" + Slice(S, s, p - 1) +
-        Slice(S, e + 1, Length(S));
-  }
+  RewriteLevels(S, kImplication, [](TGroupTree&, TUnits& U, bool Top) { EliminateImplicationsAt(U, Top); });
 }
 
-void PushNegationOverOr(std::string& S) {
-  std::int64_t i = 1;
-  while ((i = PosFrom(kDisjunctionSign, S, i)) != 0) {
-    const std::int64_t s = OperandStart(S, i);
-    if (s <= 2 || At(S, s - 2) != '~' || At(S, s - 1) != '(') {
-      ++i;
-      continue;
-    }
-    // The left operand starts right after "~(": that pair is the disjunction's.
-    const std::int64_t e = OperandEnd(S, i);
-    const std::string A = Slice(S, s, i - 1);
-    const std::string B = Slice(S, i + 1, e);
-    const std::string Pre = Slice(S, 1, s - 3);
-    const std::string Rest = Length(S) - 1 > e ? Slice(S, e + 2, Length(S)) : std::string();
-    if (Pre.empty() && Rest.empty()) {
-      S = "~" + A + "&~" + B;
-    } else {
-      S = Pre + "(~" + A + "&~" + B + ")" + Rest;
-    }
-    i = 1;
-  }
-}
+void PushNegationOverOr(std::string& S) { RewriteLevels(S, kDisjunction, PushNegationsAt); }
 
 void RemoveDoubleNegation(std::string& S) {
-  for (std::int64_t p = PosFrom("~~", S); p != 0; p = PosFrom("~~", S))
-    S.erase(static_cast<std::size_t>(p - 1), 2);
+  // Deleting the first "~~" again and again leaves one "~" of every odd run.
+  std::string out;
+  out.reserve(S.size());
+  for (std::size_t i = 0; i < S.size();) {
+    if (S[i] != '~') {
+      out += S[i++];
+      continue;
+    }
+    const std::size_t run = S.find_first_not_of('~', i);
+    const std::size_t end = run == std::string::npos ? S.size() : run;
+    if ((end - i) % 2 == 1) out += '~';
+    i = end;
+  }
+  S = std::move(out);
 }
 
 void SplitDisjunction(const std::string& F, TNodeList& Literals) { CollectDisjuncts(F, Literals); }
@@ -192,19 +390,13 @@ bool ResolveUnit(TNodeList& KLits, TNodeList& DLits) {
 }
 
 void SplitIntoClauses(std::string F, TNodeList& Work) {
-  if (MainOperatorCode(F) == kCodeConjunction) {
-    SplitIntoClauses(LeftOperand(F), Work);
-    SplitIntoClauses(RightOperand(F), Work);
-    return;
+  TGroupTree tree;
+  for (const TUnits& clause : TopConjuncts(tree.Parse(F))) {
+    std::string text = TGroupTree::Text(clause);
+    RewriteLevels(text, '&', DenyInnerConjunctionsAt);
+    RemoveDoubleNegation(text);
+    Work.Append(new TStringNode(std::move(text)));
   }
-  // An inner conjunction (A&B) becomes ~(~AÚ~B): its "(" turns into "~(~" and
-  // its ")" closes the negated disjunction.
-  for (std::int64_t p = PosFrom("&", F); p != 0; p = PosFrom("&", F)) {
-    const std::int64_t s = OperandStart(F, p) - 1;
-    F = Slice(F, 1, s - 1) + "~(~" + Slice(F, s + 1, p - 1) + kDisjunction + "~" + Slice(F, p + 1, Length(F));
-  }
-  RemoveDoubleNegation(F);
-  Work.Append(new TStringNode(std::move(F)));
 }
 
 void EliminateEquivalences(TNodeList& List) { RewriteEach(List, EliminateEquivalence); }
@@ -241,14 +433,31 @@ void RemoveDuplicateStrings(TNodeList& List) {
   }
 }
 
-void NormaliseData(TNodeList& Simple, const TNodeList& Data) {
+std::string ClauseFormTooLargeMessage(std::size_t Line) {
+  return "Data too large at line " + std::to_string(Line) + ": the clause form passes " +
+         std::to_string(kMaxClauseFormLength) + " characters";
+}
+
+std::size_t NormaliseData(TNodeList& Simple, const TNodeList& Data) {
   AssignStringList(Simple, Data);
-  if (Data.Empty()) return;
-  EliminateEquivalences(Simple);
+  if (Data.Empty()) return 0;
+  // Only the equivalences copy their operands; the later passes add a few
+  // bytes for each sign. The whole data share one allowance.
+  std::int64_t room = kMaxClauseFormLength;
+  std::size_t line = 0;
+  for (TNode* n : Simple) {
+    ++line;
+    if (!EliminateEquivalence(TextOf(n), room)) {
+      Simple.Clear();
+      return line;
+    }
+    room -= Length(TextOf(n));
+  }
   EliminateImplications(Simple);
   PushNegationsOverOr(Simple);
   ToClauseList(Simple);
   RemoveDoubleNegations(Simple);
   SimplifyClauses(Simple);
   RemoveDuplicateStrings(Simple);
+  return 0;
 }

@@ -9,6 +9,9 @@
 
 // Logic signs as bytes.
 inline constexpr char kNegation = '~';
+// A second negation sign that data may hold (pasted, or from the examples
+// file); check data writes it as kNegation.
+inline constexpr char kSecondNegation = '\xAC';
 inline constexpr char kConjunction = '&';
 inline constexpr char kDisjunction = '\xDA';
 inline constexpr char kImplication = '\xC9';

@@ -43,7 +43,9 @@ std::int64_t TByteFile::Size() {
   return size;
 }
 
-void TByteFile::Close() {
-  if (f_) std::fclose(f_);
+int TByteFile::Close() {
+  if (!f_) return ioOk;
+  const bool written = std::fclose(f_) == 0;
   f_ = nullptr;
+  return written ? ioOk : ioDiskWriteError;
 }

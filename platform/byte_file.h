@@ -28,7 +28,8 @@ class TByteFile {
   int Write(std::uint8_t b);
   bool Eof();
   std::int64_t Size();
-  void Close();
+  // Writes are buffered: a write that the disk refuses may only show here.
+  int Close();
   bool IsOpen() const { return f_ != nullptr; }
 
  private:

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "string_grid.h"
@@ -30,6 +32,17 @@ TFormulaCellPainter::TFormulaCellPainter(WidthEntry widthEntry, QObject* parent)
     : QStyledItemDelegate(parent), widthEntry_(std::move(widthEntry)) {}
 
 namespace {
+
+// Text starts this far into a cell; a column sized to its header cells keeps
+// a little room after their text.
+constexpr int kTextIndent = 2;
+constexpr int kHeaderMargin = 3;
+
+QFont HeaderFont() {
+  QFont bold = TextFont(11);
+  bold.setBold(true);
+  return bold;
+}
 
 int DrawPiece(QPainter* p, const QRect& cell, int x, int y, const QFont& font, const QString& s) {
   p->setFont(font);
@@ -62,12 +75,11 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
   p->fillRect(rect, brush);
   p->setPen(Qt::black);
-  int x = 2;
+  int x = kTextIndent;
 
   if (row == 0 || col == 0) {
     p->fillRect(rect, QApplication::palette().color(QPalette::Button));
-    QFont bold = TextFont(11);
-    bold.setBold(true);
+    const QFont bold = HeaderFont();
     for (char b : text)
       x += DrawPiece(p, rect, x, 3, bold, QString(SymbolByteToChar(static_cast<unsigned char>(b))));
     p->restore();
@@ -98,4 +110,22 @@ void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
       grid->GrowColumnLater(col, x);
     }
   }
+}
+
+int HeaderCellsExtent(const TStringGrid& Grid, int Col) {
+  // The advance of each byte, measured once: a grid may hold many thousand rows.
+  const QFontMetrics metrics(HeaderFont());
+  std::array<int, 256> advance;
+  advance.fill(-1);
+  int widest = 0;
+  for (int row = Grid.FixedRows(); row < Grid.RowCount(); ++row) {
+    int width = 0;
+    for (char c : Grid.Cell(Col, row)) {
+      const auto b = static_cast<unsigned char>(c);
+      if (advance[b] < 0) advance[b] = metrics.horizontalAdvance(QString(SymbolByteToChar(b)));
+      width += advance[b];
+    }
+    widest = std::max(widest, width);
+  }
+  return kTextIndent + widest + kHeaderMargin;
 }

@@ -32,6 +32,11 @@ struct TFormulaGlyph {
 };
 TFormulaGlyph FormulaGlyph(std::string_view text, std::size_t i);
 
+// The width column Col needs to show the widest text of its rows below the
+// fixed ones when they are drawn as header cells (bold, byte by byte), as the
+// number column is.
+int HeaderCellsExtent(const TStringGrid& Grid, int Col);
+
 class TFormulaCellPainter final : public QStyledItemDelegate {
   Q_OBJECT
  public:

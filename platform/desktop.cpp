@@ -29,9 +29,10 @@ bool QtDesktop::AskOkCancel(QWidget* owner, const std::string& text, const std::
                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std::string& filter,
+std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std::string& title,
+                                                      const std::string& filter,
                                                       const std::string& defaultExt) {
-  QFileDialog dialog(owner);
+  QFileDialog dialog(owner, QString::fromLatin1(title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(QString::fromLatin1(filter));
   dialog.setDefaultSuffix(QString::fromLatin1(defaultExt));

@@ -17,8 +17,10 @@ class IDesktop {
   virtual bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) = 0;
   // OK/Cancel question; true for OK.
   virtual bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) = 0;
-  // The save dialog: the chosen file name, or nothing when cancelled.
-  virtual std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& filter,
+  // The save dialog with its title: the chosen file name, or nothing when
+  // cancelled.
+  virtual std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& title,
+                                                     const std::string& filter,
                                                      const std::string& defaultExt) = 0;
   virtual void ProcessMessages() = 0;
   virtual void Beep() = 0;
@@ -29,7 +31,8 @@ class QtDesktop final : public IDesktop {
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
   bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) override;
-  std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& filter,
+  std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& title,
+                                             const std::string& filter,
                                              const std::string& defaultExt) override;
   void ProcessMessages() override;
   void Beep() override;

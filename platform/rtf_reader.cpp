@@ -4,6 +4,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,8 +76,12 @@ class RtfReader {
       if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
         const bool negative = rtf[k] == '-';
         if (negative) ++k;
+        // A damaged file may carry any number of digits: the value stops at
+        // the largest int instead of overflowing.
+        constexpr int kMax = std::numeric_limits<int>::max();
         while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) {
-          param = param * 10 + (rtf[k] - '0');
+          const int digit = rtf[k] - '0';
+          param = param > (kMax - digit) / 10 ? kMax : param * 10 + digit;
           hasParam = true;
           ++k;
         }

@@ -9,12 +9,10 @@
 #include "symbol_text.h"
 
 TGridModel::TGridModel(int colCount, int rowCount, QObject* parent)
-    : QAbstractTableModel(parent), cols_(colCount),
-      rows_(static_cast<std::size_t>(rowCount), std::vector<std::string>(colCount)) {}
+    : QAbstractTableModel(parent), cols_(colCount), rows_(rowCount),
+      cells_(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount)) {}
 
-int TGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
@@ -28,29 +26,95 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 
 const std::string& TGridModel::Cell(int col, int row) const {
   static const std::string empty;
-  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size()) || col >= cols_) return empty;
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return empty;
+  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+                static_cast<std::size_t>(col)];
 }
 
 void TGridModel::SetCell(int col, int row, std::string bytes) {
-  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size()) || col >= cols_) return;
-  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(bytes);
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
+  cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+         static_cast<std::size_t>(col)] = std::move(bytes);
+  if (held_) return;
   const QModelIndex i = index(row, col);
   emit dataChanged(i, i);
 }
 
 void TGridModel::SetRowCount(int rows) {
   rows = std::max(rows, 0);
-  const int old = static_cast<int>(rows_.size());
-  if (rows > old) {
-    beginInsertRows({}, old, rows - 1);
-    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(cols_));
+  if (rows == rows_) return;
+  const auto resize = [&] {
+    cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols_));
+    rows_ = rows;
+  };
+  if (held_) {
+    resize();
+  } else if (rows > rows_) {
+    beginInsertRows({}, rows_, rows - 1);
+    resize();
     endInsertRows();
-  } else if (rows < old) {
-    beginRemoveRows({}, rows, old - 1);
-    rows_.resize(static_cast<std::size_t>(rows));
+  } else {
+    beginRemoveRows({}, rows, rows_ - 1);
+    resize();
     endRemoveRows();
   }
+}
+
+void TGridModel::Hold() {
+  if (held_) return;
+  beginResetModel();
+  held_ = true;
+}
+
+void TGridModel::Release() {
+  if (!held_) return;
+  held_ = false;
+  endResetModel();
+}
+
+TFixedRowsModel::TFixedRowsModel(TGridModel* source, int rows, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), rows_(rows) {
+  connect(source, &QAbstractItemModel::dataChanged, this, &TFixedRowsModel::SourceDataChanged);
+  connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { SourceRowsChanging(0); });
+  connect(source, &QAbstractItemModel::modelReset, this, &TFixedRowsModel::SourceRowsChanged);
+  connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          [this](const QModelIndex&, int first, int) { SourceRowsChanging(first); });
+  connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+          [this](const QModelIndex&, int first, int) { SourceRowsChanging(first); });
+  connect(source, &QAbstractItemModel::rowsInserted, this, &TFixedRowsModel::SourceRowsChanged);
+  connect(source, &QAbstractItemModel::rowsRemoved, this, &TFixedRowsModel::SourceRowsChanged);
+}
+
+int TFixedRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::min(rows_, source_->rowCount());
+}
+
+int TFixedRowsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : source_->columnCount();
+}
+
+QVariant TFixedRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  return source_->data(source_->index(index.row(), index.column()), role);
+}
+
+void TFixedRowsModel::SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+  if (topLeft.row() >= rows_) return;
+  emit dataChanged(index(topLeft.row(), topLeft.column()),
+                   index(std::min(bottomRight.row(), rows_ - 1), bottomRight.column()));
+}
+
+// Rows changing from first on reach the fixed rows only when first is one of them.
+void TFixedRowsModel::SourceRowsChanging(int first) {
+  if (first >= rows_ || resetting_) return;
+  resetting_ = true;
+  beginResetModel();
+}
+
+void TFixedRowsModel::SourceRowsChanged() {
+  if (!resetting_) return;
+  resetting_ = false;
+  endResetModel();
 }
 
 TStringGrid::TStringGrid(const QString& name, int colCount, int rowCount, int fixedCols,
@@ -75,7 +139,7 @@ void TStringGrid::BuildFixedRowsView() {
   auto* v = new QTableView(this);
   fixedRowsView_ = v;
   v->setObjectName(objectName() + QStringLiteral("_fixedRows"));
-  v->setModel(model_);
+  v->setModel(new TFixedRowsModel(model_, fixedRows_, v));
   v->setFocusPolicy(Qt::NoFocus);
   v->setSelectionMode(QAbstractItemView::NoSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -92,8 +156,6 @@ void TStringGrid::BuildFixedRowsView() {
           [v](int col, int, int size) { v->setColumnWidth(col, size); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, v->horizontalScrollBar(),
           &QScrollBar::setValue);
-  connect(model_, &QAbstractItemModel::rowsInserted, this, &TStringGrid::HideScrollingRows);
-  HideScrollingRows();
   v->viewport()->setMouseTracking(true);
   v->viewport()->installEventFilter(this);
   v->show();
@@ -144,10 +206,6 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void TStringGrid::HideScrollingRows() {
-  for (int r = fixedRows_; r < RowCount(); ++r) fixedRowsView_->setRowHidden(r, true);
-}
-
 void TStringGrid::PlaceFixedRowsView() {
   if (!fixedRowsView_) return;
   int height = 0;
@@ -179,14 +237,36 @@ void TStringGrid::SetRowCount(int rows) {
 
 void TStringGrid::SetRow(int row) {
   row_ = row;
-  const int col = std::max(currentIndex().isValid() ? currentIndex().column() : 0, fixedCols_);
+  if (!Filling()) ShowCurrentRow(true);
+}
+
+void TStringGrid::ShowCurrentRow(bool Follow) {
+  const int row = row_;
+  const int col = std::max(col_, fixedCols_);
+  // A hidden view that follows its current row scrolls to it when shown.
+  const bool autoScroll = hasAutoScroll();
+  setAutoScroll(Follow);
   setCurrentIndex(model_->index(row, std::min(col, ColCount() - 1)));
+  setAutoScroll(autoScroll);
   row_ = row;
+}
+
+void TStringGrid::BeginFill() {
+  if (fills_++ == 0) model_->Hold();
+}
+
+void TStringGrid::EndFill() {
+  if (fills_ == 0 || --fills_ > 0) return;
+  model_->Release();
+  ShowCurrentRow(false);
+  scrollToTop();
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (current.isValid()) row_ = current.row();
+  if (!current.isValid()) return;
+  row_ = current.row();
+  col_ = current.column();
 }
 
 void TStringGrid::GrowColumnLater(int col, int width) {

@@ -24,9 +24,35 @@ class TGridModel final : public QAbstractTableModel {
   void SetCell(int col, int row, std::string bytes);
   void SetRowCount(int rows);
 
+  // While held, changes reach no view; Release tells the views once, as a reset.
+  void Hold();
+  void Release();
+
  private:
   int cols_;
-  std::vector<std::vector<std::string>> rows_;  // [row][col]
+  int rows_;
+  std::vector<std::string> cells_;  // row by row
+  bool held_ = false;
+};
+
+// The first rows of a grid's model, for the view that keeps them in sight.
+class TFixedRowsModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  TFixedRowsModel(TGridModel* source, int rows, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  void SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  void SourceRowsChanging(int first);
+  void SourceRowsChanged();
+
+  TGridModel* source_;
+  int rows_;
+  bool resetting_ = false;
 };
 
 class TStringGrid final : public QTableView {
@@ -42,7 +68,7 @@ class TStringGrid final : public QTableView {
   int RowCount() const { return model_->rowCount(); }
   void SetRowCount(int rows);
 
-  // The current row.
+  // The current row. Set from code outside a fill, the view follows it.
   int Row() const { return row_; }
   void SetRow(int row);
 
@@ -51,6 +77,14 @@ class TStringGrid final : public QTableView {
 
   int FixedCols() const { return fixedCols_; }
   int FixedRows() const { return fixedRows_; }
+
+  // While a fill is open, rows and cells change without the view following
+  // them row by row. When the outermost fill ends, the view takes the new
+  // contents at once and shows the first rows; the current row is set
+  // without scrolling to it. Fills nest.
+  void BeginFill();
+  void EndFill();
+  bool Filling() const { return fills_ > 0; }
 
   // Widens column col to at least width once the current paint pass is over;
   // a painter must not change the geometry it is painting.
@@ -69,8 +103,9 @@ class TStringGrid final : public QTableView {
  private:
   void ApplyPendingWidths();
   void BuildFixedRowsView();
-  void HideScrollingRows();
   void PlaceFixedRowsView();
+  // Makes row_ the view's current row; Follow scrolls the view to it.
+  void ShowCurrentRow(bool Follow);
   // The column whose right edge is within reach of x (viewport coordinates), or -1.
   int ColumnEdgeAt(int x) const;
 
@@ -80,7 +115,21 @@ class TStringGrid final : public QTableView {
   int fixedCols_;
   int fixedRows_;
   int row_ = 0;
+  int col_ = 0;  // the current column
+  int fills_ = 0;
   std::map<int, int> pendingWidths_;
   int sizingColumn_ = -1;
   int sizingGrab_ = 0;  // where the edge was grabbed, relative to the edge
+};
+
+// A fill of a grid for as long as it lives.
+class TGridFill {
+ public:
+  explicit TGridFill(TStringGrid& Grid) : grid_(Grid) { grid_.BeginFill(); }
+  ~TGridFill() { grid_.EndFill(); }
+  TGridFill(const TGridFill&) = delete;
+  TGridFill& operator=(const TGridFill&) = delete;
+
+ private:
+  TStringGrid& grid_;
 };

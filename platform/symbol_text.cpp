@@ -1,49 +1,8 @@
 #include "symbol_text.h"
 
-#include <array>
-#include <utility>
+QChar SymbolByteToChar(unsigned char b) { return QChar(DisplayCodePoint(b)); }
 
-namespace {
-
-// Symbol-font byte, Unicode character.
-constexpr std::array<std::pair<unsigned char, char16_t>, 11> kSigns{{
-    {0x22, u'\u2200'},  // for all
-    {0x24, u'\u2203'},  // there is
-    {0x7E, u'\u223C'},  // negation
-    {0xAB, u'\u2194'},  // two-way arrow
-    {0xAE, u'\u2192'},  // arrow
-    {0xBA, u'\u2261'},  // equivalence
-    {0xC9, u'\u2283'},  // implication
-    {0xDA, u'\u2228'},  // disjunction
-    {0xE0, u'\u25CA'},  // lozenge
-    {0xB9, u'\u2260'},  // not equal (filter caption)
-    {0x26, u'&'},       // conjunction is the same character
-}};
-
-}  // namespace
-
-bool IsLogicSign(unsigned char b) {
-  switch (b) {
-    case 0x22: case 0x24: case 0x26: case 0x7E: case 0xAB:
-    case 0xAE: case 0xBA: case 0xC9: case 0xDA: case 0xE0:
-      return true;
-    default:
-      return false;
-  }
-}
-
-QChar SymbolByteToChar(unsigned char b) {
-  for (const auto& [byte, ch] : kSigns)
-    if (byte == b) return QChar(ch);
-  return QChar(static_cast<char16_t>(b));
-}
-
-unsigned char CharToSymbolByte(QChar c) {
-  for (const auto& [byte, ch] : kSigns)
-    if (ch == c.unicode()) return byte;
-  if (c.unicode() <= 0xFF) return static_cast<unsigned char>(c.unicode());
-  return '?';
-}
+unsigned char CharToSymbolByte(QChar c) { return CodePointToSymbolByte(c.unicode()); }
 
 QString BytesToDisplay(std::string_view bytes) {
   QString out;

@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-// The bytes drawn with the logic font in the result grids.
-bool IsLogicSign(unsigned char b);
+#include "logic_signs.h"
 
 // The character a byte shows as: a logic sign's Unicode character, else Latin-1.
 QChar SymbolByteToChar(unsigned char b);

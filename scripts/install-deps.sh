@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
 # The windows: Qt 6 Widgets, the grids' Arial-compatible font and one with the logic signs.
 packages+=(qt6-base-dev fonts-liberation fonts-dejavu-core)
+# The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+packages+=(clang libclang-rt-dev)
 # Screenshots of the program in a real X server.
 packages+=(xvfb x11-utils imagemagick xdotool)
 missing=()

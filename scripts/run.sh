@@ -3,19 +3,20 @@
 #   scripts/run.sh          the CIL build (qvproject-cil)
 #   scripts/run.sh hilm     the HIL- build (qvproject-hilm)
 #   scripts/run.sh hil      the HIL build (qvproject-hil)
-# A program runs in its build folder, where its settings file, info page,
+# A program runs in its own build folder, where its settings file, info page,
 # examples file and logo are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 program="qvproject-${1:-cil}"
 case "$program" in
-  qvproject-cil | qvproject-hilm | qvproject-hil) ;;
+  qvproject-cil) folder=ui ;;
+  qvproject-hilm) folder=variants/hilm ;;
+  qvproject-hil) folder=variants/hil ;;
   *) echo "usage: scripts/run.sh [cil|hilm|hil]" >&2; exit 2 ;;
 esac
 bash "$root/scripts/install-deps.sh"
 build="$root/build-gui"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target "$program" -j "$(nproc)"
-exe="$(find "$build" -name "$program" -type f -perm -u+x | head -n 1)"
-cd "$(dirname "$exe")"
+cd "$build/$folder"
 exec "./$program"

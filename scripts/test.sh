@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole suite twice:
-# a normal build and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# a normal build and one under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then fuzzes every reader for a short while (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -18,4 +19,5 @@ run_suite() {
 }
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
+bash "$root/scripts/fuzz.sh" 20 || status=1
 exit "$status"

@@ -10,6 +10,7 @@
 #include "long_work.h"
 #include "main_window.h"
 #include "method_dialog.h"
+#include "model_search.h"
 #include "progress_window.h"
 #include "qt_calculation_windows.h"
 #include "result_lists.h"
@@ -37,6 +38,9 @@ void TfrmQV::btnCalculateClick() {
   method_->MethodOpenedModeless = false;
   if (results_.DataList.Empty()) {
     desktop_.ShowMessage("No data to calculate");
+  } else if (const auto refusal = ModelSearchRefusal(results_.DataList)) {
+    // Refused before anything is freed: the results on screen stay.
+    desktop_.ShowMessage(*refusal);
   } else {
     SetCalcCursor(crHourGlass);
     EnableMainWindow(false);

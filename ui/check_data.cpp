@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "busy_frame.h"
+#include "check_data_lines.h"
 #include "clock.h"
 #include "control_state.h"
 #include "data_entry.h"
@@ -18,9 +19,7 @@
 #include "printer.h"
 #include "progress_window.h"
 #include "result_lists.h"
-#include "rewriting.h"
 #include "rich_edit.h"
-#include "syntax.h"
 
 namespace {
 
@@ -33,13 +32,6 @@ void HideResultControls(TfrmQV& m) {
            m.st_niveau, m.cbsd, m.btcancel, m.sb_niveau, m.cbIL, m.cbgeel, m.cbdiv, m.cbuc,
            m.cbimp, m.Strategy, m.cbafleidbaar, m.cbnietafleidbaar, m.lblmodels})
     w->hide();
-}
-
-// The first line that is not a formula, counted from 1; 0 when all are.
-std::size_t FirstIllFormedLine(const std::vector<std::string>& Lines) {
-  for (std::size_t i = 0; i < Lines.size(); ++i)
-    if (!Lines[i].empty() && !CheckFormula(Lines[i], symbols::DataSymbols, false)) return i + 1;
-  return 0;
 }
 
 // Counts the models of the checked data and writes the count into the
@@ -95,34 +87,31 @@ void TfrmQV::Button1Click() {
 
   std::vector<std::string> lines = EditLines(*reditEnterData);
   if (!lines.empty() && !lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') {
-    const std::int32_t r = Gehaald(lines[0], *reditEnterData, desktop_);
-    if (r > 0) {
-      desktop_.ShowMessage("Only " + std::to_string(r) + " tasks in file");
+    const TTaskLoad r = Gehaald(lines[0], *reditEnterData, desktop_);
+    if (r.Result == TTaskLoad::Outcome::TooFewTasks) {
+      desktop_.ShowMessage("Only " + std::to_string(r.TaskCount) + " tasks in file");
       return;
     }
     lines = EditLines(*reditEnterData);
   }
-  if (const std::size_t bad = FirstIllFormedLine(lines)) {
-    desktop_.ShowMessage("Formula on line " + std::to_string(bad) + " not welformed");
+  // The lists are made first: a refused check leaves the views empty, as
+  // the clearing left them.
+  const std::string refusal = CheckDataLines(lines, results_.DataList, results_.SimpleDataList);
+  if (!refusal.empty()) {
+    desktop_.ShowMessage(refusal);
     return;
   }
 
   reditViewdata->Clear();
   if (method_) method_->redata->Clear();
-  std::vector<std::string> formulas;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    AppendFormulaLine(line, *reditViewdata);
-    if (method_) AppendFormulaLine(line, *method_->redata);
-    formulas.push_back(line);
+  for (TNode* n : results_.DataList) {
+    AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditViewdata);
+    if (method_) AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *method_->redata);
   }
   ShowPage(kSimpledataPage);
   HideResultControls(*this);
 
-  results_.DataList.Clear();
-  if (formulas.empty()) return;
-  for (const std::string& f : formulas) results_.DataList.Append(new TStringNode(f));
-  NormaliseData(results_.SimpleDataList, results_.DataList);
+  if (results_.DataList.Empty()) return;
   reditSimpledata->Clear();
   for (TNode* n : results_.SimpleDataList)
     AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditSimpledata);

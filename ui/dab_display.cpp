@@ -31,34 +31,40 @@ IClock& DisplayClockOr(IClock* Clock) {
   return Clock ? *Clock : system;
 }
 
+TListingWork TfrmQV::DabGridListing() {
+  return {state_,
+          DisplayClockOr(DisplayClock),
+          [this](const std::string& Nr, const std::string& Full, const std::string& Short,
+                 const std::string& Level) { AddMinDabRow(Nr, Full, Short, Level); },
+          ::ShowCheckProgress(state_, *this),
+          CountProgress(state_),
+          [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+}
+
 void TfrmQV::FillMinDabGrid() {
   pbcheck->show();
   lblcheck->show();
-  ResetGrid(*sgMindabg, {"Nr."});
-  // While the grid fills, a click asks "Stop?".
-  btcancel->setText(QStringLiteral("CANCEL"));
-  btcancel->show();
-  state_.StopFlag = false;
   const bool onDabPage = pcMain->currentIndex() == kDabPage;
-  if (onDabPage) tbMinDab->hide();
+  {
+    // The rows reach the view in one piece, when the fill ends.
+    TGridFill gridFill(*sgMindabg);
+    ResetGrid(*sgMindabg, {"Nr."});
+    // While the grid fills, a click asks "Stop?".
+    btcancel->setText(QStringLiteral("CANCEL"));
+    btcancel->show();
+    state_.StopFlag = false;
+    if (onDabPage) tbMinDab->hide();
 
-  const TDabView view{Reliability->isChecked(),    cbIL->isChecked(),
-                      rbabn->isChecked(),          cbsd->isChecked(),
-                      sb_niveau->value(),          sb_niveau_mindabma->value(),
-                      profile_.SingleDabList};
-  if (const auto headers = DabHeaders(results_, view))
-    for (int col = 1; col <= 3; ++col)
-      sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);
-  TListingWork work{state_,
-                    DisplayClockOr(DisplayClock),
-                    [this](const std::string& Nr, const std::string& Full,
-                           const std::string& Short, const std::string& Level) {
-                      AddMinDabRow(Nr, Full, Short, Level);
-                    },
-                    ::ShowCheckProgress(state_, *this),
-                    CountProgress(state_),
-                    [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
-  ListMinDabRows(results_, view, work);
+    const TDabView view{Reliability->isChecked(),    cbIL->isChecked(),
+                        rbabn->isChecked(),          cbsd->isChecked(),
+                        sb_niveau->value(),          sb_niveau_mindabma->value(),
+                        profile_.SingleDabList};
+    if (const auto headers = DabHeaders(results_, view))
+      for (int col = 1; col <= 3; ++col)
+        sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);
+    TListingWork work = DabGridListing();
+    ListMinDabRows(results_, view, work);
+  }
 
   if (results_.DabCount <= kDabRowLimit)
     cbsd->hide();
@@ -118,7 +124,10 @@ void TfrmQV::ShowLevelResults() {
   for (QWidget* w : std::initializer_list<QWidget*>{Strategy, Reliability, Minimal_abnormality})
     w->setEnabled(both);
 
+  // The grids below show the level the bar has come to; a scroll back to
+  // the level shown before must refill them.
   const std::int32_t level = sb_niveau->value();
+  ShownLevel = level;
   st_niveau->setText(Latin1("Level : " + std::to_string(level) + " / " + std::to_string(levels)));
   const std::int32_t steps = levels - level + 1;
   if (sb_niveau_mindabma->value() > steps) sb_niveau_mindabma->setValue(steps);

@@ -16,16 +16,14 @@ const std::array<std::string, 3> kDabHeaders{"Minimal disjunction of abnormaliti
                                              "Level"};
 const std::array<std::string, 3> kSetHeaders{"Minimal set of abnormalities", "Short", ""};
 
-std::int64_t AtLeastOne(std::int64_t N) { return N > 0 ? N : 1; }
-
 void AddErrorRow(TListingWork& Work, const char* Message, const char* Number) {
   Work.AddRow("0", Message, Number, "0");
 }
 
-// The walks of one fill: the running number of the Dab being listed.
+// The walks of one fill: the running number of the Dab being listed. A stop
+// ends the walk before the next child.
 struct TPathWalk {
   TListingWork& Work;
-  bool StopBetweenChildren;
   std::int64_t Running = 1;
 
   void Walk(const TDabTreeNode& Node, std::string Text, std::int64_t Level) {
@@ -41,7 +39,7 @@ struct TPathWalk {
       return;
     }
     for (TNode* Child : Node.Children) {
-      if (StopBetweenChildren && Work.State.StopFlag) break;
+      if (Work.State.StopFlag) break;
       Walk(*As<TDabTreeNode>(Child), Text, Level);
     }
   }
@@ -76,7 +74,7 @@ void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Wo
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   // A stop ends the walk over the groups and roots as well: walking on would
   // list later single-node Dabs under running numbers that are not theirs.
-  TPathWalk walk{Work, true};
+  TPathWalk walk{Work};
   WalkGroups(*at.Step, walk);
 }
 
@@ -88,14 +86,18 @@ void ShowRelMinDabsSingle(ResultLists& Results, const TDabView& View, TListingWo
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   // A stop ends the walk over the groups too, as in the per-step listing.
-  TPathWalk walk{Work, true};
+  TPathWalk walk{Work};
   WalkGroups(*at.Step, walk);
 }
 
 void ListSetRows(const TListNode& Sets, TListingWork& Work) {
   std::int64_t running = 1;
   for (TNode* Node : Sets.Items) {
-    if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
+    if (RefreshDue(Work.State, Work.Clock)) {
+      Work.Showing();
+      // A stop can only arrive while Showing handles input.
+      if (Work.State.StopFlag) break;
+    }
     ++Work.State.ProgressDone;
     std::string text;
     JoinReferenceTexts(As<TChoiceSet>(Node)->Members, text);
@@ -117,7 +119,7 @@ void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWor
   if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   if (!View.AbnView) return ListSetRows(*at.Step, Work);
-  TPathWalk walk{Work, false};
+  TPathWalk walk{Work};
   WalkGroups(*at.Step, walk);
 }
 

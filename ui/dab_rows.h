@@ -17,6 +17,10 @@
 
 inline constexpr std::int64_t kDabRowLimit = 1000;
 
+// A progress total for N work items: never 0, which would leave the check
+// bar without a scale and its label reading "... / 0".
+inline std::int64_t AtLeastOne(std::int64_t N) { return N > 0 ? N : 1; }
+
 // A row of the Dab grid: number, full form, short form, level.
 using TRowAdder = std::function<void(const std::string& Nr, const std::string& Full,
                                      const std::string& Short, const std::string& Level)>;

@@ -16,6 +16,8 @@ std::string& ExamplesFolder() {
   return folder;
 }
 
+bool IsTaskLine(const std::string& Line) { return !Line.empty() && Line[0] == '*'; }
+
 }  // namespace
 
 std::string ExamplesFilePath() {
@@ -44,7 +46,7 @@ bool ListExamples(const std::string& Path, TRichEdit& View) {
     std::int32_t task = 0;
     for (const std::string& whole : *lines) {
       const std::string line = whole.substr(0, kExampleLineShown);
-      if (!line.empty() && line[0] == '*') {
+      if (IsTaskLine(line)) {
         ++task;
         const std::string header = "******* Task " + std::to_string(task) + " - " + line.substr(1);
         View.InsertBytes(header, false);
@@ -69,24 +71,29 @@ std::int32_t LeadingNumber(const std::string& S) {
   return static_cast<std::int32_t>(n);
 }
 
-std::int32_t LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry) {
+TTaskLoad LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry) {
   const auto lines = ReadTextLines(Path);
-  if (!lines) return -1;
+  if (!lines) return {TTaskLoad::Outcome::NoFile};
+  std::int32_t tasks = 0;
+  for (const std::string& line : *lines)
+    if (IsTaskLine(line)) ++tasks;
+  if (tasks == 0 || tasks < N) return {TTaskLoad::Outcome::TooFewTasks, tasks};
   std::int32_t task = 0;
   for (const std::string& line : *lines) {
-    if (!line.empty() && line[0] == '*') {
+    if (IsTaskLine(line)) {
       ++task;
       if (task == N) Entry.Clear();
     } else if (task == N) {
       AppendFormulaLine(line, Entry);
     }
   }
-  return task >= N ? 0 : task;
+  return {TTaskLoad::Outcome::Loaded};
 }
 
-std::int32_t Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop) {
-  const std::int32_t r = LoadTask(ExamplesFilePath(), LeadingNumber(S), Entry);
-  if (r < 0) Desktop.ShowMessage("QV - Error : Examples- file not found");
+TTaskLoad Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop) {
+  const TTaskLoad r = LoadTask(ExamplesFilePath(), LeadingNumber(S), Entry);
+  if (r.Result == TTaskLoad::Outcome::NoFile)
+    Desktop.ShowMessage("QV - Error : Examples- file not found");
   return r;
 }
 

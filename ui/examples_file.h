@@ -32,11 +32,19 @@ bool ListExamples(const std::string& Path, TRichEdit& View);
 // 32-bit integer gives the largest one, which no file reaches.
 std::int32_t LeadingNumber(const std::string& S);
 
+// What asking for a task came to.
+struct TTaskLoad {
+  enum class Outcome { Loaded, TooFewTasks, NoFile };
+  Outcome Result = Outcome::Loaded;
+  // With TooFewTasks: the number of tasks the file has.
+  std::int32_t TaskCount = 0;
+};
+
 // Loads task N into Entry (emptied first; N = 0 appends the lines before the
-// first task). 0 when loaded, the number of tasks when the file has fewer
-// than N, -1 when it cannot be opened.
-std::int32_t LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry);
+// first task). A file without any task loads nothing, whatever N is: there
+// is no task to take lines from, only lines that belong to none.
+TTaskLoad LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry);
 
 // The task named by the leading digits of S loaded into Entry from the
-// examples file; a missing file is reported. Results as LoadTask.
-std::int32_t Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop);
+// examples file; a missing file is reported.
+TTaskLoad Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop);

@@ -53,14 +53,19 @@ std::string TextOfRef(TNode* Ref) {
   return named && !named->Text.empty() ? named->Text : kErrorInCondition;
 }
 
-// One condition group's content; a group without items stands for G's own condition.
-void AppendGroup(const TGeneralization& G, TNode* Entry, std::string& C) {
+// One condition group's content; a group without items stands for G's own
+// condition unless own conditions are hidden.
+void AppendGroup(const TGeneralization& G, TNode* Entry, bool OwnConditionsHidden,
+                 std::string& C) {
   auto* group = dynamic_cast<TRefListNode*>(Entry);
   if (!group) {
     C += kErrorInCondition;
     return;
   }
-  if (group->Items.Empty()) return AppendOwnCondition(G, C);
+  if (group->Items.Empty()) {
+    if (!OwnConditionsHidden) AppendOwnCondition(G, C);
+    return;
+  }
   for (TNode* Item : group->Items) {
     if (Item != group->Items.First()) C += ';';
     C += TextOfRef(As<TRefNode>(Item)->Ref);
@@ -85,18 +90,6 @@ std::string ModelCountText(const TNodeList& Counts, std::int32_t Level) {
   if (!node) return "ERROR, level to high";
   const std::int64_t value = As<TNumberNode>(node)->Value;
   return value == 0 ? "NO MODELS LEFT!" : std::to_string(value);
-}
-
-// The condition column of a shown generalisation.
-std::string ConditionColumn(const TGeneralization& G) {
-  std::string c = ConditionText(G);
-  if (!c.empty()) return c;
-  if (!G.Derivable) {
-    if (G.Text == kTextNotCalculated || G.Text == kTextStoppedByUser) return G.Text;
-    BuildExistenceCondition(G, c);
-    return c;
-  }
-  return G.Text == kTextStoppedByUser ? std::string() : std::string(kNoCondition);
 }
 
 void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
@@ -125,9 +118,13 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
   for (TNode* Node : As<TListNode>(holder)->Items) {
     const auto& g = *As<TGeneralization>(Node);
     if (GeneralizationShown(g, View)) {
-      if (RefreshDue(state, Work.Clock)) Work.Showing();
+      if (RefreshDue(state, Work.Clock)) {
+        Work.Showing();
+        // A stop can only arrive while Showing handles input.
+        if (state.StopFlag) break;
+      }
       if (++state.ProgressDone > 140) ++state.ProgressDone;
-      TKorvexRow row{std::to_string(running), g.Text, ConditionColumn(g),
+      TKorvexRow row{std::to_string(running), g.Text, ConditionCell(g, View.OwnConditionsHidden),
                      g.DabNumber > 0 ? std::to_string(g.DabNumber) : std::string(),
                      !g.Derivable, g.FromPart != 0, g.Step, g.Depth, g.Level};
       Work.AddRow(row);
@@ -150,15 +147,26 @@ bool GeneralizationShown(const TGeneralization& G, const TKorvexView& View) {
          (View.FromPart || !G.FromPart);
 }
 
-std::string ConditionText(const TGeneralization& G) {
+std::string ConditionText(const TGeneralization& G, bool OwnConditionsHidden) {
   std::string c;
   for (TNode* Entry : G.Conditions) {
     if (Entry != G.Conditions.First()) c += ',';
     c += '{';
-    AppendGroup(G, Entry, c);
+    AppendGroup(G, Entry, OwnConditionsHidden, c);
     c += '}';
   }
   return c;
+}
+
+std::string ConditionCell(const TGeneralization& G, bool OwnConditionsHidden) {
+  std::string c = ConditionText(G, OwnConditionsHidden);
+  if (!c.empty()) return c;
+  if (!G.Derivable) {
+    if (G.Text == kTextNotCalculated || G.Text == kTextStoppedByUser) return G.Text;
+    BuildExistenceCondition(G, c);
+    return c;
+  }
+  return G.Text == kTextStoppedByUser ? std::string() : std::string(kNoCondition);
 }
 
 void AppendOwnCondition(const TGeneralization& G, std::string& C) {
@@ -230,5 +238,6 @@ TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
     Work.AddRow({"0", kTextStoppedWhileSearchingModels, "", "0", false, true, 1, 1, 1});
   else
     ShowGeneralizations(Results, View, Work, fill);
+  if (Work.State.StopFlag) Work.AddRow({"", kTextStoppedByUser, "", "", false, false, 0, 0, 0});
   return fill;
 }

@@ -30,6 +30,7 @@ struct TKorvexView {
   bool FromPart = true;     // cbgeel
   bool Implications = true; // cbimp
   bool Disjunctions = true; // cbdiv
+  bool OwnConditionsHidden = false;  // cbuc
 };
 
 struct TKorvexWork {
@@ -51,7 +52,8 @@ struct TKorvexFill {
   std::array<std::string, 4> Headers;
 };
 
-// Every row of the grid for the view.
+// Every row of the grid for the view. Reads StopFlag, which the caller
+// cleared: a stop ends the listing with a row "STOPPED BY USER".
 TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
                            TKorvexWork& Work);
 
@@ -59,7 +61,13 @@ TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
 bool GeneralizationShown(const TGeneralization& G, const TKorvexView& View);
 
 // The condition text of G: its groups in braces, or empty without groups.
-std::string ConditionText(const TGeneralization& G);
+// A group without items shows G's own condition unless OwnConditionsHidden.
+std::string ConditionText(const TGeneralization& G, bool OwnConditionsHidden = false);
+// The condition column of G in the grid and in the exported generalisation
+// tables: its condition text; without groups the existence condition of a
+// generalisation that is not derivable, the placeholder's own text, or for a
+// derivable one "Error 442 - no condition found".
+std::string ConditionCell(const TGeneralization& G, bool OwnConditionsHidden);
 // The existence condition: the existential closure of each plain component's
 // matrix, joined by the disjunction byte.
 void BuildExistenceCondition(const TGeneralization& G, std::string& C);

@@ -28,7 +28,7 @@ inline std::string CountText(const TNode* CountNode) {
 }
 
 inline std::string Link(const ExportWork& W, const std::string& Page) {
-  return W.FilesLink + "\\" + Page;
+  return W.FilesLink + "/" + Page;
 }
 
 inline void PageStart(ExportWork& W, const std::string& Heading) {

@@ -261,7 +261,7 @@ void WriteFramesetIndex(ExportWork& W) {
   HtmlWriteLn(W, IndexLine2(W.FilesLink));
   HtmlWriteLn(W, IndexLine3(W.FilesLink));
   CloseFile(W);
-  W.FilesLink = "..\\" + W.FilesLink;
+  W.FilesLink = "../" + W.FilesLink;
 }
 
 void WriteTopPage(ExportWork& W) {
@@ -301,6 +301,38 @@ void RunHtmlExport(ExportWork& W, const std::string& ChosenFile) {
   if (W.ExportError != 0) return;
   W.ExportError = W.Files.Rewrite(ChosenFile);
   if (W.ExportError == 0) WriteHtmlPages(W);
+}
+
+bool HasCalculationToSave(const ResultLists& Results) {
+  return !Results.RelGeneralizationLists.Empty() || !Results.RelDabLists.Empty();
+}
+
+ExportControls ControlsAfterCalculation(const TCalculationOptions& Options) {
+  ExportControls c;
+  c.StrategyEnabled = Options.cbreliability && Options.cbminimalabnormality;
+  c.ReliabilityChecked = Options.cbreliability || !Options.cbminimalabnormality;
+  c.MinimalAbnormalityChecked = !c.ReliabilityChecked;
+  c.ILEnabled = Options.cbxil1 && Options.cbIL;
+  // The IL box starts checked; only a calculation without IL clears it.
+  c.ILChecked = !Options.cbxil1 || Options.cbIL;
+  // Without the levels the level bar is hidden, its own flag left as it was.
+  c.LevelBarEnabled = !Options.cbxil1 || Options.cbAllexil;
+  return c;
+}
+
+int SaveHtmlPages(const ResultLists& Results, TCalculationState& State, IStepReporter& Steps,
+                  IClock& Clock, const SaveRequest& Request, const std::string& ChosenFile) {
+  DiskPageFiles files;
+  ExportWork work(Results, State, Steps, Clock, files);
+  work.Controls = Request.Controls;
+  work.SaveOnlyUsed = Request.SaveOnlyUsed;
+  work.LogoSource = Request.LogoSource;
+  work.LevelsName = Request.Build->ExportLogic;
+  work.Suffix = Request.Build->ExportSuffix;
+  work.SingleDabList = Request.Build->SingleDabList;
+  RunHtmlExport(work, ChosenFile);
+  files.Close();
+  return work.ExportError;
 }
 
 std::string ExportErrorMessage(int Code) {

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "build_profile.h"
 #include "html_export_work.h"
+#include "options.h"
 
 // The whole export to the chosen file: the page folder (one that exists
 // already is no failure), the index page, then every page. The first
@@ -21,6 +23,28 @@ void WriteHtmlPages(ExportWork& W);
 void WriteFramesetIndex(ExportWork& W);
 // The navigation page "top.html".
 void WriteTopPage(ExportWork& W);
+
+// Whether the results hold a calculation to save.
+bool HasCalculationToSave(const ResultLists& Results);
+
+// What the controls of a program just started record after a calculation
+// with Options: the export that qvcalc runs reads these in place of a window.
+ExportControls ControlsAfterCalculation(const TCalculationOptions& Options);
+
+// What the Save button's export takes besides the results and the file name.
+struct SaveRequest {
+  ExportControls Controls;
+  bool SaveOnlyUsed = false;  // option cbsu
+  std::string LogoSource;     // "logo.gif" beside the program; empty: no logo
+  const BuildProfile* Build = &CilBuildProfile();  // the build's page texts
+};
+
+// The export as the Save button runs it once the file name is chosen: the
+// pages on disk, and a page left open by a failure closed. Returns the first
+// failure's result code (0 on success). Uses no Qt, so it runs without an
+// application object.
+int SaveHtmlPages(const ResultLists& Results, TCalculationState& State, IStepReporter& Steps,
+                  IClock& Clock, const SaveRequest& Request, const std::string& ChosenFile);
 
 // The message for a failed export's result code.
 std::string ExportErrorMessage(int Code);

@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr const char* kSaveTitle = "Save current calculation as...";
 constexpr const char* kSaveFilter = "HTML files (*.html)";
 constexpr const char* kSaveExtension = ".html";
 
@@ -26,35 +27,40 @@ class NoSteps final : public IStepReporter {
   void ShowStep(std::int32_t) override {}
 };
 
-ExportControls ControlsOf(const TfrmQV& M) {
+}  // namespace
+
+ExportControls TfrmQV::RecordedControls() const {
   ExportControls c;
-  c.StrategyEnabled = OwnEnabled(M.Strategy);
-  c.ReliabilityChecked = M.Reliability->isChecked();
-  c.MinimalAbnormalityChecked = M.Minimal_abnormality->isChecked();
-  c.ILEnabled = OwnEnabled(M.cbIL);
-  c.ILChecked = M.cbIL->isChecked();
-  c.LevelBarEnabled = OwnEnabled(M.sb_niveau);
-  c.OwnConditionsHidden = M.cbuc->isChecked();
+  c.StrategyEnabled = OwnEnabled(Strategy);
+  c.ReliabilityChecked = Reliability->isChecked();
+  c.MinimalAbnormalityChecked = Minimal_abnormality->isChecked();
+  c.ILEnabled = OwnEnabled(cbIL);
+  c.ILChecked = cbIL->isChecked();
+  c.LevelBarEnabled = OwnEnabled(sb_niveau);
+  c.OwnConditionsHidden = cbuc->isChecked();
   return c;
 }
-
-}  // namespace
 
 void TfrmQV::btnsaveClick() {
   SystemClock clock;
   state_.LastRefreshTime = clock.TimeOfDay();
-  if (results_.RelGeneralizationLists.Empty() && results_.RelDabLists.Empty()) {
+  if (!HasCalculationToSave(results_)) {
     desktop_.ShowMessage("No calculations to save");
     SetCalcCursor(crDefault);
     return;
   }
-  const std::optional<std::string> chosen = desktop_.AskSaveFileName(this, kSaveFilter, kSaveExtension);
+  const std::optional<std::string> chosen =
+      desktop_.AskSaveFileName(this, kSaveTitle, kSaveFilter, kSaveExtension);
   if (!chosen || chosen->empty()) {
     SetCalcCursor(crDefault);
     return;
   }
   // The controls are read before the panels that hold them are disabled.
-  const ExportControls controls = ControlsOf(*this);
+  SaveRequest request;
+  request.Controls = RecordedControls();
+  request.SaveOnlyUsed = method_ && method_->Options().cbsu;
+  request.LogoSource = ProgramFolder() + "logo.gif";
+  request.Build = &profile_;
   NoSteps noSteps;
   IStepReporter& steps = progress_ ? static_cast<IStepReporter&>(*progress_) : noSteps;
   if (progress_) {
@@ -67,18 +73,8 @@ void TfrmQV::btnsaveClick() {
   EnableMainWindow(false);
   SetCalcCursor(crHourGlass);
 
-  DiskPageFiles files;
-  ExportWork work(results_, state_, steps, clock, files);
-  work.Controls = controls;
-  work.SaveOnlyUsed = method_ && method_->Options().cbsu;
-  work.LogoSource = ProgramFolder() + "logo.gif";
-  work.LevelsName = profile_.ExportLogic;
-  work.Suffix = profile_.ExportSuffix;
-  work.SingleDabList = profile_.SingleDabList;
-  RunHtmlExport(work, *chosen);
-  // A page left open by a failure is closed before the message.
-  files.Close();
-  if (work.ExportError != 0) desktop_.ShowMessage(ExportErrorMessage(work.ExportError));
+  const int error = SaveHtmlPages(results_, state_, steps, clock, request, *chosen);
+  if (error != 0) desktop_.ShowMessage(ExportErrorMessage(error));
 
   EnableMainWindow(true);
   SetCalcCursor(crDefault);

@@ -1,6 +1,7 @@
 #include "html_export_tables.h"
 
 #include "dab_rows.h"
+#include "generalization_rows.h"
 #include "html_export_text.h"
 #include "long_work.h"
 #include "partners.h"
@@ -13,8 +14,6 @@ constexpr const char* kRowStart = "<tr><td width=\"30\" align=\"center\" bgcolor
 constexpr char kDisjunction = '\xDA';
 
 std::string Dec(std::int64_t N) { return std::to_string(N); }
-
-std::int64_t AtLeastOne(std::int64_t N) { return N < 1 ? 1 : N; }
 
 std::int64_t CountIn(const TNode* CountNode) {
   if (!CountNode) return 1;
@@ -89,23 +88,6 @@ RowColour ColourOf(const TGeneralization& G) {
           "</td><td align=\"center\" bgcolor=\"#FF0000\">"};
 }
 
-// The own abnormalities of the plain components, ";" between them.
-void AppendConditionConstants(const TListNode* Components, std::string& Text) {
-  if (!Components || Components->Items.Empty()) return;
-  const TNodeList& C = Components->Items;
-  if (C.AtMostOne()) {
-    const TFormulaItem* item = As<TItemRefNode>(C.First())->Ref;
-    if (!item || !item->Own) return;
-    const std::string X = FormulaToHtml(item->Own->Text);
-    Text += !Text.empty() && Text.back() == '{' ? X : ";" + X;
-    return;
-  }
-  for (TNode* part : C) {
-    const TGeneralization* g = As<TGenRefNode>(part)->Ref;
-    if (g) AppendConditionConstants(g->Components.get(), Text);
-  }
-}
-
 std::string Unsigned(std::int32_t N) { return Dec(static_cast<std::uint32_t>(N)); }
 
 }  // namespace
@@ -132,7 +114,7 @@ void CloseFile(ExportWork& W) {
 
 void ClosePage(ExportWork& W) {
   HtmlWriteLn(W, kHtmlFoot1);
-  HtmlWriteLn(W, HtmlFoot2());
+  HtmlWriteLn(W, kHtmlFoot2);
   CloseFile(W);
 }
 
@@ -227,32 +209,7 @@ void WriteSetPages(ExportWork& W, const TNodeList& SetSteps, const TNodeList& Ge
 }
 
 std::string ConditionText(const ExportWork& W, const TGeneralization& G) {
-  std::string text;
-  for (TNode* node : G.Conditions) {
-    if (W.State.StopFlag) break;
-    text += "{";
-    // Links to generalisations made derivable with G stand where groups
-    // would; they carry no members.
-    const auto* group = dynamic_cast<const TRefListNode*>(node);
-    if (group && !group->Items.Empty()) {
-      for (TNode* member : group->Items) {
-        if (W.State.StopFlag) break;
-        if (member != group->Items.First()) text += ";";
-        const auto* abnormality = static_cast<const TStringNode*>(As<TRefNode>(member)->Ref);
-        if (abnormality) text += FormulaToHtml(abnormality->Text);
-      }
-    } else if (!W.Controls.OwnConditionsHidden) {
-      AppendConditionConstants(G.Components.get(), text);
-    }
-    text += "}";
-    if (node != G.Conditions.Last) text += ",";
-  }
-  if (text.empty() && !G.Derivable) {
-    // A stop or not-calculated placeholder has no formula to close.
-    if (G.Text == kTextStoppedByUser || G.Text == kTextNotCalculated) return G.Text;
-    return FormulaToHtml("($x)" + (G.Text.size() > 4 ? G.Text.substr(4) : std::string()));
-  }
-  return text;
+  return FormulaToHtml(ConditionCell(G, W.Controls.OwnConditionsHidden));
 }
 
 void WriteGeneralizationTable(ExportWork& W, const TNodeList& Generalizations,

@@ -32,7 +32,7 @@ void WriteSetPages(ExportWork& W, const TNodeList& SetSteps, const TNodeList& Ge
                    const std::string& Title, bool IsIL);
 void WriteGeneralizationTable(ExportWork& W, const TNodeList& Generalizations,
                               const std::string& Title, bool IsDab);
-// The condition cell of a generalisation, escaped.
+// The condition cell of a generalisation: the grid's condition column, escaped.
 std::string ConditionText(const ExportWork& W, const TGeneralization& G);
 
 // UsedNumbers := the Dab or set numbers of the blocked generalisations of

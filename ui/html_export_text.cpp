@@ -2,23 +2,25 @@
 
 #include <cstdint>
 
-namespace {
+#include "logic_signs.h"
 
-bool IsLogicSign(unsigned char c) {
-  switch (c) {
-    case 0x22: case '$': case '&': case '~': case 0xAB: case 0xAE: case 0xBA: case 0xC9:
-    case 0xDA: case 0xE0:
-      return true;
-    default:
-      return false;
-  }
-}
+namespace {
 
 bool IsSymbolFontSign(unsigned char c) {
   return c == '$' || c == '~' || c == 0xBA || c == 0xC9 || c == 0xDA;
 }
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The character the grids draw for a byte, as page text: ASCII as it is,
+// "<" and ">" as entities, anything beyond ASCII as a numeric reference.
+void AppendCharacter(std::string& Out, unsigned char c) {
+  const char16_t ch = DisplayCodePoint(c);
+  if (ch == '<') Out += "&lt;";
+  else if (ch == '>') Out += "&gt;";
+  else if (ch < 0x80) Out += static_cast<char>(ch);
+  else Out += "&#" + std::to_string(static_cast<unsigned>(ch)) + ";";
+}
 
 bool KeptInLink(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c)) return true;
@@ -37,12 +39,6 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-std::string HtmlFoot2() {
-  return std::string("<a href=\"") + kMakerAddress +
-         "\" target=\"_blank\"><img alt=\"Vellmora\" src=\"logo.gif\" "
-         "border=\"0\"></a></td>  </tr></table></body></html>";
-}
-
 std::string FormulaToHtml(const std::string& Formula) {
   std::string out;
   const std::size_t n = Formula.size();
@@ -56,18 +52,14 @@ std::string FormulaToHtml(const std::string& Formula) {
       out += "&amp;";
     } else if (IsLogicSign(c)) {
       if (!(hasBefore && IsSymbolFontSign(before))) out += "<font face=\"Symbol\">";
-      out += static_cast<char>(c);
+      AppendCharacter(out, c);
       if (!(hasAfter && IsSymbolFontSign(after))) out += "</font>";
     } else if (IsDigit(c)) {
       if (!(hasBefore && IsDigit(before))) out += "<font size=\"1\">";
       out += static_cast<char>(c);
       if (!(hasAfter && IsDigit(after))) out += "</font>";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
     } else {
-      out += static_cast<char>(c);
+      AppendCharacter(out, c);
     }
   }
   return out;
@@ -101,18 +93,17 @@ std::string LinkSegment(const std::string& Name) {
 }
 
 std::string IndexLine1() {
-  return "<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
-         "CHARSET=iso-8859-1\"><title>Quarvel</title></head>";
+  return std::string("<html><head>") + kHtmlCharset + "<title>Quarvel</title></head>";
 }
 
 std::string IndexLine2(const std::string& R) {
   return "<frameset framespacing=\"0\" frameborder=\"no\" rows=\"150,*\"> <frame src=\"" + R +
-         "\\top.html\" name=\"boven\" margintop=\"0\" noresize>";
+         "/top.html\" name=\"boven\" margintop=\"0\" noresize>";
 }
 
 std::string IndexLine3(const std::string& R) {
   return "<frame src=\"" + R +
-         "\\data.html\" name=\"onder\" scrolling=\"auto\"><noframes><body "
+         "/data.html\" name=\"onder\" scrolling=\"auto\"><noframes><body "
          "bgcolor=\"#FFFFFF\"><p>This website uses Frames. Your webbrowser was unable to show "
          "them.</p>  </body>  </noframes></frameset><frameset></frameset></html>";
 }

@@ -12,15 +12,20 @@ inline constexpr const char* kHtmlLineEnd = "\r\n";
 inline constexpr const char* kHtmlLineEnd = "\n";
 #endif
 
-// The maker's web page that the logo in every page's foot links to.
-inline constexpr const char* kMakerAddress = "https://www.vellmora.example/";
+// Every page holds ASCII bytes only (other characters are written as
+// numeric character references), so the pages say so in their heads; ASCII
+// is UTF-8 as it stands.
+inline constexpr const char* kHtmlCharset =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=utf-8\">";
 
-inline constexpr const char* kHtmlHead =
-    "<html><head><title>Quarvel</title></head><body bgcolor=\"yellow\">";
+inline const std::string kHtmlHead = std::string("<html><head>") + kHtmlCharset +
+                                     "<title>Quarvel</title></head><body bgcolor=\"yellow\">";
 inline constexpr const char* kHtmlFoot1 =
     "<p>&nbsp;</p><table border=\"0\" width=\"100%\"><tr><td width=\"68%\"><h1 "
     "align=\"center\"></h1></td><td width=\"300\" bgcolor=\"#C0C0C0\">";
-std::string HtmlFoot2();
+// The logo without a link: the program knows no page of its maker.
+inline constexpr const char* kHtmlFoot2 =
+    "<img alt=\"Vellmora\" src=\"logo.gif\" border=\"0\"></td>  </tr></table></body></html>";
 inline constexpr const char* kDataTableStart =
     "<table border=\"1\" width=\"100%\" bgcolor=\"#FFFFFF\"><tr><td width=\"50%\" "
     "bgcolor=\"#FFFF00\"><p align=\"center\">Data</td><td width=\"51%\" "
@@ -29,7 +34,10 @@ inline constexpr const char* kDataTableEnd = "</table><p>&nbsp;</p>";
 
 // A formula in the one-byte notation as HTML: the logic signs in the Symbol
 // font (adjacent Symbol-font signs share one element), index digits small,
-// "&", "<" and ">" as entities so that no data byte forms markup.
+// "&", "<" and ">" as entities so that no data byte forms markup. Every
+// character is the one the grids draw for its byte; those beyond ASCII are
+// numeric character references, so the page reads the same in any browser
+// and under any code page.
 std::string FormulaToHtml(const std::string& Formula);
 
 // The names of one export, from the chosen file name P.

@@ -28,6 +28,7 @@ struct ExportControls {
   bool WritesMinimalAbnormality() const { return StrategyEnabled || MinimalAbnormalityChecked; }
   bool WritesLevels() const { return ILEnabled || !ILChecked; }
   bool WritesIL() const { return ILEnabled || ILChecked; }
+  bool operator==(const ExportControls&) const = default;
 };
 
 struct ExportWork {

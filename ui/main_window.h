@@ -29,7 +29,9 @@ class TStringGrid;
 class Tfrmdabnumber;
 class Tfrmmethode;
 class Tfrmwachten;
+struct ExportControls;
 struct ResultLists;
+struct TListingWork;
 
 class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
   Q_OBJECT
@@ -62,6 +64,10 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void VoegToeInGrid(const std::string& Nr, const std::string& Gen, const std::string& Condition,
                      const std::string& DabOrSet, bool NotDerivable, bool FromPart,
                      std::int32_t Step, std::int32_t Depth, std::int32_t Level);
+
+  // What the last calculation computed, as the controls record it for the
+  // HTML export.
+  ExportControls RecordedControls() const;
 
   // Shows a page of pcMain from code; only the user's pick runs pcMainChange.
   void ShowPage(int Index);
@@ -169,6 +175,9 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The listing work that adds rows to the Dab grid, with the display's clock,
+  // progress and messages.
+  TListingWork DabGridListing();
   void BuildTitle();
   void BuildContent();
   void BuildBottom();

@@ -83,6 +83,9 @@ class Tfrmmethode final : public QDialog {
 
  private:
   void FormCreate();
+  // Applies the settings file to the boxes; false when it was missing, empty
+  // or shorter than the thirteen records (the message is shown).
+  bool ReadSettings();
 
   TfrmQV& main_;
   IDesktop& desktop_;

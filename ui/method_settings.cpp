@@ -14,21 +14,30 @@ constexpr const char* kBadFile = "QV - Error : Bad settings-file";
 }  // namespace
 
 void Tfrmmethode::LoadSettings() {
+  const bool complete = ReadSettings();
+  // A missing or short file leaves the boxes as they now stand, and the main
+  // window's buttons must follow cbsplit all the same: otherwise Method stays
+  // hidden while the buttons are split, and the dialog cannot be reached.
+  ApplySplitButtons();
+  if (complete) ApplyButtonCaptions();
+}
+
+bool Tfrmmethode::ReadSettings() {
   TByteFile file;
   if (file.Reset(SettingsPath()) != ioOk) {
     desktop_.ShowMessage(kNotFound);
-    return;
+    return false;
   }
   if (file.Eof()) {
     desktop_.ShowMessage(kBadFile);
-    return;
+    return false;
   }
   const auto records = Records();
   for (std::size_t k = 1; k <= records.size(); ++k) {
     std::uint8_t b = 0;
     if (file.Read(b) != ioOk) {
       desktop_.ShowMessage(kBadFile);
-      return;
+      return false;
     }
     records[k - 1]->setChecked(b != 0);
     // The HIL- build offers no Dabs in the M.A. method beside full Dabs
@@ -36,13 +45,12 @@ void Tfrmmethode::LoadSettings() {
     if (k == 10 && b != 0 && main_.Profile().HideMadWhenFullDabs) cbmad->hide();
     if (k <= 12 && file.Eof()) {
       desktop_.ShowMessage(kBadFile);
-      return;
+      return false;
     }
     if (k == 3 && !cbxil1->isChecked()) cbIL->setChecked(true);
     if (k == 5 && !cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
   }
-  ApplySplitButtons();
-  ApplyButtonCaptions();
+  return true;
 }
 
 void Tfrmmethode::SaveSettings() {
@@ -57,4 +65,6 @@ void Tfrmmethode::SaveSettings() {
       return;
     }
   }
+  // The records are only on the disk once the file is closed.
+  if (file.Close() != ioOk) desktop_.ShowMessage(kBadFile);
 }

@@ -83,7 +83,6 @@ void TCalculationWindows::ShowResultControls() {
 }
 
 void TCalculationWindows::ShowResults() {
-  main_.ShownLevel = main_.sb_niveau->value();
   main_.UpdateLevelScrollBars();
   main_.ShowLevelResults();
 }

@@ -1,5 +1,8 @@
 #include "result_grids.h"
 
+#include <algorithm>
+
+#include "cell_painter.h"
 #include "string_grid.h"
 
 namespace {
@@ -12,6 +15,15 @@ void CloseRow(TStringGrid& Grid) {
 }
 
 std::string NumberText(std::int32_t n) { return n > 0 ? std::to_string(n) : std::string(); }
+
+// A grid's minimum widths with the number column wide enough for every number
+// it holds; the table itself grows only when formulas are painted.
+template <std::size_t N>
+std::array<std::int64_t, N> WithNumbersShown(const TStringGrid& Grid,
+                                             std::array<std::int64_t, N> Table) {
+  Table[0] = std::max<std::int64_t>(Table[0], HeaderCellsExtent(Grid, 0));
+  return Table;
+}
 
 }  // namespace
 
@@ -49,8 +61,9 @@ void VoegToeInGrid(TStringGrid& Grid, const std::string& Nr, const std::string& 
 }
 
 void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
-  for (int row = 0; row < Grid.RowCount(); ++row)
-    for (int col = 0; col < Grid.ColCount(); ++col) Grid.SetCell(col, row, {});
+  TGridFill fill(Grid);
+  // Dropping every row empties every cell.
+  Grid.SetRowCount(0);
   Grid.SetRowCount(2);
   Grid.SetRow(1);
   int col = 0;
@@ -58,13 +71,14 @@ void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
 }
 
 void SetMinDabColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
-  const auto widths = MinDabColumnWidths(Grid.width(), Minimums.MinDab);
+  const auto widths = MinDabColumnWidths(Grid.width(), WithNumbersShown(Grid, Minimums.MinDab));
   for (int col = 0; col < 4; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
 }
 
 void SetKorvexColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
   std::array<int, 7> current{};
   for (int col = 0; col < 7; ++col) current[static_cast<std::size_t>(col)] = Grid.ColWidth(col);
-  const auto widths = KorvexColumnWidths(Grid.width(), current, Minimums.Korvex);
+  const auto widths =
+      KorvexColumnWidths(Grid.width(), current, WithNumbersShown(Grid, Minimums.Korvex));
   for (int col = 0; col < 7; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
 }

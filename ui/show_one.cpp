@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::uint8_t kShortContext = 14;
 
-std::int64_t AtLeastOne(std::int64_t N) { return N > 0 ? N : 1; }
-
 // The error rows of a missing level or step.
 struct TMissingRows {
   const char* LevelText;
@@ -165,14 +163,14 @@ bool TShowOneWork::CollectUsed(const TNodeList& Generalizations, const TShowOneV
     work_.AddRow("0", "Level to high", "Error 03", "0");
     return false;
   }
-  state_.ProgressTotal = results_.DisjunctionCount * 10;
+  state_.ProgressTotal = AtLeastOne(results_.DisjunctionCount * 10);
   state_.ProgressDone = 1;
   CollectDabNumbers(As<TListNode>(level)->Items, Wanted, work_, Key);
   return true;
 }
 
 void TShowOneWork::ListStepDabs(const TStepAt& At, const TNodeList& Wanted) {
-  state_.ProgressTotal = At.Value() * 10;
+  state_.ProgressTotal = AtLeastOne(At.Value() * 10);
   state_.ProgressDone = At.Value() + 1;
   ListWantedDabs(*At.Step, Wanted, work_);
 }

@@ -11,11 +11,10 @@
 
 #include "control_state.h"
 #include "dab_number_dialog.h"
-#include "desktop.h"
-#include "display_clock.h"
 #include "main_window.h"
 #include "result_lists.h"
 #include "show_one.h"
+#include "string_grid.h"
 
 namespace {
 
@@ -40,19 +39,15 @@ void TfrmQV::ShowOne() {
     const TShowOneView view{Reliability->isChecked(), rbabn->isChecked(), OwnVisible(gbview),
                             cbIL->isChecked(),        sb_niveau->value(),
                             sb_niveau_mindabma->value(), profile_.SingleDabList};
-    TListingWork work{state_,
-                      DisplayClockOr(DisplayClock),
-                      [this](const std::string& Nr, const std::string& Full,
-                             const std::string& Short, const std::string& Level) {
-                        AddMinDabRow(Nr, Full, Short, Level);
-                      },
-                      ::ShowCheckProgress(state_, *this),
-                      CountProgress(state_),
-                      [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
-    ShowOneListing(results_, view, request, work, [this](bool Shown) {
-      pbcheck->setVisible(Shown);
-      lblcheck->setVisible(Shown);
-    });
+    TListingWork work = DabGridListing();
+    {
+      // The rows reach the view in one piece, when the listing ends.
+      TGridFill gridFill(*sgMindabg);
+      ShowOneListing(results_, view, request, work, [this](bool Shown) {
+        pbcheck->setVisible(Shown);
+        lblcheck->setVisible(Shown);
+      });
+    }
     SetMinDabColWidths();
     if (page == kDabPage) {
       tbMinDab->show();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nodes.h"
+#include "reference_rewriting.h"
 #include "syntax.h"
 
 namespace {
@@ -451,8 +452,8 @@ TEST(TruthTableReader, ReadsTheNotation) {
 class DataGenerator {
  public:
   // Odd atoms are sentential letters and identities.
-  DataGenerator(std::uint32_t seed, bool quantifiers, bool oddAtoms = false)
-      : rng_(seed), quantifiers_(quantifiers), oddAtoms_(oddAtoms) {}
+  DataGenerator(std::uint32_t seed, bool quantifiers, bool oddAtoms = false, int maxDepth = 3)
+      : rng_(seed), quantifiers_(quantifiers), oddAtoms_(oddAtoms), maxDepth_(maxDepth) {}
 
   Texts Data() {
     Texts lines(static_cast<std::size_t>(Pick(1, 4)));
@@ -464,7 +465,7 @@ class DataGenerator {
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
   std::string Line() {
-    std::string f = Formula(Pick(0, 3), false);
+    std::string f = Formula(Pick(0, maxDepth_), false);
     const bool binary = f[0] == '(' && f[1] != '@' && f[1] != '$';
     if (binary && Pick(0, 1) == 0) f = f.substr(1, f.size() - 2);
     return f;
@@ -491,6 +492,7 @@ class DataGenerator {
   std::mt19937 rng_;
   bool quantifiers_;
   bool oddAtoms_;
+  int maxDepth_;
 };
 
 TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
@@ -526,6 +528,143 @@ TEST(NormaliseDataProperty, KnownPitfallsKeepTheirModels) {
            {"(Pa|Qb)", "((Pa|Qb)|Rc)", "~Rc"},
        })
     EXPECT_TRUE(ClausesKeepTheModels(data));
+}
+
+// ---------------------------------------------------------------------------
+// The passes on the group tree against the passes that rewrote the whole text
+// at every sign (reference_rewriting.h): byte for byte the same, pass by pass
+// and for the whole rewriting, on every kind of line that check data lets
+// through and on what each earlier pass makes of it.
+
+using Rewrite = void (*)(std::string&);
+
+struct PassPair {
+  const char* name;
+  Rewrite tree;
+  Rewrite reference;
+};
+
+const PassPair kStringPasses[] = {
+    {"equivalences", EliminateEquivalence, reference::EliminateEquivalence},
+    {"implications", EliminateImplication, reference::EliminateImplication},
+    {"negations", PushNegationOverOr, reference::PushNegationOverOr},
+};
+
+Texts SplitByTree(const std::string& f) {
+  TNodeList work;
+  SplitIntoClauses(f, work);
+  return ReadableTexts(work);
+}
+
+Texts SplitByReference(const std::string& f) {
+  TNodeList work;
+  reference::SplitIntoClauses(f, work);
+  return ReadableTexts(work);
+}
+
+// Runs the passes on each line in order, comparing each pass's output with
+// the reference's on the same input, then the whole rewriting.
+::testing::AssertionResult SameAsReference(const Texts& readableData) {
+  for (const std::string& line : readableData) {
+    std::string text = F(line);
+    for (const PassPair& pass : kStringPasses) {
+      std::string byTree = text;
+      pass.tree(byTree);
+      pass.reference(text);
+      if (byTree != text)
+        return ::testing::AssertionFailure() << pass.name << " of " << line << " from the tree: "
+                                             << Readable(byTree) << ", reference: " << Readable(text);
+    }
+    if (SplitByTree(text) != SplitByReference(text))
+      return ::testing::AssertionFailure() << "clauses of " << Readable(text) << " from the tree: "
+                                           << Readable(SplitByTree(text))
+                                           << ", reference: " << Readable(SplitByReference(text));
+    std::string byTree = text, byReference = text;
+    RemoveDoubleNegation(byTree);
+    reference::RemoveDoubleNegation(byReference);
+    if (byTree != byReference)
+      return ::testing::AssertionFailure() << "double negations of " << Readable(text);
+  }
+  TNodeList data = ListOf(readableData);
+  TNodeList byTree, byReference;
+  NormaliseData(byTree, data);
+  reference::NormaliseData(byReference, data);
+  if (ReadableTexts(byTree) != ReadableTexts(byReference))
+    return ::testing::AssertionFailure() << "clause form of " << Readable(readableData) << " from the tree: "
+                                         << Readable(ReadableTexts(byTree)) << ", reference: "
+                                         << Readable(ReadableTexts(byReference));
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TreePasses, MatchTheReferenceOnTheExamples) {
+  for (const Texts& data : std::vector<Texts>{
+           {"(Pa%Qb)"}, {"Pa%Qb"}, {"~(Pa%Qb)"}, {"((Pa%Qb)&Rc)"}, {"((Pa%Qb)|Rc)"},
+           {"(Pa%(Qb%Rc))"}, {"((Pa%Qb)%(Qb%Rc))"}, {"(Pa%Qb)&Rc"}, {"(Pa>Qb)"}, {"Pa>Qb"},
+           {"((Pa&Qb)>Rc)"}, {"(p>q)"}, {"(a=b>~Pa)"}, {"~(Pa|Qb)"}, {"(Rc|~(Pa|Qb))"},
+           {"~((Pa|Qb)|Rc)"}, {"~(Pa|Qb)&Rc"}, {"~~((Pa|Qb)|Rc)"}, {"(@x)~(Px|Qx)"},
+           {"(@x)(Px&Qx)"}, {"(@x)Px>Qa"}, {"((@x)Px>($y)Qy)"}, {"~~~Pa"}, {"~(Pa&Qb)"},
+           {"(Pa&(Qb&Rc))"}, {"((Pa&Qb)|Rc)"}, {"~((Pa>Qb)>~(Rc%Sd))"},
+       })
+    EXPECT_TRUE(SameAsReference(data));
+}
+
+TEST(TreePasses, MatchTheReferenceOnRandomData) {
+  struct Kind { std::uint32_t seed; bool quantifiers, oddAtoms; int depth, cases; };
+  for (const Kind& k : {Kind{11, false, false, 3, 3000}, Kind{12, true, false, 4, 2000},
+                        Kind{13, true, true, 4, 2000}, Kind{14, false, true, 6, 500}}) {
+    DataGenerator generate(k.seed, k.quantifiers, k.oddAtoms, k.depth);
+    for (int i = 0; i < k.cases; ++i) ASSERT_TRUE(SameAsReference(generate.Data())) << "case " << i;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Nested equivalences: the clause form doubles at every level.
+
+std::string NestedEquivalences(int levels) {
+  std::string s(static_cast<std::size_t>(levels), '(');
+  s += "Pa";
+  for (int i = 0; i < levels; ++i) s += F("%Qa)");
+  return s;
+}
+
+TEST(ClauseFormLimit, NestedEquivalencesWithinTheLimitAreRewritten) {
+  for (int levels : {1, 4, 8, 12}) {
+    TNodeList data = ListOf({Readable(NestedEquivalences(levels))});
+    TNodeList simple, byReference;
+    EXPECT_EQ(NormaliseData(simple, data), 0u) << levels;
+    reference::NormaliseData(byReference, data);
+    EXPECT_EQ(ReadableTexts(simple), ReadableTexts(byReference)) << levels;
+  }
+}
+
+// The refusal costs no more than reading the line: sixty levels, whose
+// clause form would need more bytes than any memory holds, are refused as
+// surely as sixteen.
+TEST(ClauseFormLimit, NestedEquivalencesPastTheLimitAreRefused) {
+  for (int levels : {16, 18, 40, 60}) {
+    const std::string line = NestedEquivalences(levels);
+    TNodeList data = ListOf({"Pa", "(Qa>Pa)", Readable(line), "Qa"});
+    TNodeList simple = ListOf({"stale"});
+    EXPECT_EQ(NormaliseData(simple, data), 3u) << levels;
+    EXPECT_TRUE(simple.Empty()) << levels;
+    std::string text = line;
+    EXPECT_FALSE(EliminateEquivalence(text, kMaxClauseFormLength)) << levels;
+    EXPECT_TRUE(text == line) << levels;  // left as it was
+  }
+  EXPECT_EQ(ClauseFormTooLargeMessage(3),
+            "Data too large at line 3: the clause form passes " +
+                std::to_string(kMaxClauseFormLength) + " characters");
+}
+
+// The allowance is shared by the whole data: lines that each fit may pass it together.
+TEST(ClauseFormLimit, TheDataShareOneAllowance) {
+  std::string text = NestedEquivalences(13);
+  ASSERT_TRUE(EliminateEquivalence(text, kMaxClauseFormLength));
+  const std::int64_t lines = kMaxClauseFormLength / Length(text) + 1;
+  const Texts data(static_cast<std::size_t>(lines), Readable(NestedEquivalences(13)));
+  TNodeList simple;
+  EXPECT_EQ(NormaliseData(simple, ListOf(data)), static_cast<std::size_t>(lines));
+  EXPECT_EQ(NormaliseData(simple, ListOf(Texts(data.begin(), data.end() - 1))), 0u);
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 // qvcalc: check data and a headless calculation from the command line,
 // printed in the line-oriented form of PrintCalculation. See tests/README.md.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "build_profile.h"
 #include "calculation_report.h"
 #include "headless_calculation.h"
+#include "html_export_pages.h"
 #ifdef QV_WITH_VARIANTS
-#include "hil_variant.h"
-#include "hilm_variant.h"
+#include "hil_build_profiles.h"
 #endif
 
 namespace {
@@ -39,33 +41,48 @@ constexpr OptionName kOptionNames[] = {
 
 int Usage() {
   std::cerr << "usage: qvcalc [--build cil|hilm|hil] [--ascii] [--raw] [--options 13 digits]\n"
-               "              [--set NAME=0|1]... [--mad-visible|--mad-hidden] [--codes] FILE|-\n";
+               "              [--set NAME=0|1]... [--mad-visible|--mad-hidden] [--codes]\n"
+               "              [--html PAGE.html] FILE|-\n";
   return 2;
 }
 
-// The build whose logic the calculation follows.
-struct Build {
-  const CalculationVariant* Variant;
-  const StepCodeTable* Steps;
-  bool SingleDabList;
-};
-
-bool BuildNamed(const std::string& Name, Build& Out) {
-  if (Name == "cil") {
-    Out = {&CilVariant(), &CilStepCodes(), false};
-    return true;
-  }
+// The build whose logic the calculation follows and whose texts the pages carry.
+const BuildProfile* BuildNamed(const std::string& Name) {
+  if (Name == "cil") return &CilBuildProfile();
 #ifdef QV_WITH_VARIANTS
-  if (Name == "hilm") {
-    Out = {&HilMinusVariant(), &HilMinusStepCodes(), true};
-    return true;
-  }
-  if (Name == "hil") {
-    Out = {&HilVariant(), &HilStepCodes(), true};
-    return true;
-  }
+  if (Name == "hilm") return &HilMinusBuildProfile();
+  if (Name == "hil") return &HilBuildProfile();
 #endif
-  return false;
+  return nullptr;
+}
+
+// The folder of this program, where the logo of the pages lies as it lies
+// beside the windowed programs.
+std::filesystem::path OwnFolder(const char* Argv0) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::absolute(Argv0, error) : self).parent_path();
+}
+
+// The pages the Save button writes for the file name Page after this
+// calculation in a program just started with the same options.
+int SavePages(HeadlessCalculation& Calc, const BuildProfile& Build, const std::string& Page,
+              const char* Argv0) {
+  if (!HasCalculationToSave(Calc.Results)) {
+    std::cout << "message No calculations to save\n";
+    return 1;
+  }
+  SaveRequest request;
+  request.Controls = ControlsAfterCalculation(Calc.Options);
+  request.SaveOnlyUsed = Calc.Options.cbsu;
+  request.LogoSource = (OwnFolder(Argv0) / "logo.gif").string();
+  request.Build = &Build;
+  Calc.State.LastRefreshTime = Calc.Clock.TimeOfDay();
+  Calc.State.StopFlag = false;
+  const int error = SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
+  if (error == 0) return 0;
+  std::cout << "message " << ExportErrorMessage(error) << "\n";
+  return 1;
 }
 
 bool SetNamed(TCalculationOptions& Options, const std::string& Assignment) {
@@ -107,16 +124,18 @@ int main(int argc, char** argv) {
   bool readableIn = false, codes = false;
   int madVisible = -1;  // -1: as the method dialog leaves it, shown exactly with full Dabs
   ReportOptions report;
-  Build build{&CilVariant(), &CilStepCodes(), false};
-  std::string file;
+  const BuildProfile* build = &CilBuildProfile();
+  std::string file, page;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ascii") readableIn = true;
     else if (a == "--raw") report.Readable = false;
     else if (a == "--codes") codes = true;
     else if (a == "--build" && i + 1 < argc) {
-      if (!BuildNamed(argv[++i], build)) return Usage();
+      build = BuildNamed(argv[++i]);
+      if (!build) return Usage();
     }
+    else if (a == "--html" && i + 1 < argc) page = argv[++i];
     else if (a == "--mad-visible") madVisible = 1;
     else if (a == "--mad-hidden") madVisible = 0;
     else if (a == "--options" && i + 1 < argc) {
@@ -141,8 +160,8 @@ int main(int argc, char** argv) {
     lines = ReadLines(in, readableIn);
   }
 
-  report.SingleDabList = build.SingleDabList;
-  HeadlessCalculation calc(options, *build.Variant, *build.Steps);
+  report.SingleDabList = build->SingleDabList;
+  HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
   if (!calc.CheckData(lines)) {
     for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
     return 1;
@@ -155,5 +174,5 @@ int main(int argc, char** argv) {
     for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
     std::cout << "\n";
   }
-  return 0;
+  return page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
 }

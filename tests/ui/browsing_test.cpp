@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "main_window.h"
 #include "program_fixture.h"
 #include "rich_edit.h"
+#include "string_grid.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ TProgram& CalculateTwoLevels(ProgramFixture& f) {
   m.sb_niveau->setRange(1, 2);
   m.sb_niveau->setValue(2);
   m.sb_niveau_mindabma->setRange(1, 1);
-  m.ShownLevel = 2;
   for (QWidget* w : std::initializer_list<QWidget*>{m.sb_niveau, m.st_niveau, m.cbIL, m.Strategy,
                                                     m.Reliability, m.Minimal_abnormality})
     w->setEnabled(true);
@@ -55,6 +56,14 @@ void ScrollStep(TfrmQV& m, int Step) {
   m.sb_niveau_mindabmaScroll();
 }
 
+// The cells of the generalisation grid, row by row.
+std::vector<std::string> KorvexCells(const TfrmQV& m) {
+  std::vector<std::string> cells;
+  for (int r = 1; r < m.sgKorvex->RowCount(); ++r)
+    for (int c = 0; c < m.sgKorvex->ColCount(); ++c) cells.push_back(m.sgKorvex->Cell(c, r));
+  return cells;
+}
+
 void ExpectIdle(TfrmQV& m) {
   QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
   QCOMPARE(ControlCursor(&m), Cursors::Default);
@@ -66,6 +75,7 @@ class BrowsingTest : public QObject {
   Q_OBJECT
  private slots:
   void levelAndStepBars();
+  void calculationRecordsTheLevelItShows();
   void onlyTheUsersScrollRunsTheHandler();
   void ilBoxMovesTheLevelBar();
   void ilBoxWithLevelsBetweenNotCalculated();
@@ -107,6 +117,37 @@ void BrowsingTest::levelAndStepBars() {
   m.st_niveau_mindabma->setText(QStringLiteral("old"));
   ScrollStep(m, 1);
   QCOMPARE(m.st_niveau_mindabma->text(), QStringLiteral("Step : 1 / 1"));
+  ExpectIdle(m);
+}
+
+void BrowsingTest::calculationRecordsTheLevelItShows() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kSplit);
+  TfrmQV& m = p.Main();
+  m.reditEnterData->SetBytes("(Pa\xC9Qa)\nPb\n~Qb\nRa");
+  m.Button1Click();
+  QVERIFY(m.sb_niveau->value() == 1);
+  m.btnCalculateClick();
+  m.hide();
+  // With IL checked the result display takes the level bar from 1 to the
+  // last level and shows that level: the one recorded as shown.
+  QCOMPARE(p.State.LevelCount, 3);
+  QCOMPARE(m.sb_niveau->value(), 3);
+  QCOMPARE(m.ShownLevel, 3);
+  const auto atIL = KorvexCells(m);
+  // The bar brought into view as it stands; the user's scroll to level 1
+  // shows level 1, and back to 3 shows IL again.
+  {
+    const QSignalBlocker quiet(m.cbIL);
+    m.cbIL->setChecked(false);
+  }
+  m.sb_niveau->show();
+  ScrollLevel(m, 1);
+  QCOMPARE(m.ShownLevel, 1);
+  const auto atOne = KorvexCells(m);
+  QVERIFY(atOne != atIL);
+  ScrollLevel(m, 3);
+  QCOMPARE(KorvexCells(m), atIL);
   ExpectIdle(m);
 }
 

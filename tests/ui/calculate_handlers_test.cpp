@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "application.h"
+#include "model_search.h"
 #include "control_state.h"
 #include "cursors.h"
 #include "main_window.h"
@@ -17,6 +18,7 @@
 #include "program_fixture.h"
 #include "progress_window.h"
 #include "rich_edit.h"
+#include "string_grid.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ void AnswerMethodDialog(Tfrmmethode& Dialog, QPushButton* Button, bool& Shown) {
   });
 }
 
+// The main window back after a press: shown, enabled, idle, the normal
+// cursor, the build's title, the memory reserve given back.
+void ExpectWindowBack(const TfrmQV& m) {
+  QVERIFY(OwnVisible(&m));
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
+  QVERIFY(!m.ReserveHeld);
+}
+
 void CheckData(TProgram& p, const std::string& Entry) {
   p.Main().reditEnterData->SetBytes(Entry);
   p.Main().Button1Click();
@@ -59,6 +71,8 @@ class CalculateHandlersTest : public QObject {
   void modalDialogCancelled();
   void splitButtonsCalculateAtOnce();
   void twoPressesTwoCalculations();
+  void tooManyAtomsRefusedBeforeCalculating_data();
+  void tooManyAtomsRefusedBeforeCalculating();
 };
 
 void CalculateHandlersTest::noDataToCalculate_data() {
@@ -112,11 +126,7 @@ void CalculateHandlersTest::modalDialogAnsweredCalculate() {
   QCOMPARE(titleWhileCalculating, std::string("Calculating... QV"));
   QVERIFY(hiddenWhileCalculating);  // the hide-window option
   QVERIFY(reserveWhileCalculating);
-  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(OwnVisible(&m));
-  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QCOMPARE(ControlCursor(&m), Cursors::Default);
-  QVERIFY(!m.ReserveHeld);
+  ExpectWindowBack(m);
   QCOMPARE(m.pcMain->currentIndex(), 3);
   QVERIFY(OwnVisible(m.Strategy));
   QCOMPARE(f.Desktop.Beeps, 1);
@@ -134,11 +144,7 @@ void CalculateHandlersTest::modalDialogCancelled() {
   QVERIFY(shown);
   QVERIFY(p.Results.RelDabLists.Empty());
   QCOMPARE(f.Desktop.Beeps, 0);
-  QVERIFY(OwnVisible(&m));
-  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QCOMPARE(ControlCursor(&m), Cursors::Default);
-  QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(!m.ReserveHeld);
+  ExpectWindowBack(m);
   // The checked data stay for the next press.
   QVERIFY(!p.Results.DataList.Empty());
 }
@@ -196,6 +202,58 @@ void CalculateHandlersTest::twoPressesTwoCalculations() {
   QCOMPARE(f.Desktop.Beeps, 2);
   QCOMPARE(p.Results.ModelCount, 6);
   QVERIFY(f.Desktop.Messages.empty());
+}
+
+void CalculateHandlersTest::tooManyAtomsRefusedBeforeCalculating_data() {
+  QTest::addColumn<std::string>("settings");
+  QTest::newRow("split") << kSplit;
+  QTest::newRow("not split") << kNotSplit;
+}
+
+void CalculateHandlersTest::tooManyAtomsRefusedBeforeCalculating() {
+  QFETCH(std::string, settings);
+  ProgramFixture f;
+  TProgram& p = f.Start(settings);
+  TfrmQV& m = p.Main();
+  m.show();
+  // Eight predicates over eight constants: 64 atoms, more than a model
+  // number holds. Check data takes them, and says so when it counts models.
+  CheckData(p, "(((((((Pa\xDAQb)\xDARc)\xDASd)\xDATe)\xDAUa1)\xDAP1b1)\xDAQ1c1)");
+  QCOMPARE(f.Desktop.Messages, Lines{ModelSearchTooLargeMessage(8, 8)});
+  f.Desktop.Messages.clear();
+  const auto cells = [&m] {
+    std::vector<std::string> all;
+    for (const TStringGrid* g : {m.sgMindabg, m.sgKorvex})
+      for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c) all.push_back(g->Cell(c, r));
+    return all;
+  };
+  const auto before = cells();
+  const int page = m.pcMain->currentIndex();
+  bool dialogShown = false;
+  bool progressShown = false;
+  f.Desktop.OnProcessMessages = [&] {
+    dialogShown = dialogShown || OwnVisible(&p.Method());
+    progressShown = progressShown || OwnVisible(&p.Progress());
+  };
+  // Were the dialog shown modally, it is cancelled at once and noted.
+  QTimer::singleShot(0, &p.Method(), [&] {
+    if (!p.Method().isVisible()) return;
+    dialogShown = true;
+    QTest::mouseClick(p.Method().btcancel, Qt::LeftButton);
+  });
+  m.btnCalculateClick();
+  // The refusal is the answer: no dialog, no calculation, the grids as they were.
+  QCOMPARE(f.Desktop.Messages, Lines{ModelSearchTooLargeMessage(8, 8)});
+  QVERIFY(!dialogShown && !OwnVisible(&p.Method()));
+  QVERIFY(!progressShown && !OwnVisible(&p.Progress()));
+  QCOMPARE(cells(), before);
+  QCOMPARE(m.pcMain->currentIndex(), page);
+  QVERIFY(p.Results.RelDabLists.Empty());
+  QCOMPARE(p.Results.ModelCount, std::int64_t(0));
+  QVERIFY(!p.Results.DataList.Empty());
+  QCOMPARE(f.Desktop.Beeps, 0);
+  ExpectWindowBack(m);
 }
 
 QTEST_MAIN(CalculateHandlersTest)

@@ -17,6 +17,7 @@
 #include "model_search.h"
 #include "program_fixture.h"
 #include "progress_window.h"
+#include "rewriting.h"
 #include "rich_edit.h"
 
 namespace {
@@ -59,6 +60,8 @@ class CheckDataTest : public QObject {
   void withoutModelCount();
   void emptyLinesOnly();
   void tooManyAtomsToCount();
+  void secondNegationShowsAsTilde();
+  void clauseFormTooLarge();
   void changeDataTogglesTheEntryBox();
 };
 
@@ -172,6 +175,47 @@ void CheckDataTest::tooManyAtomsToCount() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
   QVERIFY(!OwnVisible(p.Main().pbcheck));
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen) && !p.Main().ActionRunning());
+}
+
+// Pasted or loaded data may hold the second negation sign 0xAC: it is
+// checked, shown and calculated as "~"; the entry box keeps what was given.
+void CheckDataTest::secondNegationShowsAsTilde() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "(\xACPa\xC9\xACQa)");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(Texts(p.Results.DataList), Lines{"(~Pa\xC9~Qa)"});
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{"(~Pa\xC9~Qa)", ""}));
+  QCOMPARE(p.Method().redata->Lines(), (Lines{"(~Pa\xC9~Qa)", ""}));
+  const Lines clauses = Texts(p.Results.SimpleDataList);
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{clauses[0], ""}));
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("3 models"));
+  QCOMPARE(m.reditEnterData->Bytes(), std::string("(\xACPa\xC9\xACQa)"));
+  Check(m, "(~Pa\xC9~Qa)");
+  QCOMPARE(Texts(p.Results.SimpleDataList), clauses);
+}
+
+// Sixteen nested equivalences (82 bytes) would make a clause form of nearly
+// a million bytes: refused like an ill-formed line, with the lists and
+// the views of the main window empty and no model count.
+void CheckDataTest::clauseFormTooLarge() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "Pa");
+  std::string nested(16, '(');
+  nested += "Pa";
+  for (int i = 0; i < 16; ++i) nested += "\xBAQa)";
+  Check(m, "Pa\n\n" + nested);
+  QCOMPARE(f.Desktop.Messages, Lines{ClauseFormTooLargeMessage(3)});
+  QVERIFY(p.Results.DataList.Empty());
+  QVERIFY(p.Results.SimpleDataList.Empty());
+  QVERIFY(m.reditViewdata->document()->isEmpty());
+  QVERIFY(m.reditSimpledata->document()->isEmpty());
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
 }
 
 void CheckDataTest::changeDataTogglesTheEntryBox() {

@@ -321,9 +321,9 @@ void DabRowsTest::markersListAsThemselves() {
 }
 
 void DabRowsTest::stopDuringTheFill() {
-  // Two roots with two children each and a root alone. Reliability stops
-  // between children, the M.A. walk only between roots; neither goes on to a
-  // later root, and both end with the stop row.
+  // Two roots with two children each and a root alone. Both walks list the
+  // Dab in hand and stop before the next child; neither goes on to a later
+  // root, and both end with the stop row.
   for (const bool rel : {true, false}) {
     HandLists h;
     TNodeList& lists = rel ? h.R.RelDabLists : h.R.MADabLists;
@@ -339,10 +339,23 @@ void DabRowsTest::stopDuringTheFill() {
     RecordingWork w(clock);
     w.OnShowing = [&] { w.State.StopFlag = true; };
     const auto rows = Rows(h.R, {rel, false, true, false, 1, 1}, w);
-    const std::size_t dabs = rel ? 1 : 2;
-    QCOMPARE(rows.size(), dabs + 1);
+    QCOMPARE(rows.size(), std::size_t(2));
     QCOMPARE(rows.back(), (DabRow{"", "STOPPED BY USER", "", ""}));
   }
+  // The set view ends at the refresh where the stop arrives, before the set in hand.
+  HandLists h;
+  auto* p = h.A("!Px", 1);
+  auto* q = h.A("!Qx", 1);
+  h.R.MASetLists.Append(h.Holder({h.Holder({h.Set(1, {p}), h.Set(2, {q}), h.Set(3, {p, q})})}));
+  h.R.MASetCounts.Append(h.Counts({3}));
+  TickingClock clock;
+  RecordingWork w(clock);
+  int showings = 0;
+  w.OnShowing = [&] { w.State.StopFlag = ++showings == 2; };
+  const auto rows = Rows(h.R, {false, false, false, false, 1, 1}, w);
+  QCOMPARE(rows.size(), std::size_t(2));
+  QCOMPARE(rows.front().Nr, std::string("1"));
+  QCOMPARE(rows.back(), (DabRow{"", "STOPPED BY USER", "", ""}));
 }
 
 void DabRowsTest::collectDabNumbers() {

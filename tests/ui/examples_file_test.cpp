@@ -94,8 +94,14 @@ void ExamplesFileTest::taskRequestedByCheckData_data() {
       << false << std::string() << std::string("2")
       << Lines{"QV - Error : Examples- file not found", "Formula on line 1 not welformed"}
       << Lines{"2"};
+  // A file without any task line has no task to load, not even task 0.
   QTest::newRow("file without tasks") << true << std::string("Pa\nQb\n") << std::string("1")
-                                      << notWelformed << Lines{"1"};
+                                      << Lines{"Only 0 tasks in file"} << Lines{"1"};
+  QTest::newRow("file without tasks, task 0")
+      << true << std::string("Pa\nQb\n") << std::string("0") << Lines{"Only 0 tasks in file"}
+      << Lines{"0"};
+  QTest::newRow("empty file") << true << std::string() << std::string("1")
+                              << Lines{"Only 0 tasks in file"} << Lines{"1"};
   QTest::newRow("task 0 is what comes before the first task")
       << true << kTwoTasks << std::string("0\n") << notWelformed << Lines{"0", "before", ""};
 }

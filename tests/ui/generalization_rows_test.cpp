@@ -97,6 +97,7 @@ class GeneralizationRowsTest : public QObject {
   void missingLevel();
   void noModelSearched();
   void calculatedLevel();
+  void stopDuringTheListing();
 };
 
 void GeneralizationRowsTest::filterBoxes_data() {
@@ -302,6 +303,33 @@ void GeneralizationRowsTest::calculatedLevel() {
   // One condition group per choice set.
   QCOMPARE(ma.Rows[4].Condition, std::string("{!Rx},{!Rx}"));
   QCOMPARE(ma.Rows[0].DabOrSet, std::string("2"));
+}
+
+void GeneralizationRowsTest::stopDuringTheListing() {
+  // Every shown generalisation is a refresh; the stop arrives at the third.
+  auto calc = Calculated({});
+  QVERIFY(calc);
+  RowRecorder all;
+  ListKorvexRows(calc->Results, {}, all.Work);
+  TickingClock clock;
+  TCalculationState state;
+  std::vector<TKorvexRow> rows;
+  int showings = 0;
+  std::size_t listedAtStop = 0;
+  TKorvexWork work{state, clock, [&](const TKorvexRow& R) { rows.push_back(R); },
+                   [&] {
+                     if (++showings != 3) return;
+                     state.StopFlag = true;
+                     listedAtStop = rows.size();
+                   },
+                   [](bool) {}};
+  ListKorvexRows(calc->Results, {}, work);
+  QVERIFY(listedAtStop > 0 && listedAtStop < all.Rows.size());
+  // Nothing is listed after the stop but the stop row.
+  QCOMPARE(rows.size(), listedAtStop + 1);
+  QCOMPARE(std::vector<TKorvexRow>(rows.begin(), rows.end() - 1),
+           std::vector<TKorvexRow>(all.Rows.begin(), all.Rows.begin() + std::ptrdiff_t(listedAtStop)));
+  QCOMPARE(rows.back(), RowOf("", "STOPPED BY USER", "", "", false, false, 0, 0, 0));
 }
 
 QTEST_MAIN(GeneralizationRowsTest)

@@ -10,6 +10,8 @@
 #include "html_export_support.h"
 #include "html_export_tables.h"
 #include "html_export_text.h"
+#include "generalization_rows.h"
+#include "symbol_text.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +21,7 @@ const std::vector<std::string> kData = {"(Pa\xC9Qa)", "Pb"};
 constexpr const char* kRowStart = "<tr><td width=\"30\" align=\"center\" bgcolor=\"#C0C0C0\">";
 
 // What the main window's controls record after a calculation with Options.
-ExportControls ControlsFor(const TCalculationOptions& o) {
-  ExportControls c;
-  c.StrategyEnabled = o.cbreliability && o.cbminimalabnormality;
-  c.ReliabilityChecked = o.cbreliability;
-  c.MinimalAbnormalityChecked = !o.cbreliability && o.cbminimalabnormality;
-  c.ILEnabled = o.cbxil1 && o.cbIL;
-  c.ILChecked = !o.cbxil1;
-  c.LevelBarEnabled = o.cbxil1 && o.cbAllexil;
-  return c;
-}
+ExportControls ControlsFor(const TCalculationOptions& o) { return ControlsAfterCalculation(o); }
 
 TCalculationOptions Options(bool levels, bool between, bool il, bool rel, bool ma, bool mad) {
   TCalculationOptions o;
@@ -138,6 +131,17 @@ struct HandMade {
     return new TGeneralization(Derivable, FromPart, DabNumber, Depth, Step, 1,
                                std::move(components), kUniversalPrefix + Matrix, "");
   }
+  // The disjunction of two plain generalisations kept outside any list.
+  std::vector<std::unique_ptr<TGeneralization>> Components;
+  TGeneralization* Or(TGeneralization* A, TGeneralization* B, bool Derivable) {
+    Components.emplace_back(A);
+    Components.emplace_back(B);
+    auto parts = std::make_unique<TListNode>();
+    parts->Items.Append(new TGenRefNode(A));
+    parts->Items.Append(new TGenRefNode(B));
+    return new TGeneralization(Derivable, false, 0, 0, 0, 1, std::move(parts),
+                               A->Text + "\xDA" + B->Text, "");
+  }
   static void Group(TGeneralization* G, std::initializer_list<TNamedValues*> Members) {
     auto* group = new TRefListNode();
     for (TNamedValues* m : Members) group->Items.Append(new TRefNode(m));
@@ -158,6 +162,7 @@ class HtmlExportPagesTest : public QObject {
  private slots:
   void formulaToHtml_data();
   void formulaToHtml();
+  void formulaToHtmlShowsTheGridsCharacters();
   void exportNames_data();
   void exportNames();
   void pageSetFollowsTheControls_data();
@@ -165,6 +170,7 @@ class HtmlExportPagesTest : public QObject {
   void fixedPagesAreExact();
   void dabTableRowsAndUsedNumbers();
   void generalizationTableAndConditions();
+  void conditionCellsReadAsTheGrids();
   void setPageIsExact();
   void dataBytesCannotFormMarkup();
   void failureStopsAllWriting_data();
@@ -180,16 +186,30 @@ void HtmlExportPagesTest::formulaToHtml_data() {
   QTest::addColumn<QByteArray>("html");
   QTest::newRow("negations and conjunction")
       << QByteArray("(~Pa&~Qa)")
-      << QByteArray("(<font face=\"Symbol\">~</font>Pa&amp;<font face=\"Symbol\">~</font>Qa)");
+      << QByteArray("(<font face=\"Symbol\">&#8764;</font>Pa&amp;<font "
+                    "face=\"Symbol\">&#8764;</font>Qa)");
   QTest::newRow("index digits share one element")
       << QByteArray("P12a") << QByteArray("P<font size=\"1\">12</font>a");
   QTest::newRow("double negation") << QByteArray("~~Pa")
-                                   << QByteArray("<font face=\"Symbol\">~~</font>Pa");
+                                   << QByteArray("<font face=\"Symbol\">&#8764;&#8764;</font>Pa");
   QTest::newRow("disjunction and negation")
-      << QByteArray("(Pa\xDA~Qa)") << QByteArray("(Pa<font face=\"Symbol\">\xDA~</font>Qa)");
+      << QByteArray("(Pa\xDA~Qa)")
+      << QByteArray("(Pa<font face=\"Symbol\">&#8744;&#8764;</font>Qa)");
   QTest::newRow("quantifiers")
       << QByteArray("(\"x)($y)Px")
-      << QByteArray("(<font face=\"Symbol\">\"</font>x)(<font face=\"Symbol\">$</font>y)Px");
+      << QByteArray("(<font face=\"Symbol\">&#8704;</font>x)(<font "
+                    "face=\"Symbol\">&#8707;</font>y)Px");
+  QTest::newRow("implication and equivalence")
+      << QByteArray("((Pa\xC9Qa)\xBARa)")
+      << QByteArray("((Pa<font face=\"Symbol\">&#8835;</font>Qa)<font "
+                    "face=\"Symbol\">&#8801;</font>Ra)");
+  QTest::newRow("arrows and lozenge each in their own element")
+      << QByteArray("\xAB\xAE\xE0")
+      << QByteArray("<font face=\"Symbol\">&#8596;</font><font face=\"Symbol\">&#8594;</font>"
+                    "<font face=\"Symbol\">&#9674;</font>");
+  QTest::newRow("not equal and Latin-1 text as references")
+      << QByteArray("a\xB9" "b caf\xE9 \xFF")
+      << QByteArray("a&#8800;b caf&#233; &#255;");
   QTest::newRow("markup bytes") << QByteArray("<b>a&</b>")
                                 << QByteArray("&lt;b&gt;a&amp;&lt;/b&gt;");
 }
@@ -198,6 +218,37 @@ void HtmlExportPagesTest::formulaToHtml() {
   QFETCH(QByteArray, formula);
   QFETCH(QByteArray, html);
   QCOMPARE(QByteArray::fromStdString(FormulaToHtml(formula.toStdString())), html);
+}
+
+// Page text as a browser shows it: elements dropped, entities and numeric
+// references replaced by their characters.
+QString ShownText(const std::string& Html) {
+  QString out;
+  for (std::size_t i = 0; i < Html.size(); ++i) {
+    if (Html[i] == '<') {
+      i = Html.find('>', i);
+    } else if (Html[i] == '&') {
+      const std::size_t end = Html.find(';', i);
+      const std::string name = Html.substr(i + 1, end - i - 1);
+      if (name[0] == '#') out += QChar(char16_t(std::stoi(name.substr(1))));
+      else out += name == "amp" ? '&' : name == "lt" ? '<' : name == "gt" ? '>' : '?';
+      i = end;
+    } else {
+      out += QLatin1Char(Html[i]);
+    }
+  }
+  return out;
+}
+
+// Every byte shows on the page as the character the grids draw for it, and
+// the page text is ASCII.
+void HtmlExportPagesTest::formulaToHtmlShowsTheGridsCharacters() {
+  for (int b = 1; b < 256; ++b) {
+    const std::string formula{'P', static_cast<char>(b), 'a'};
+    const std::string html = FormulaToHtml(formula);
+    for (unsigned char c : html) QVERIFY2(c < 0x80, html.c_str());
+    QCOMPARE(ShownText(html), BytesToDisplay(formula));
+  }
 }
 
 void HtmlExportPagesTest::exportNames_data() {
@@ -263,7 +314,6 @@ void HtmlExportPagesTest::pageSetFollowsTheControls() {
   for (const std::string& name : written) {
     if (name == "logo.gif") continue;
     for (const std::string& link : LinkTargets(run.Page(name))) {
-      if (link.rfind("https:", 0) == 0) continue;
       const fs::path target = ResolveLink(run.Folder(), link);
       QVERIFY2(fs::exists(target), (name + " -> " + link).c_str());
       QCOMPARE(target.parent_path().string(), run.Folder().lexically_normal().string());
@@ -271,6 +321,7 @@ void HtmlExportPagesTest::pageSetFollowsTheControls() {
     }
   }
   QCOMPARE(linked, written);
+  QCOMPARE(PageSetFaults(run.Base() / "run.html", run.Folder()), std::vector<std::string>{});
   const std::string top = run.Page("top.html");
   QCOMPARE(top.find("<center>Reliability : ") != std::string::npos, rel);
   QCOMPARE(top.find("<center>Minimal Abnormality : ") != std::string::npos, ma);
@@ -280,22 +331,23 @@ void HtmlExportPagesTest::fixedPagesAreExact() {
   const TCalculationOptions o = Options(true, true, true, true, true, true);
   ExportRun run(o);
   QCOMPARE(run.Export(ControlsFor(o)), 0);
-  const std::string foot = std::string(kHtmlFoot1) + "\n" + HtmlFoot2() + "\n";
+  const std::string foot = std::string(kHtmlFoot1) + "\n" + kHtmlFoot2 + "\n";
   QCOMPARE(ReadFile(run.Base() / "run.html"),
            std::string("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
-                       "CHARSET=iso-8859-1\"><title>Quarvel</title></head>\n"
+                       "CHARSET=utf-8\"><title>Quarvel</title></head>\n"
                        "<frameset framespacing=\"0\" frameborder=\"no\" rows=\"150,*\"> <frame "
-                       "src=\"run_files\\top.html\" name=\"boven\" margintop=\"0\" noresize>\n"
-                       "<frame src=\"run_files\\data.html\" name=\"onder\" scrolling=\"auto\">"
+                       "src=\"run_files/top.html\" name=\"boven\" margintop=\"0\" noresize>\n"
+                       "<frame src=\"run_files/data.html\" name=\"onder\" scrolling=\"auto\">"
                        "<noframes><body bgcolor=\"#FFFFFF\"><p>This website uses Frames. Your "
                        "webbrowser was unable to show them.</p>  </body>  </noframes></frameset>"
                        "<frameset></frameset></html>\n"));
   QCOMPARE(foot, std::string("<p>&nbsp;</p><table border=\"0\" width=\"100%\"><tr><td "
                              "width=\"68%\"><h1 align=\"center\"></h1></td><td width=\"300\" "
-                             "bgcolor=\"#C0C0C0\">\n<a href=\"") +
-                     kMakerAddress +
-                     "\" target=\"_blank\"><img alt=\"Vellmora\" src=\"logo.gif\" "
-                     "border=\"0\"></a></td>  </tr></table></body></html>\n");
+                             "bgcolor=\"#C0C0C0\">\n<img alt=\"Vellmora\" src=\"logo.gif\" "
+                             "border=\"0\"></td>  </tr></table></body></html>\n"));
+  QCOMPARE(std::string(kHtmlHead),
+           std::string("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                       "CHARSET=utf-8\"><title>Quarvel</title></head><body bgcolor=\"yellow\">"));
 
   // Data page: two data lines beside the clause form, "&nbsp;" where a list ended.
   const std::vector<std::string> data = Lines(run.Page("data.html"));
@@ -303,7 +355,7 @@ void HtmlExportPagesTest::fixedPagesAreExact() {
   QCOMPARE(std::int64_t(data.size()), std::max<std::int64_t>(2, clauses) + 5);
   QCOMPARE(data[0], std::string(kHtmlHead));
   QCOMPARE(data[1], std::string(kDataTableStart));
-  QVERIFY(data[2].rfind("<tr><td width=\"50%\" align=\"center\">(Pa<font face=\"Symbol\">\xC9"
+  QVERIFY(data[2].rfind("<tr><td width=\"50%\" align=\"center\">(Pa<font face=\"Symbol\">&#8835;"
                         "</font>Qa)</td><td width=\"50%\" align=\"center\">", 0) == 0);
   QCOMPARE(data[data.size() - 3], std::string("</table><p>&nbsp;</p>"));
   QVERIFY(run.Page("data.html").ends_with(foot));
@@ -312,7 +364,7 @@ void HtmlExportPagesTest::fixedPagesAreExact() {
   const std::vector<std::string> top = Lines(run.Page("top.html"));
   const std::vector<std::string> start = {
       kHtmlHead, "<h1 align=\"center\">Quarvel</h1>",
-      "<center><a href=\"..\\run_files\\data.html\" target=\"onder\">Data and Simpledata</a></center>",
+      "<center><a href=\"../run_files/data.html\" target=\"onder\">Data and Simpledata</a></center>",
       "<center>Reliability : ", "&nbsp;CIL1:"};
   QCOMPARE(std::vector<std::string>(top.begin(), top.begin() + 5), start);
   auto countOf = [](const TNodeList& Counts, int Level, int Step) {
@@ -324,14 +376,14 @@ void HtmlExportPagesTest::fixedPagesAreExact() {
   };
   const ResultLists& r = run.Calc.Results;
   QCOMPARE(top[5], "&nbsp;<a title=\"Step:1: " + countOf(r.RelDabCounts, 1, 1) +
-                       " Dabs\" href=\"..\\run_files\\rd1s1.html\" target=\"onder\">Dabs1</a>&nbsp");
-  QCOMPARE(top[7], std::string("<a href=\"..\\run_files\\rg1.html\" target=\"onder\">Generalizations</a>"));
+                       " Dabs\" href=\"../run_files/rd1s1.html\" target=\"onder\">Dabs1</a>&nbsp");
+  QCOMPARE(top[7], std::string("<a href=\"../run_files/rg1.html\" target=\"onder\">Generalizations</a>"));
   const std::string ma = run.Page("top.html");
   QVERIFY(ma.find("<a title=\"Step2: " + countOf(r.MASetCounts, 1, 2) +
-                  " Sets\" href=\"..\\run_files\\mas1s2.html\" target=\"onder\">Sets2</a>\n") !=
+                  " Sets\" href=\"../run_files/mas1s2.html\" target=\"onder\">Sets2</a>\n") !=
           std::string::npos);
   QVERIFY(ma.find("IL\n<a title=\"" + countOf(r.MADabCounts, 2, 1) +
-                  " Dabs\" href=\"..\\run_files\\madi.html\" target=\"onder\">Dabs</a>&nbsp\n") !=
+                  " Dabs\" href=\"../run_files/madi.html\" target=\"onder\">Dabs</a>&nbsp\n") !=
           std::string::npos);
   QVERIFY(ma.ends_with("</center>\n</body></html>\n"));
 
@@ -382,17 +434,18 @@ void HtmlExportPagesTest::dabTableRowsAndUsedNumbers() {
     QCOMPARE(page[1], std::string("<tr bgcolor=\"#C0C0C0\"><td width=\"30\" align=\"center\">Nr"
                                   "</td><td width=\"75%\">Formule</td><td width=\"44%\">Short</td>"
                                   "<td width=\"50\" align=\"center\">Level</td></tr>"));
-    QCOMPARE(page[4], kRowStart + std::string("3</td><td width=\"75%\">(<font face=\"Symbol\">$"
-                                              "</font>x)Qx&amp;(<font face=\"Symbol\">$</font>x)"
-                                              "<font face=\"Symbol\">~</font>Qx</td><td "
+    QCOMPARE(page[4], kRowStart + std::string("3</td><td width=\"75%\">(<font face=\"Symbol\">"
+                                              "&#8707;</font>x)Qx&amp;(<font face=\"Symbol\">"
+                                              "&#8707;</font>x)<font face=\"Symbol\">&#8764;</font>"
+                                              "Qx</td><td "
                                               "width=\"44%\">!Qx</td><td width=\"50\" "
                                               "align=\"center\">1</td></tr>"));
     // Two abnormalities without parentheses, three with the first two in them;
     // the level is the largest on the path.
-    QVERIFY(page[3].find("<td width=\"44%\">!Px<font face=\"Symbol\">\xDA</font>!(Px<font "
-                         "face=\"Symbol\">\xDA</font>Qx)</td><td width=\"50\" "
+    QVERIFY(page[3].find("<td width=\"44%\">!Px<font face=\"Symbol\">&#8744;</font>!(Px<font "
+                         "face=\"Symbol\">&#8744;</font>Qx)</td><td width=\"50\" "
                          "align=\"center\">2</td>") != std::string::npos);
-    QVERIFY(page[5].find("<td width=\"75%\">(((<font face=\"Symbol\">$</font>x)Px") !=
+    QVERIFY(page[5].find("<td width=\"75%\">(((<font face=\"Symbol\">&#8707;</font>x)Px") !=
             std::string::npos);
     QVERIFY(page[5].ends_with("<td width=\"50\" align=\"center\">2</td></tr>"));
   }
@@ -425,11 +478,12 @@ void HtmlExportPagesTest::generalizationTableAndConditions() {
                                 "align=\"center\">Dab</td><td>Step</td><td>depth</td></tr>"));
   const std::string red = "</td><td align=\"center\" bgcolor=\"#FF0000\">";
   const std::vector<std::string> first = {
-      kRowStart + std::string("1</td><td bgcolor=\"#FF0000\">(<font face=\"Symbol\">\"</font>x)Px"
+      kRowStart + std::string("1</td><td bgcolor=\"#FF0000\">(<font face=\"Symbol\">&#8704;</font>x)Px"
                               "</td><td width=\"75%\" bgcolor=\"#FF0000\">"),
       "{!Px},{!Qx;!Rx}" + red, "4" + red, "2" + red, "1</td></tr>"};
   QCOMPARE(std::vector<std::string>(page.begin() + 1, page.begin() + 6), first);
-  QCOMPARE(page[7], "(<font face=\"Symbol\">$</font>x)<font face=\"Symbol\">~</font>Qx" + red);
+  QCOMPARE(page[7], "(<font face=\"Symbol\">&#8707;</font>x)<font face=\"Symbol\">&#8764;</font>Qx" +
+                        red);
   QCOMPARE(page[8], "&nbsp;" + red);
   QCOMPARE(page[10], std::string("&nbsp;</td></tr>"));
   QVERIFY(page[11].find("<td bgcolor=\"#FFFF00\">") != std::string::npos);
@@ -441,6 +495,55 @@ void HtmlExportPagesTest::generalizationTableAndConditions() {
   TNodeList stopped;
   AddStoppedGeneralizations(stopped, h.Results.Markers.StoppedItem.get(), 1);
   QCOMPARE(ConditionText(w, *As<TGeneralization>(stopped.Last)), std::string("STOPPED BY USER"));
+}
+
+// The condition cell of the page is the grid's condition cell, escaped, in
+// the cases where the two once differed.
+void HtmlExportPagesTest::conditionCellsReadAsTheGrids() {
+  HandMade h;
+  TNamedValues* P = h.Abn("!Px", 1);
+  TNamedValues* Q = h.Abn("!Qx", 1);
+  TNamedValues* missing = h.Abn("", 1);
+  const std::string E = "(<font face=\"Symbol\">&#8707;</font>x)";
+  struct Case {
+    const char* Name;
+    TGeneralization* G;
+    bool OwnHidden;
+    std::string Grid;
+    std::string Page;
+  };
+  TNodeList keep;  // owns the generalisations of the cases
+  auto kept = [&](TGeneralization* G) {
+    keep.Append(G);
+    return G;
+  };
+  TGeneralization* open = kept(h.Or(h.Gen("Px", P, false, false, 0, 0, 0),
+                                    h.Gen("Qx", Q, false, false, 0, 0, 0), false));
+  TGeneralization* unexplained = kept(h.Gen("Px", P, true, false, 0, 10000, 10000));
+  TGeneralization* broken = kept(h.Gen("Px", P, true, false, 0, 1, 1));
+  HandMade::Group(broken, {Q, missing});
+  TGeneralization* linked = kept(h.Gen("Qx", Q, true, false, 0, 0, 0));
+  linked->Conditions.Append(new TGenRefNode(unexplained));
+  TGeneralization* own = kept(h.Gen("Qx", Q, true, false, 0, 1, 1));
+  HandMade::Group(own, {});
+  const std::vector<Case> cases = {
+      {"open disjunction: every part existential", open, false,
+       "($x)Px\xDA($x)Qx", E + "Px<font face=\"Symbol\">&#8744;</font>" + E + "Qx"},
+      {"derivable without condition", unexplained, false, "Error 442 - no condition found",
+       "Error <font size=\"1\">442</font> - no condition found"},
+      {"missing reference", broken, false, "{!Qx;ERROR IN CONDITION}",
+       "{!Qx;ERROR IN CONDITION}"},
+      {"a link where a group stands", linked, false, "{ERROR IN CONDITION}",
+       "{ERROR IN CONDITION}"},
+      {"empty group: the own condition", own, false, "{!Qx}", "{!Qx}"},
+      {"empty group with own conditions hidden", own, true, "{}", "{}"},
+  };
+  for (const Case& c : cases) {
+    ExportWork w = h.Work();
+    w.Controls.OwnConditionsHidden = c.OwnHidden;
+    QVERIFY2(ConditionCell(*c.G, c.OwnHidden) == c.Grid, c.Name);
+    QVERIFY2(ConditionText(w, *c.G) == c.Page, c.Name);
+  }
 }
 
 void HtmlExportPagesTest::setPageIsExact() {
@@ -490,7 +593,7 @@ void HtmlExportPagesTest::dataBytesCannotFormMarkup() {
   const std::string page = h.Files.Pages["D/page"];
   QCOMPARE(page, std::string("<tr><td width=\"50%\" align=\"center\">&lt;script&gt;alert(<font "
                              "size=\"1\">1</font>)&lt;/script&gt;&amp;</td><td width=\"50%\" "
-                             "align=\"center\"><font face=\"Symbol\">\"</font>&gt;&lt;img src=x&gt;"
+                             "align=\"center\"><font face=\"Symbol\">&#8704;</font>&gt;&lt;img src=x&gt;"
                              "</td></tr>\n<tr><td width=\"50%\" align=\"center\">Pa</td><td "
                              "width=\"50%\" align=\"center\">&nbsp;</td></tr>\n"));
   QVERIFY(page.find('<', 0) == 0);
@@ -612,7 +715,7 @@ void HtmlExportPagesTest::stopDuringExport() {
     QCOMPARE(written.count(page) == 1, reliabilityPages);
     if (reliabilityPages) {
       QCOMPARE(RowCount(run.Page(page)), 0);
-      QVERIFY(run.Page(page).ends_with(HtmlFoot2() + "\n"));
+      QVERIFY(run.Page(page).ends_with(kHtmlFoot2 + std::string("\n")));
     }
   }
   for (const std::string& name : written) QVERIFY2(name.rfind("ma", 0) != 0, name.c_str());

@@ -99,8 +99,9 @@ void HtmlExportSaveTest::dialogCancelled() {
   Calculated(f);
   TfrmQV& m = f.Program->Main();
   m.btnsaveClick();
-  using Dialog = std::pair<std::string, std::string>;
-  QCOMPARE(f.Desktop.SaveDialogs, std::vector<Dialog>{Dialog("HTML files (*.html)", ".html")});
+  const std::vector<ScriptedDesktop::SaveDialog> shown{
+      {"Save current calculation as...", "HTML files (*.html)", ".html"}};
+  QCOMPARE(f.Desktop.SaveDialogs, shown);
   QVERIFY(f.Desktop.Messages.empty());
   QVERIFY(!fs::exists(Base(f)));
   QVERIFY(!OwnVisible(&f.Program->Progress()));

@@ -46,8 +46,9 @@ inline std::vector<std::string> LinkTargets(const std::string& Page) {
   return targets;
 }
 
-// A link of the pages as a path below Base: backslashes are separators and
-// percent escapes stand for their bytes.
+// A link of the pages as a path below Base, as a browser reads it: "/"
+// separates, percent escapes stand for their bytes (a backslash is part of
+// a name, so a link holding one leads nowhere).
 inline std::filesystem::path ResolveLink(const std::filesystem::path& Base, const std::string& Link) {
   std::string decoded;
   for (std::size_t i = 0; i < Link.size(); ++i) {
@@ -55,10 +56,41 @@ inline std::filesystem::path ResolveLink(const std::filesystem::path& Base, cons
       decoded += static_cast<char>(std::stoi(Link.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {
-      decoded += Link[i] == '\\' ? '/' : Link[i];
+      decoded += Link[i];
     }
   }
   return (Base / decoded).lexically_normal();
+}
+
+// What is wrong with a written page set, one line per fault: a link or frame
+// source that holds a backslash or names no written file, a byte of 0x80 or
+// above, a page without its character set. Index is the chosen file; the
+// folder beside it holds the other pages.
+inline std::vector<std::string> PageSetFaults(const std::filesystem::path& Index,
+                                              const std::filesystem::path& Folder) {
+  std::vector<std::string> faults;
+  std::vector<std::filesystem::path> pages{Index};
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(Folder, error))
+    if (e.path().extension() == ".html") pages.push_back(e.path());
+  for (const std::filesystem::path& page : pages) {
+    const std::string text = ReadFile(page);
+    const std::string name = page.filename().string();
+    for (unsigned char c : text)
+      if (c >= 0x80) {
+        faults.push_back(name + ": byte " + std::to_string(c));
+        break;
+      }
+    if (text.find("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=utf-8\">") ==
+        std::string::npos)
+      faults.push_back(name + ": no character set");
+    for (const std::string& link : LinkTargets(text)) {
+      if (link.find('\\') != std::string::npos) faults.push_back(name + ": backslash in " + link);
+      if (!std::filesystem::is_regular_file(ResolveLink(page.parent_path(), link)))
+        faults.push_back(name + ": " + link + " names no written file");
+    }
+  }
+  return faults;
 }
 
 // Pages kept in memory; the write numbered FailAtWrite (from 1) fails with

@@ -1,6 +1,7 @@
 // The method dialog: the settings file, the interlocks of its boxes, the
 // layout of the buttons, and how it closes.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -24,12 +25,6 @@ std::string Records(const char* bits) {
   return out;
 }
 
-std::string States(Tfrmmethode& m) {
-  std::string out;
-  for (QCheckBox* box : m.Records()) out.push_back(box->isChecked() ? '1' : '0');
-  return out;
-}
-
 }  // namespace
 
 class MethodDialogTest : public QObject {
@@ -41,6 +36,7 @@ class MethodDialogTest : public QObject {
   void splitLayoutOfTheMainWindow();
   void settingsWrittenAtExit();
   void settingsCannotBeWritten();
+  void settingsWriteThatFailsIsReported();
   void strategyAndLevelInterlocks();
   void boxesThatShowOthers();
   void uncheckingHideBringsTheMainWindowBack();
@@ -109,7 +105,7 @@ void MethodDialogTest::settingsFile() {
   } else {
     QCOMPARE(f.Desktop.Messages, std::vector<std::string>{message});
   }
-  QCOMPARE(States(m), states);
+  QCOMPARE(BoxStates(m), states);
   QCOMPARE(OwnEnabled(m.cbAllexil), allexilEnabled);
   QCOMPARE(OwnVisible(m.cbmad), madVisible);
   QVERIFY(!OwnVisible(m.cbsort));  // kept in the file, never shown
@@ -125,8 +121,12 @@ void MethodDialogTest::splitLayoutOfTheMainWindow_data() {
   QTest::addColumn<std::string>("bytes");
   QTest::addColumn<bool>("methodShown");
   QTest::addColumn<int>("calculateHeight");
-  QTest::newRow("no file keeps the form") << false << std::string() << false << 25;
-  QTest::newRow("12 bytes keep the form") << true << Records("111111111111") << false << 25;
+  // A missing or short file lays the buttons out from the boxes as they
+  // stand: the defaults, and the records read before the file ended.
+  QTest::newRow("no file: the defaults split") << false << std::string() << true << 20;
+  QTest::newRow("empty file: the defaults split") << true << std::string() << true << 20;
+  QTest::newRow("12 bytes, split read") << true << Records("111111111111") << true << 20;
+  QTest::newRow("9 bytes, not split read") << true << Records("111111110") << false << 25;
   QTest::newRow("split") << true << Records("1111111110010") << true << 20;
   QTest::newRow("not split") << true << Records("1111111100010") << false << 25;
 }
@@ -165,7 +165,7 @@ void MethodDialogTest::settingsWrittenAtExit() {
   f.Desktop.Messages.clear();
   TProgram& again = f.Start(std::nullopt);
   QVERIFY(f.Desktop.Messages.empty());
-  QCOMPARE(States(again.Method()), std::string("1111011010011"));
+  QCOMPARE(BoxStates(again.Method()), std::string("1111011010011"));
 }
 
 void MethodDialogTest::settingsCannotBeWritten() {
@@ -174,6 +174,19 @@ void MethodDialogTest::settingsCannotBeWritten() {
     TProgram p(desktop, "/nonexistent-folder/for/settings/");
   }
   QCOMPARE(desktop.Messages, (std::vector<std::string>{kNotFound, kNotFound}));
+}
+
+void MethodDialogTest::settingsWriteThatFailsIsReported() {
+  // A disk that takes no byte: the records only fail to reach it when the
+  // file is flushed and closed.
+  if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+  ProgramFixture f;
+  f.Start(Records("1111111110010"));
+  QVERIFY(f.Desktop.Messages.empty());
+  QVERIFY(QFile::remove(QString::fromStdString(f.SettingsPath())));
+  QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(f.SettingsPath())));
+  f.Program.reset();
+  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kBad});
 }
 
 void MethodDialogTest::strategyAndLevelInterlocks() {
@@ -278,7 +291,7 @@ void MethodDialogTest::optionsSnapshot() {
   const TCalculationOptions o = m.Options();
   std::string bits;
   for (bool b : o.ToRecords()) bits.push_back(b ? '1' : '0');
-  QCOMPARE(bits, States(m));
+  QCOMPARE(bits, BoxStates(m));
   QVERIFY(o.cbmadVisible);
   m.cbfulldab->setChecked(false);
   QVERIFY(!m.Options().cbmadVisible);

@@ -1,6 +1,7 @@
 // The platform layer: symbol bytes at the widget edge, rich edits, the
 // rich-text reader, byte files, own flags and cursors.
 #include <QCheckBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -43,6 +44,7 @@ class PlatformTest : public QObject {
   void rtfFormatsText();
   void rtfSymbolFontAndEscapes();
   void rtfRejectsPlainText();
+  void rtfLongParametersSaturate();
   void byteFileReportsResultCodes();
   void ownFlagsIgnoreAncestors();
   void cursorCodes();
@@ -166,6 +168,18 @@ void PlatformTest::rtfRejectsPlainText() {
   QVERIFY(!edit.LoadRtfFile("/nonexistent/QVinfo.rtf"));
 }
 
+// Parameters of ten or more digits (a damaged info file) stop at the largest
+// int: 4294967296 would wrap to 0 in 32 bits and turn bold off.
+void PlatformTest::rtfLongParametersSaturate() {
+  QTextDocument doc;
+  QVERIFY(ReadRtf("{\\rtf9999999999 x}", doc));
+  QCOMPARE(doc.toPlainText(), QStringLiteral("x"));
+  QVERIFY(ReadRtf("{\\rtf1 \\b4294967296 on\\b0  off \\fs-99999999999999999999 n\\uc99999999999 y}", doc));
+  QCOMPARE(doc.toPlainText(), QStringLiteral("on off ny"));
+  QVERIFY(FragmentWith(doc, QStringLiteral("on")).charFormat().font().bold());
+  QVERIFY(!FragmentWith(doc, QStringLiteral("off")).charFormat().font().bold());
+}
+
 void PlatformTest::byteFileReportsResultCodes() {
   QTemporaryDir dir;
   const std::string path = dir.filePath(QStringLiteral("f.dat")).toStdString();
@@ -175,7 +189,8 @@ void PlatformTest::byteFileReportsResultCodes() {
   QCOMPARE(f.Read(b), int(ioFileNotOpen));
   QCOMPARE(f.Rewrite(path), int(ioOk));
   QCOMPARE(f.Write(7), int(ioOk));
-  f.Close();
+  QCOMPARE(f.Close(), int(ioOk));
+  QCOMPARE(f.Close(), int(ioOk));  // nothing open, nothing lost
   QCOMPARE(f.Reset(path), int(ioOk));
   QVERIFY(!f.Eof());
   QCOMPARE(f.Read(b), int(ioOk));
@@ -184,6 +199,12 @@ void PlatformTest::byteFileReportsResultCodes() {
   QCOMPARE(f.Read(b), int(ioReadBeyondEnd));
   QCOMPARE(f.Rewrite(dir.filePath(QStringLiteral("no/such/dir")).toStdString()),
            int(ioFileNotFound));
+  // A buffered write that the disk refuses shows when the file is closed.
+  if (QFile::exists(QStringLiteral("/dev/full"))) {
+    QCOMPARE(f.Rewrite("/dev/full"), int(ioOk));
+    QCOMPARE(f.Write(7), int(ioOk));
+    QCOMPARE(f.Close(), int(ioDiskWriteError));
+  }
 }
 
 void PlatformTest::ownFlagsIgnoreAncestors() {

@@ -2,14 +2,23 @@
 // with a scripted desktop.
 #pragma once
 
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "method_dialog.h"
 #include "program.h"
 #include "scripted_desktop.h"
+
+// The method dialog's boxes in settings-file order: '1' checked, '0' not.
+inline std::string BoxStates(const Tfrmmethode& m) {
+  std::string out;
+  for (QCheckBox* box : m.Records()) out.push_back(box->isChecked() ? '1' : '0');
+  return out;
+}
 
 struct ProgramFixture {
   QTemporaryDir Folder;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,6 +34,9 @@ class ResultDisplayTest : public QObject {
   void cancelWhileTheGridFills_data();
   void cancelWhileTheGridFills();
   void levelScrollBarsFitTheLevelCount();
+  void stoppedFillEndsAtOnce_data();
+  void stoppedFillEndsAtOnce();
+  void fillShowsTheFirstRows();
 };
 
 void ResultDisplayTest::calculationLeavesTheILLevelShown() {
@@ -320,6 +324,96 @@ void ResultDisplayTest::levelScrollBarsFitTheLevelCount() {
   m.UpdateLevelScrollBars();
   QCOMPARE(m.sb_niveau_mindabma->maximum(), 2);
   QCOMPARE(m.sb_niveau_mindabma->value(), 2);
+}
+
+void ResultDisplayTest::stoppedFillEndsAtOnce_data() {
+  QTest::addColumn<bool>("generalizations");
+  QTest::addColumn<bool>("reliability");
+  QTest::addColumn<bool>("abn");
+  QTest::addColumn<int>("level");
+  QTest::addColumn<int>("step");
+  QTest::addColumn<int>("stopAt");
+  QTest::newRow("Reliability Dabs") << false << true << true << 1 << 3 << 3;
+  QTest::newRow("M.A. Dabs") << false << false << true << 1 << 3 << 3;
+  QTest::newRow("M.A. choice sets") << false << false << false << 2 << 1 << 2;
+  QTest::newRow("Reliability generalisations") << true << true << true << 1 << 1 << 3;
+  QTest::newRow("M.A. generalisations") << true << false << true << 1 << 1 << 3;
+}
+
+void ResultDisplayTest::stoppedFillEndsAtOnce() {
+  // Every row is a refresh. At the refresh stopAt, the progress window's
+  // Stop is answered Yes, as at the end of a calculation: past the row in
+  // hand nothing more is listed but the stop row.
+  QFETCH(bool, generalizations);
+  QFETCH(bool, reliability);
+  QFETCH(bool, abn);
+  QFETCH(int, level);
+  QFETCH(int, step);
+  QFETCH(int, stopAt);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  TStringGrid& grid = generalizations ? *m.sgKorvex : *m.sgMindabg;
+  const auto fill = [&] {
+    m.EnableMainWindow(false);
+    if (generalizations)
+      m.FillKorvexGrid();
+    else
+      m.FillMinDabGrid();
+    m.EnableMainWindow(true);
+  };
+  Browse(m, reliability, false, level, step, abn, true);
+  fill();
+  // Rows besides the header row and the empty last row.
+  const int listedUnstopped = grid.RowCount() - 2;
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  p.Progress().show();
+  f.Desktop.YesNoAnswers = {true};
+  int rounds = 0;
+  int atStop = 0;
+  f.Desktop.OnProcessMessages = [&] {
+    if (++rounds != stopAt) return;
+    atStop = grid.RowCount();
+    QTest::mouseClick(p.Progress().btn_stop, Qt::LeftButton);
+  };
+  fill();
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
+  QCOMPARE(rounds, stopAt);
+  // At most the row in hand, then the stop row and the empty last row.
+  QVERIFY(grid.RowCount() <= atStop + 2);
+  QCOMPARE(grid.Cell(1, grid.RowCount() - 2), std::string("STOPPED BY USER"));
+  QVERIFY(grid.RowCount() - 3 < listedUnstopped);
+}
+
+void ResultDisplayTest::fillShowsTheFirstRows() {
+  // A window too low for all the rows: after every fill the grid shows its
+  // first rows, the current row being the empty last one.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.resize(m.width(), 420);
+  const auto calc = CalculatedAndShown(f);
+  const auto check = [&](TStringGrid& grid) {
+    QCoreApplication::processEvents();
+    QVERIFY(grid.isVisible());
+    QVERIFY(grid.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
+    QCOMPARE(grid.rowAt(0), 0);
+    QCOMPARE(grid.Row(), grid.RowCount() - 1);
+    QCOMPARE(grid.currentIndex().row(), grid.RowCount() - 1);
+  };
+  // The calculation's end leaves the generalisation page shown.
+  QCOMPARE(m.pcMain->currentIndex(), 3);
+  check(*m.sgKorvex);
+  m.sgKorvex->scrollToBottom();
+  m.cbimp->setChecked(false);
+  check(*m.sgKorvex);
+  m.ShowPage(2);
+  Browse(m, true, false, 1, 3);
+  m.FillMinDabGrid();
+  check(*m.sgMindabg);
 }
 
 QTEST_MAIN(ResultDisplayTest)

@@ -2,6 +2,8 @@
 // column layout and what the cell painter draws.
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "cell_painter.h"
@@ -75,6 +77,11 @@ class ResultGridsTest : public QObject {
   void centredColumnsLeaveTheTables();
   void headerRowStaysInViewWhileScrolling();
   void columnSizedByDraggingItsEdge();
+  void fillReachesTheViewOnce();
+  void fillShowsTheFirstRows_data();
+  void fillShowsTheFirstRows();
+  void numberColumnFitsItsNumbers_data();
+  void numberColumnFitsItsNumbers();
 };
 
 void ResultGridsTest::rowAddersKeepOneEmptyLastRow() {
@@ -335,6 +342,107 @@ void ResultGridsTest::columnSizedByDraggingItsEdge() {
   // Away from an edge a press does nothing to the widths.
   QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(100, 5));
   QCOMPARE(g.Grid.ColWidth(1), 260);
+}
+
+void ResultGridsTest::fillReachesTheViewOnce() {
+  PaintedGrid g("sgKorvex", 7);
+  QAbstractItemModel* model = g.Grid.model();
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+  {
+    TGridFill fill(g.Grid);
+    ResetGrid(g.Grid, {"Nr.", "Quarvel", "Condition"});
+    for (int i = 1; i <= 200; ++i)
+      VoegToeInGrid(g.Grid, std::to_string(i), "Px", "", "1", false, false, 1, 1, 1);
+    QCOMPARE(reset.count(), 0);
+  }
+  QCOMPARE(inserted.count(), 0);
+  QCOMPARE(changed.count(), 0);
+  QCOMPARE(reset.count(), 1);
+  QCOMPARE(model->rowCount(), 202);
+  QCOMPARE(model->index(200, 0).data().toString(), QStringLiteral("200"));
+  // The fixed row's own view reads the new header.
+  auto* fixedRows = g.Grid.findChild<QTableView*>(QStringLiteral("sgKorvex_fixedRows"));
+  QVERIFY(fixedRows);
+  QCOMPARE(fixedRows->model()->rowCount(), 1);
+  QCOMPARE(fixedRows->model()->index(0, 1).data().toString(), QStringLiteral("Quarvel"));
+}
+
+void ResultGridsTest::fillShowsTheFirstRows_data() {
+  QTest::addColumn<bool>("hiddenWhileFilling");
+  QTest::newRow("shown") << false;
+  QTest::newRow("hidden, as its page is") << true;
+}
+
+void ResultGridsTest::fillShowsTheFirstRows() {
+  QFETCH(bool, hiddenWhileFilling);
+  PaintedGrid g("sgMindabg", 4);
+  for (int round = 0; round < 2; ++round) {
+    // Scrolled to the end before the fill: the fill brings the view back up.
+    g.Grid.scrollToBottom();
+    if (hiddenWhileFilling) g.Grid.hide();
+    {
+      TGridFill fill(g.Grid);
+      ResetGrid(g.Grid, {"Nr."});
+      for (int i = 1; i <= 80; ++i) AddMinDabRow(g.Grid, std::to_string(i), "!Px", "!P", "1");
+    }
+    g.Grid.show();
+    QCoreApplication::processEvents();
+    QVERIFY(g.Grid.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(g.Grid.verticalScrollBar()->value(), 0);
+    QCOMPARE(g.Grid.rowAt(0), 0);
+    // The current row is still the empty last row.
+    QCOMPARE(g.Grid.Row(), 81);
+    QCOMPARE(g.Grid.currentIndex().row(), 81);
+  }
+}
+
+void ResultGridsTest::numberColumnFitsItsNumbers_data() {
+  QTest::addColumn<bool>("korvex");
+  QTest::newRow("Dab grid") << false;
+  QTest::newRow("generalisation grid") << true;
+}
+
+void ResultGridsTest::numberColumnFitsItsNumbers() {
+  QFETCH(bool, korvex);
+  TStringGrid grid(QString::fromLatin1(korvex ? "sgKorvex" : "sgMindabg"), korvex ? 7 : 4, 2,
+                   korvex ? 1 : 0, 1, nullptr);
+  grid.resize(900, 300);
+  TColumnMinimums m;
+  m.Reset();
+  const auto layOut = [&] {
+    if (korvex)
+      SetKorvexColWidths(grid, m);
+    else
+      SetMinDabColWidths(grid, m);
+  };
+  const auto addRow = [&](const std::string& Nr) {
+    if (korvex)
+      VoegToeInGrid(grid, Nr, "Px", "", "", false, false, 1, 1, 1);
+    else
+      AddMinDabRow(grid, Nr, "!Px", "!P", "1");
+  };
+  addRow("7");
+  addRow("999");
+  layOut();
+  QCOMPARE(grid.ColWidth(0), 30);  // small numbers keep the usual width
+  // The number column's cells are drawn bold, byte by byte, from 2 pixels in.
+  QFont bold = TextFont(11);
+  bold.setBold(true);
+  int drawn = 2;
+  for (char c : std::string("20847")) drawn += Advance(bold, static_cast<char16_t>(c));
+  QVERIFY(drawn > 30);
+  addRow("20847");
+  addRow("");
+  layOut();
+  QVERIFY(grid.ColWidth(0) > drawn);
+  QCOMPARE(korvex ? m.Korvex[0] : m.MinDab[0], std::int64_t(30));  // the table is left alone
+  // The other columns share what is left of the grid's width (less the
+  // rounding of the thirds).
+  int total = 0;
+  for (int c = 0; c < grid.ColCount(); ++c) total += grid.ColWidth(c);
+  QVERIFY(total >= 899 && total <= 900);
 }
 
 QTEST_MAIN(ResultGridsTest)

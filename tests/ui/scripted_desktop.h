@@ -19,6 +19,12 @@ class ScriptedDesktop final : public IDesktop {
     std::string Caption;
     QWidget* Owner;
   };
+  struct SaveDialog {
+    std::string Title;
+    std::string Filter;
+    std::string DefaultExt;
+    bool operator==(const SaveDialog&) const = default;
+  };
 
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {
@@ -29,9 +35,10 @@ class ScriptedDesktop final : public IDesktop {
     Questions.push_back({text, caption, owner});
     return Next(OkCancelAnswers);
   }
-  std::optional<std::string> AskSaveFileName(QWidget*, const std::string& filter,
+  std::optional<std::string> AskSaveFileName(QWidget*, const std::string& title,
+                                             const std::string& filter,
                                              const std::string& defaultExt) override {
-    SaveDialogs.push_back({filter, defaultExt});
+    SaveDialogs.push_back({title, filter, defaultExt});
     if (SaveFileNames.empty()) return std::nullopt;
     std::optional<std::string> name = SaveFileNames.front();
     SaveFileNames.pop_front();
@@ -48,10 +55,10 @@ class ScriptedDesktop final : public IDesktop {
   std::vector<Question> Questions;
   std::deque<bool> YesNoAnswers;
   std::deque<bool> OkCancelAnswers;
-  // Answers of the save dialog, in order (then cancelled), and its filter
-  // and default extension each time it was shown.
+  // Answers of the save dialog, in order (then cancelled), and its title,
+  // filter and default extension each time it was shown.
   std::deque<std::optional<std::string>> SaveFileNames;
-  std::vector<std::pair<std::string, std::string>> SaveDialogs;
+  std::vector<SaveDialog> SaveDialogs;
   int Beeps = 0;
   int MessageRounds = 0;
   // What the user does while pending messages are processed.

@@ -136,6 +136,8 @@ class ShowOneTest : public QObject {
   void minimalAbnormalityDabs();
   void choiceSets();
   void usedOnly();
+  void usedOnlyProgressTotalNeverZero_data();
+  void usedOnlyProgressTotalNeverZero();
   void missingStep();
   void levelBoxFollowsTheView();
   void cancelDuringTheWalk_data();
@@ -243,6 +245,38 @@ void ShowOneTest::usedOnly() {
       expected.push_back(r);
     QCOMPARE(s.Listed(), expected);
   }
+}
+
+void ShowOneTest::usedOnlyProgressTotalNeverZero_data() {
+  QTest::addColumn<bool>("reliability");
+  QTest::newRow("Reliability Dabs") << true;
+  QTest::newRow("Minimal Abnormality Dabs") << false;
+}
+
+void ShowOneTest::usedOnlyProgressTotalNeverZero() {
+  // No disjunctions and a step counted empty: the listing still has a total
+  // of at least 1, never "... / 0" on the check bar.
+  QFETCH(bool, reliability);
+  ShowOneFixture s(reliability ? View::Rel : View::MADabs, 1, 3);
+  s.Results().DisjunctionCount = 0;
+  const TNodeList& counts = reliability ? s.Results().RelDabCounts : s.Results().MADabCounts;
+  *CountOf(counts, 1, 3).Count = 0;
+  TickingClock clock;
+  s.M->DisplayClock = &clock;
+  std::vector<std::int64_t> totals;
+  QStringList labels;
+  s.F.Desktop.OnProcessMessages = [&] {
+    if (!OwnVisible(s.M->pbcheck)) return;
+    totals.push_back(s.F.Program->State.ProgressTotal);
+    labels << s.M->lblcheck->text();
+  };
+  s.Press({QStringLiteral("no matter"), false, false, true});
+  s.VerifyRestored();
+  QVERIFY(!totals.empty());
+  for (const std::int64_t total : totals) QVERIFY(total >= 1);
+  for (const QString& label : labels)
+    QVERIFY2(!label.endsWith(QLatin1String("/ 0")), qPrintable(label));
+  QVERIFY(s.F.Program->State.ProgressTotal >= 1);
 }
 
 void ShowOneTest::missingStep() {

@@ -12,6 +12,7 @@
 #include "html_export_pages.h"
 #include "html_export_support.h"
 #include "html_export_tables.h"
+#include "html_export_text.h"
 
 namespace fs = std::filesystem;
 
@@ -44,16 +45,7 @@ TCalculationOptions Options(bool levels, bool between, bool il, bool rel, bool m
   return o;
 }
 
-ExportControls ControlsFor(const TCalculationOptions& o) {
-  ExportControls c;
-  c.StrategyEnabled = o.cbreliability && o.cbminimalabnormality;
-  c.ReliabilityChecked = o.cbreliability;
-  c.MinimalAbnormalityChecked = !o.cbreliability && o.cbminimalabnormality;
-  c.ILEnabled = o.cbxil1 && o.cbIL;
-  c.ILChecked = !o.cbxil1;
-  c.LevelBarEnabled = o.cbxil1 && o.cbAllexil;
-  return c;
-}
+ExportControls ControlsFor(const TCalculationOptions& o) { return ControlsAfterCalculation(o); }
 
 // A calculation of one build exported into a temporary folder.
 struct HilExportRun {
@@ -228,7 +220,8 @@ void HilHtmlExportTest::buildTexts() {
   const std::string top = run.Page("top.html");
   QCOMPARE(Occurrences(top, "\">Generalizations</a>"), run.Calc.State.LevelCount + 1);
   QCOMPARE(Occurrences(top, "\">Gens</a>"), run.Calc.State.LevelCount + 1);
-  QCOMPARE(Occurrences(top, "-"), build == "HIL-" ? 2 * run.Calc.State.LevelCount + 2 : 0);
+  QCOMPARE(Occurrences(top, "-") - Occurrences(kHtmlHead, "-"),
+           build == "HIL-" ? 2 * run.Calc.State.LevelCount + 2 : 0);
 }
 
 void HilHtmlExportTest::onlyUsedDabs_data() {

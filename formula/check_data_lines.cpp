@@ -1,0 +1,39 @@
+#include "check_data_lines.h"
+
+#include <algorithm>
+
+#include "nodes.h"
+#include "rewriting.h"
+#include "syntax.h"
+
+namespace {
+
+// The second negation sign is read as negation by the check alone; the
+// rewriting and the evaluators know only "~", so an accepted line is kept
+// with "~" in its place and gives exactly what the same line with "~" gives,
+// in every view and result.
+std::string AcceptedLine(std::string Line) {
+  std::replace(Line.begin(), Line.end(), kSecondNegation, kNegation);
+  return Line;
+}
+
+}  // namespace
+
+std::string CheckDataLines(const std::vector<std::string>& Lines, TNodeList& Data, TNodeList& Simple) {
+  Data.Clear();
+  Simple.Clear();
+  std::vector<std::size_t> lineNumbers;  // of each formula of Data
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    if (Lines[i].empty()) continue;
+    if (!CheckFormula(Lines[i], symbols::DataSymbols, false))
+      return "Formula on line " + std::to_string(i + 1) + " not welformed";
+    lineNumbers.push_back(i + 1);
+  }
+  for (const std::string& line : Lines)
+    if (!line.empty()) Data.Append(new TStringNode(AcceptedLine(line)));
+  if (const std::size_t tooLarge = NormaliseData(Simple, Data)) {
+    Data.Clear();
+    return ClauseFormTooLargeMessage(lineNumbers[tooLarge - 1]);
+  }
+  return {};
+}

@@ -1,0 +1,107 @@
+// Check data of the headless calculation (CheckDataLines): the second
+// negation sign gives exactly what "~" gives, data whose clause form grows too
+// large are refused with a message, ill-formed lines are named.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculation_test_support.h"
+#include "rewriting.h"
+#include "syntax.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts DataTexts(const HeadlessCalculation& C) {
+  Texts out;
+  for (TNode* n : C.Results.DataList) out.push_back(As<TStringNode>(n)->Text);
+  return out;
+}
+
+// Every "~" of the lines as the second negation sign 0xAC, or, with a
+// generator, each one as either sign.
+Texts WithSecondNegation(Texts Lines, std::mt19937* Rng = nullptr) {
+  for (std::string& line : Lines)
+    for (char& c : line)
+      if (c == '~' && (!Rng || (*Rng)() % 2 == 0)) c = kSecondNegation;
+  return Lines;
+}
+
+// The same data with either sign: the same accepted data, clause form, model
+// count and results.
+::testing::AssertionResult SameAsWithTilde(const Texts& Tilde, const Texts& Second, const Method& M) {
+  auto tilde = Calculated(Tilde, M);
+  auto second = Calculated(Second, M);
+  if (!tilde || !second) return ::testing::AssertionFailure() << "not accepted: " << ReadableText(Tilde[0]);
+  if (DataTexts(*second) != DataTexts(*tilde))
+    return ::testing::AssertionFailure() << "data kept the sign: " << ReadableText(DataTexts(*second)[0]);
+  if (Report(*second) != Report(*tilde))
+    return ::testing::AssertionFailure() << "results differ for " << ReadableText(Tilde[0]) << "\n"
+                                         << Report(*second) << "\nagainst\n" << Report(*tilde);
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SecondNegation, TheIssuesLinesGiveTheModelsOfTilde) {
+  struct Row { const char* line; std::int64_t models; };
+  for (const auto& [line, models] : std::vector<Row>{
+           {"~Pa", 1},
+           {"(~Pa>~Qa)", 3},
+       }) {
+    const Texts tilde = Lines({line});
+    auto second = Calculated(WithSecondNegation(tilde), Method{});
+    ASSERT_TRUE(second) << line;
+    EXPECT_EQ(second->Results.ModelCount, models) << line;
+    EXPECT_TRUE(SameAsWithTilde(tilde, WithSecondNegation(tilde), Method{})) << line;
+  }
+}
+
+// Random lines over P, Q, R and a, b with every connective and negations
+// anywhere; each "~" becomes 0xAC or stays.
+TEST(SecondNegation, RandomDataGiveTheResultsOfTilde) {
+  std::mt19937 rng(5150);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::function<std::string(int)> formula = [&](int depth) -> std::string {
+    const int choice = pick(0, 7);
+    if (depth == 0 || choice < 2) return std::string(1, "PQR"[pick(0, 2)]) + "ab"[pick(0, 1)];
+    if (choice < 4) return "~" + formula(depth - 1);
+    return "(" + formula(depth - 1) + "&|>%"[pick(0, 3)] + formula(depth - 1) + ")";
+  };
+  const int cases = kUnderSanitizer ? 60 : 300;
+  for (int i = 0; i < cases; ++i) {
+    Texts tilde(static_cast<std::size_t>(pick(1, 3)));
+    for (std::string& line : tilde) line = BytesFromReadable("~" + formula(3));
+    Method m;
+    m.MA = i % 2 == 0;
+    ASSERT_TRUE(SameAsWithTilde(tilde, WithSecondNegation(tilde, &rng), m)) << "case " << i;
+  }
+}
+
+TEST(ClauseFormRefusal, NestedEquivalencesAreRefusedWithTheirLine) {
+  // Sixteen levels of (...%Qa) around Pa, typed with the keys of the entry box.
+  std::string nested(16, '(');
+  nested += "Pa";
+  for (int i = 0; i < 16; ++i) nested += "\xBAQa)";
+  ASSERT_EQ(nested.size(), 82u);
+  HeadlessCalculation c;
+  EXPECT_FALSE(c.CheckData({"Pa", "", nested}));
+  EXPECT_EQ(c.Messages.Shown, Texts{ClauseFormTooLargeMessage(3)});
+  EXPECT_TRUE(c.Results.DataList.Empty());
+  EXPECT_TRUE(c.Results.SimpleDataList.Empty());
+}
+
+TEST(ClauseFormRefusal, IllFormedLinesAreNamedFirst) {
+  HeadlessCalculation c;
+  EXPECT_FALSE(c.CheckData({"Pa", "", "(Pa"}));
+  EXPECT_EQ(c.Messages.Shown, Texts{"Formula on line 3 not welformed"});
+  EXPECT_TRUE(c.Results.DataList.Empty());
+  // A refused check leaves no lists of an earlier one behind.
+  ASSERT_TRUE(c.CheckData({"Pa"}));
+  EXPECT_FALSE(c.CheckData({"(Pa"}));
+  EXPECT_TRUE(c.Results.DataList.Empty());
+  EXPECT_TRUE(c.Results.SimpleDataList.Empty());
+}
+
+}  // namespace
