@@ -148,8 +148,8 @@ panel() { echo "$((height - 66 + $1))"; }
 pages() { echo "${width}x$((height - 66 - 80))+0+0"; }
 
 start_program() {
-  # The options as a new method dialog has them: all thirteen settings-file bytes.
-  printf '\001\001\001\001\001\001\001\001\001\000\000\001\000' > "$run/qvsf.dat"
+  # The options as a new method dialog has them, whatever an earlier run left.
+  cp "$root/ui/files/qvsf.dat" "$run/qvsf.dat"
   (cd "$run" && QT_QPA_PLATFORM=xcb exec ./qvproject-cil > "$work/program.log" 2>&1) &
   app=$!
   main="$(window '^Quarvel - CIL$')"
@@ -211,13 +211,6 @@ page() {
   settle "$main"
 }
 
-# Scrolls a grid to its first rows with the mouse wheel.
-first_rows() {
-  xdotool mousemove --window "$main" 400 300 click --repeat 60 --delay 10 4
-  xdotool mousemove 0 0
-  settle "$main"
-}
-
 # Clicks a control of the bottom panel and waits for the window to change.
 toggle() {
   local before
@@ -257,7 +250,6 @@ if wanted generalisations; then
   calculate
   page k
   toggle "the box of disjunctions of generalisations" 869 18
-  first_rows
   shoot "$main" generalisations
   end_program
 fi
@@ -271,7 +263,6 @@ if wanted dabs; then
   page m
   toggle "the IL box" 612 31
   toggle "the level bar's left arrow" 653 35
-  first_rows
   shoot "$main" dabs
   end_program
 fi
@@ -313,7 +304,6 @@ if wanted show-one; then
   typed "$dialog" 8
   keys "$dialog" alt+a alt+o
   gone '^Dab or set number'
-  first_rows
   shoot "$main" show-one
   end_program
 fi
