@@ -1,7 +1,8 @@
-// The Dab search, the minimal-model phase and the reliable selection on the
-// models of a small data set: four predicates over four constants with the
-// facts Pa, ~Pb, Qc and ~Qd (4096 models, 76 abnormalities), abnormalities up
-// to the level bound given as the argument.
+// The Dab search, the minimal-model phases (of the shared and the HIL-
+// builds) and the reliable selection on the models of a small data set: four
+// predicates over four constants with the facts Pa, ~Pb, Qc and ~Qd (4096
+// models, 76 abnormalities), abnormalities up to the level bound given as the
+// argument.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "candidates.h"
 #include "dab_search.h"
+#include "hilm_model_selection.h"
 #include "headless_services.h"
 #include "list_algorithms.h"
 #include "model_selection.h"
@@ -103,24 +105,53 @@ BENCHMARK(BM_SearchDabsInModelsSystemClock)->DenseRange(2, 3)->Unit(benchmark::k
 // Bound 4 finds 1.6 million Dabs (about 100 s); left out of the routine run.
 BENCHMARK(BM_SearchDabsInModels)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
-void BM_FindMinimalAbnormalModels(benchmark::State& S) {
-  Bench b(static_cast<std::int32_t>(S.range(0)));
-  TNodeList sets, u;
+// Runs one minimal-model phase on freshly selected models at every
+// iteration: Phase(Sets, ModelCount, SetCount).
+template <class Phase>
+void MeasureMinimalModels(benchmark::State& S, Bench& B, Phase&& Run) {
+  TNodeList sets;
   std::int64_t setCount = 0, kept = 0;
   for (auto _ : S) {
     S.PauseTiming();
-    b.Reselect();
+    B.Reselect();
     sets.Clear();
     S.ResumeTiming();
-    std::int64_t modelCount = b.ModelCount;
-    FindMinimalAbnormalModels(b.Ctx, b.Models, sets, u, modelCount, false, setCount);
+    std::int64_t modelCount = B.ModelCount;
+    Run(sets, modelCount, setCount);
     kept = modelCount;
   }
-  S.counters["models"] = static_cast<double>(b.ModelCount);
+  S.counters["models"] = static_cast<double>(B.ModelCount);
   S.counters["minimal"] = static_cast<double>(kept);
   S.counters["sets"] = static_cast<double>(setCount);
 }
+
+void BM_FindMinimalAbnormalModels(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  TNodeList u;
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModels(b.Ctx, b.Models, Sets, u, Count, false, SetCount);
+  });
+}
 BENCHMARK(BM_FindMinimalAbnormalModels)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// The HIL- build's minimal-model phase, with or without full Dabs (second
+// argument): U from the Dabs up to the bound.
+void BM_FindMinimalAbnormalModelsHILMinus(benchmark::State& S) {
+  Bench b(static_cast<std::int32_t>(S.range(0)));
+  const bool fullDabs = S.range(1) != 0;
+  TNodeList dabs, u;
+  std::int64_t dabCount = 0;
+  SearchDabsInModels(b.Ctx, b.Models, dabs, b.State.LevelBound, dabCount,
+                     TNumberNode(b.ModelCount), b.ModelCount);
+  CollectUnreliableAbnormalities(b.Ctx, dabs, u, fullDabs, b.State.LevelBound);
+  SortRefsByNumber(u);
+  MeasureMinimalModels(S, b, [&](TNodeList& Sets, std::int64_t& Count, std::int64_t& SetCount) {
+    FindMinimalAbnormalModelsHILMinus(b.Ctx, b.Models, Sets, u, Count, fullDabs, SetCount);
+  });
+}
+BENCHMARK(BM_FindMinimalAbnormalModelsHILMinus)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReliableSelection(benchmark::State& S) {
   Bench b(static_cast<std::int32_t>(S.range(0)));

@@ -24,6 +24,7 @@ void FreeSearchPart(CalculationWork& Work) {
 
 void FreeLevelLoopPart(CalculationWork& Work) {
   Work.Unreliable.Clear();
+  Work.UnreliableFromReliability = false;
   Work.RelLevelModelsCursor = nullptr;
   Work.MALevelModelsCursor = nullptr;
   Work.RelDabListsCursor = nullptr;

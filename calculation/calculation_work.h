@@ -33,6 +33,10 @@ struct CalculationWork {
 
   // Level-loop part.
   TNodeList Unreliable;  // U: TRefNode to abnormalities, shared by the two strategies
+  // Whether a Reliability step built U in the current pass of the level loop.
+  // Where one did not, the Minimal Abnormality step of the builds that reuse
+  // U across the levels of a pass builds it itself.
+  bool UnreliableFromReliability = false;
   // Level Y's element of each per-level list during the inner loop.
   TListNode* RelLevelModelsCursor = nullptr;
   TListNode* MALevelModelsCursor = nullptr;

@@ -142,6 +142,8 @@ class MinimalModelSearch {
   TModelRecord* NextSelectedModel(TNode* From);
   bool AllSelectedRegular() const;
   bool IsRegular(const TModelRecord* M) const;
+  bool NumbersFollowLevels() const;
+  bool CanBeProperSubset(const TModelRecord* M) const;
   void DecideDistinctParts();
   bool HasProperSubsetAmongSelected(const TModelRecord* M) const;
   void MarkPart(const TModelRecord* M, std::uint64_t* Bits) const;
@@ -200,12 +202,49 @@ bool MinimalModelSearch::IsRegular(const TModelRecord* M) const {
   return true;
 }
 
-// The abnormal part: the leading entries within the bound.
+// The abnormal part: the leading entries within the bound (of the bound's
+// level only, when the rule says so).
 void MinimalModelSearch::MarkPart(const TModelRecord* M, std::uint64_t* Bits) const {
   for (TNode* r : M->Abn->Items) {
-    if (!LevelAtMost(Abnormality(r)->Level, bound_)) break;
+    const std::int32_t level = Abnormality(r)->Level;
+    if (!LevelAtMost(level, bound_)) break;
+    if (rule_.PartsOfBoundLevel && level != bound_) continue;
     SetBit(Bits, ids_.Of(As<TRefNode>(r)->Ref));
   }
+}
+
+// Whether the abnormality numbers of the selected models rise with their
+// levels, so that a walk from M's first entry of the bound's level meets
+// any entry of N below that level at once.
+bool MinimalModelSearch::NumbersFollowLevels() const {
+  std::vector<bool> seen(ids_.BitCount(), false);
+  std::vector<std::uint32_t> levels(ids_.BitCount(), 0);
+  for (TNode* n : models_) {
+    const auto* m = As<TModelRecord>(n);
+    if (!TakesPart(m)) continue;
+    for (TNode* r : m->Abn->Items) {
+      const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
+      seen[id] = true;
+      levels[id] = static_cast<std::uint32_t>(Abnormality(r)->Level);
+    }
+  }
+  std::uint32_t last = 0;
+  for (std::size_t id = 0; id < seen.size(); ++id) {
+    if (!seen[id]) continue;
+    if (levels[id] < last) return false;
+    last = levels[id];
+  }
+  return true;
+}
+
+// Parts of the bound's level only: a model with an entry below that level
+// is a proper subset of no part.
+bool MinimalModelSearch::CanBeProperSubset(const TModelRecord* M) const {
+  if (!rule_.PartsOfBoundLevel) return true;
+  for (TNode* r : M->Abn->Items)
+    if (static_cast<std::uint32_t>(Abnormality(r)->Level) < static_cast<std::uint32_t>(bound_))
+      return false;
+  return true;
 }
 
 bool MinimalModelSearch::AllSelectedRegular() const {
@@ -214,7 +253,7 @@ bool MinimalModelSearch::AllSelectedRegular() const {
     const auto* m = As<TModelRecord>(n);
     if (TakesPart(m) && !IsRegular(m)) return false;
   }
-  return true;
+  return !rule_.PartsOfBoundLevel || NumbersFollowLevels();
 }
 
 void MinimalModelSearch::MarkBits(const TNodeList& Abn, std::uint64_t* Bits, bool On) const {
@@ -225,13 +264,15 @@ void MinimalModelSearch::MarkBits(const TNodeList& Abn, std::uint64_t* Bits, boo
   }
 }
 
-// A part is minimal when no other selected part is a proper subset of it. A
-// model dropped on the way always has a minimal part below its own, so
+// A part is minimal when no other selected part is a proper subset of it
+// (with an extra outside the ignored set). The relation is transitive, so a
+// model dropped on the way always has a minimal part below its own, and
 // judging against the parts selected at the start gives the walk's answer.
 void MinimalModelSearch::DecideDistinctParts() {
   std::unordered_map<std::vector<std::uint64_t>, std::uint32_t, WordsHash> partIds;
   std::vector<std::vector<std::uint64_t>> parts;
   std::vector<std::size_t> sizes;
+  std::vector<bool> below;  // some model with this part can be a proper subset
   for (TNode* n : models_) {
     const auto* m = As<TModelRecord>(n);
     if (!TakesPart(m)) continue;
@@ -243,9 +284,23 @@ void MinimalModelSearch::DecideDistinctParts() {
       for (std::uint64_t w : bits) size += static_cast<std::size_t>(std::popcount(w));
       parts.push_back(std::move(bits));
       sizes.push_back(size);
+      below.push_back(false);
     }
+    if (CanBeProperSubset(m)) below[it->second] = true;
     partOf_.emplace(m, it->second);
   }
+  std::vector<std::uint64_t> ignored(words_, 0);
+  if (rule_.Ignored)
+    for (TNode* r : *rule_.Ignored)
+      if (const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref); id != AbnormalityIds::kNone)
+        SetBit(ignored.data(), id);
+  // q is a proper subset of p with an extra that counts.
+  auto drops = [&](std::uint32_t q, std::uint32_t p) {
+    if (!below[q] || !BitsSubset(parts[q].data(), parts[p].data(), words_)) return false;
+    for (std::size_t w = 0; w < words_; ++w)
+      if (parts[p][w] & ~parts[q][w] & ~ignored[w]) return true;
+    return false;
+  };
   std::vector<std::uint32_t> bySize(parts.size());
   for (std::uint32_t i = 0; i < bySize.size(); ++i) bySize[i] = i;
   std::stable_sort(bySize.begin(), bySize.end(),
@@ -254,7 +309,7 @@ void MinimalModelSearch::DecideDistinctParts() {
   for (std::uint32_t p = 0; p < parts.size(); ++p) {
     for (std::uint32_t q : bySize) {
       if (sizes[q] >= sizes[p]) break;
-      if (BitsSubset(parts[q].data(), parts[p].data(), words_)) {
+      if (drops(q, p)) {
         partMinimal_[p] = false;
         break;
       }
@@ -363,23 +418,32 @@ void MinimalModelSearch::DroppedModelLinksPhase() {
     bool Reachable;
   };
   std::vector<SetBits> sets;
-  for (TNode* s : sets_) {
-    auto* set = As<TChoiceSet>(s);
-    if (IsPlaceholderSet(set)) continue;
-    SetBits sb{set, std::vector<std::uint64_t>(words_, 0), true};
-    for (TNode* r : set->Members) {
-      const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
-      if (id == AbnormalityIds::kNone) sb.Reachable = false;
-      else SetBit(sb.Bits.data(), id);
+  auto makeSets = [&] {
+    for (TNode* s : sets_) {
+      auto* set = As<TChoiceSet>(s);
+      if (IsPlaceholderSet(set)) continue;
+      SetBits sb{set, std::vector<std::uint64_t>(words_, 0), true};
+      for (TNode* r : set->Members) {
+        const std::uint32_t id = ids_.Of(As<TRefNode>(r)->Ref);
+        if (id == AbnormalityIds::kNone) sb.Reachable = false;
+        else SetBit(sb.Bits.data(), id);
+      }
+      sets.push_back(std::move(sb));
     }
-    sets.push_back(std::move(sb));
-  }
+  };
+  // Made at the first dropped model: where every model stays minimal (many
+  // sets, no links to add) they would cost more than the whole phase.
+  bool setsMade = false;
   for (TNode* n : models_) {
     if (st_.StopFlag) break;
     auto* m = As<TModelRecord>(n);
     if (m->Flag == 0) continue;
     ShowWhenClockMoved(ctx_, 351);
     if (m->Selected != 0) continue;
+    if (!setsMade) {
+      makeSets();
+      setsMade = true;
+    }
     MarkBits(m->Abn->Items, scratch_.data(), true);
     for (const SetBits& sb : sets)
       if (sb.Reachable && BitsSubset(sb.Bits.data(), scratch_.data(), words_))

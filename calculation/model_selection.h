@@ -53,6 +53,13 @@ struct ProperSubsetRule {
   // selections may be decided on bit sets.
   bool InclusionWithinBound = false;
   bool InclusionOfWholeParts = false;
+  // With InclusionWithinBound: a part is only the entries of the bound's own
+  // level, and a model with an entry below that level is a proper subset of
+  // no part. The bit sets then need abnormality numbers that follow levels.
+  bool PartsOfBoundLevel = false;
+  // When set (TRefNode to abnormalities): an abnormality of M that N lacks
+  // makes N a proper subset only when it is not referred to here.
+  const TNodeList* Ignored = nullptr;
 };
 // The walk of the shared build: over both parts in ascending number while
 // M's entry is within Bound.

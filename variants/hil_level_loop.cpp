@@ -43,6 +43,12 @@ void SearchCalculationDabs(CalculationRun& Run) {
   if (*count->Count > r.DabCount) r.DabCount = *count->Count;
 }
 
+// U belongs to one pass of the level loop.
+void ClearUnreliableSet(CalculationWork& Work) {
+  Work.Unreliable.Clear();
+  Work.UnreliableFromReliability = false;
+}
+
 // A calculated step whose lists an out-of-memory stop left unmade.
 void RecordStepMissing(CalculationRun& Run) {
   Run.State().StopFlag = true;
@@ -60,7 +66,7 @@ void RunLevelPasses(CalculationRun& Run) {
     Run.ShowStep(101);
     Run.ShowStep(107);
   }
-  w.Unreliable.Clear();
+  ClearUnreliableSet(w);
   while (s.LevelBound <= s.LevelCount) {
     Run.ShowStep(10);
     v.PrepareLevel(Run);
@@ -73,7 +79,7 @@ void RunLevelPasses(CalculationRun& Run) {
     }
     ++s.LevelBound;
     if (o.cbstructuur) Run.ShowStep(107);
-    w.Unreliable.Clear();
+    ClearUnreliableSet(w);
   }
   if (o.cbstructuur) Run.ShowStep(108);
 }

@@ -30,6 +30,15 @@ void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound) {
   }
 }
 
+std::int64_t SelectedModelCount(const TNodeList& Models) {
+  std::int64_t n = 0;
+  for (TNode* r : Models) {
+    const auto* m = As<TModelRecord>(r);
+    if (m->Flag != 0 && m->Selected != 0) n += 1;
+  }
+  return n;
+}
+
 namespace {
 
 // The first entry of M's list of level >= Bound (unsigned), or null.
@@ -64,6 +73,11 @@ bool ProperSubsetByLevelWalk(const TModelRecord& N, const TModelRecord& M, std::
   const TNodeList& nb = N.Abn->Items;
   TNode* a = Rule.StartAtBoundLevel ? FirstAtOrAbove(M, Bound) : ma.First();
   TNode* b = nb.First();
+  // An abnormality of M that N lacks; an unreliable one is ignored wherever
+  // it stands, also among those left after N's last entry.
+  auto counts = [&Rule](TNode* A) {
+    return !Rule.Unreliable || !Rule.Unreliable->count(As<TRefNode>(A)->Ref);
+  };
   bool extra = false;
   while (a && b && AbnormalityOf(b)->Number >= AbnormalityOf(a)->Number &&
          LevelAtMostUnsigned(AbnormalityOf(a)->Level, Bound)) {
@@ -72,12 +86,13 @@ bool ProperSubsetByLevelWalk(const TModelRecord& N, const TModelRecord& M, std::
       b = nb.Next(b);
       continue;
     }
-    if (!Rule.Unreliable || !Rule.Unreliable->count(As<TRefNode>(a)->Ref)) extra = true;
+    if (counts(a)) extra = true;
     a = ma.Next(a);
   }
   const bool exhausted = !b || LevelAbove(b, Bound);
   if (!exhausted) return false;
-  return (a && !LevelAbove(a, Bound)) || extra;
+  for (; a && !extra && !LevelAbove(a, Bound); a = ma.Next(a)) extra = counts(a);
+  return extra;
 }
 
 void FindMinimalAbnormalModelsHIL(CalculationContext& Ctx, TNodeList& Models,
@@ -88,6 +103,6 @@ void FindMinimalAbnormalModelsHIL(CalculationContext& Ctx, TNodeList& Models,
       [](const TModelRecord& N, const TModelRecord& M, std::int32_t Bound) {
         return ProperSubsetByLevelWalk(N, M, Bound, LevelWalkRule{});
       },
-      true, false};
+      true, false, false, nullptr};
   FindMinimalAbnormalModelsBy(Ctx, Models, ChoiceSets, ModelCount, SetCount, rule);
 }

@@ -23,6 +23,10 @@ void CollectUnreliableAbnormalitiesHIL(CalculationContext& Ctx, const TNodeList&
 // level <= Bound (the leading entries of its list).
 void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound);
 
+// The number of model records of Models that take part in a step (Flag and
+// Selected set).
+std::int64_t SelectedModelCount(const TNodeList& Models);
+
 // Minimal Abnormality without Dabs: among the selected models keeps those
 // without an abnormality of level <= X (full Dabs) or of level X (otherwise).
 void SelectNormalModelsHIL(CalculationContext& Ctx, TNodeList& Models, std::int64_t& ModelCount);
@@ -38,7 +42,7 @@ void FindMinimalAbnormalModelsHIL(CalculationContext& Ctx, TNodeList& Models,
 // a proper subset of M when N has no entry left within Bound and M had one
 // more. StartAtBoundLevel: M's cursor starts at its first entry of level >=
 // Bound. Unreliable (when given): an entry of M that N lacks and that lies in
-// it is passed over without counting as extra.
+// it does not count as one more, wherever the walk meets it.
 struct LevelWalkRule {
   bool StartAtBoundLevel = false;
   const std::unordered_set<const TNode*>* Unreliable = nullptr;

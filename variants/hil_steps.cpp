@@ -22,8 +22,10 @@ void CalculateReliabilityStepHIL(CalculationRun& Run) {
 
 namespace {
 
-// At level 1 without Reliability, U is rebuilt from the calculation's Dabs
-// and the reliable models are selected among those still selected.
+// Where no Reliability step of this pass built U (Reliability unchecked),
+// the step builds U from the calculation's Dabs itself and selects the
+// reliable models among those still selected before it looks for the
+// minimal ones; an empty U would let unreliable models make choice sets.
 void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
@@ -49,7 +51,7 @@ void CalculateMinimalAbnormalityStepHIL(CalculationRun& Run) {
   MAStepHolders h;
   if (!BeginMinimalAbnormalityStepHIL(Run, h)) return;
   if (Run.Stopped() && UseDabs(o)) AddStoppedDab(h.Dabs->Items, *Run.Results.Markers.MarkerStopped);
-  if (s.ActiveLevel == 1 && !o.cbreliability) MinimalAbnormalityUnreliableSet(Run);
+  if (!w.UnreliableFromReliability) MinimalAbnormalityUnreliableSet(Run);
   Run.ShowStep(17);
   if (o.cbstructuur) Run.ShowStep(105);
   TNodeList& models = w.MALevelModelsCursor->Items;

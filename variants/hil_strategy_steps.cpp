@@ -27,6 +27,7 @@ void ReliabilityStepUnreliableSet(CalculationRun& Run) {
     Run.Work.Unreliable.Clear();
     s.ProgressTotal = ProgressTotalOf(*Run.Work.StepRelDabCount->Count);
     if (!Run.Stopped()) GuardedCall(Run, [&] { CollectBoundUnreliableSet(Run); });
+    Run.Work.UnreliableFromReliability = true;
   }
   if (o.cbstructuur) Run.ShowStep(103);
 }

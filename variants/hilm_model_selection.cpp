@@ -75,12 +75,14 @@ void FindMinimalAbnormalModelsHILMinus(CalculationContext& Ctx, TNodeList& Model
                                        std::int64_t& SetCount) {
   const std::unordered_set<const TNode*> inU = RefsOf(U);
   const LevelWalkRule walk{!FullDabs, FullDabs ? &inU : nullptr};
-  // The walk reads M's part from its level-X entries or skips entries in U,
-  // so it is no plain inclusion of parts: every pair is walked.
+  // Both walks are set logic on the parts within the bound: without full
+  // Dabs on the parts of level X (N with an abnormality below X drops none),
+  // with them on the whole parts, an unreliable extra not counting. So the
+  // phase decides on bit sets whenever the lists allow it.
   const ProperSubsetRule rule{
       [&walk](const TModelRecord& N, const TModelRecord& M, std::int32_t Bound) {
         return ProperSubsetByLevelWalk(N, M, Bound, walk);
       },
-      false, false};
+      true, false, !FullDabs, FullDabs ? &U : nullptr};
   FindMinimalAbnormalModelsBy(Ctx, Models, ChoiceSets, ModelCount, SetCount, rule);
 }

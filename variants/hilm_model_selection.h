@@ -23,7 +23,7 @@ void SelectNormalModelsHILMinus(CalculationContext& Ctx, TNodeList& Models,
 
 // The minimal models as in the HIL build, and without FullDabs M's part is
 // read from its first abnormality of level X; with FullDabs an abnormality
-// of M that N lacks is passed over when it lies in U.
+// of M that N lacks does not make N a proper subset when it lies in U.
 void FindMinimalAbnormalModelsHILMinus(CalculationContext& Ctx, TNodeList& Models,
                                        TNodeList& ChoiceSets, const TNodeList& U,
                                        std::int64_t& ModelCount, bool FullDabs,

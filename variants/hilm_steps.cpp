@@ -1,6 +1,7 @@
 // The strategy steps of the HIL- build. Each selection re-marks every model
-// of the level, and the level's model count of the strategy never grows from
-// one step to the next.
+// of the level, so a model dropped at one step can come back at the next;
+// the level's model count of the strategy is the number of its records
+// selected after the step.
 #include "hil_model_selection.h"
 #include "hil_strategy_steps.h"
 #include "hilm_model_selection.h"
@@ -13,14 +14,10 @@ bool FirstStepOfLevel(const CalculationRun& Run) {
   return Run.State().LevelBound == Run.State().ActiveLevel;
 }
 
-// The count is reset to the number of models before a selection; this
-// keeps the lower of the old and the new value after it.
-void KeepLower(std::int64_t& Count, std::int64_t Old) {
-  if (Count > Old) Count = Old;
-}
-
-// At level 1 without Reliability, U is rebuilt from the calculation's Dabs
-// and the reliable models are re-marked.
+// Where no Reliability step of this pass built U (Reliability unchecked),
+// the step builds U from the calculation's Dabs itself and re-marks the
+// reliable models before it looks for the minimal ones: left empty, U would
+// make the step keep the normal models instead.
 void MinimalAbnormalityUnreliableSet(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
@@ -44,14 +41,13 @@ void CalculateReliabilityStepHILMinus(CalculationRun& Run) {
   std::int64_t& levelCount = w.RelModelCountCursor->Value;
   ReliabilityStepUnreliableSet(Run);
   s.ProgressTotal = ProgressTotalOf(w.FoundModelCount);
-  const std::int64_t old = levelCount;
-  levelCount = Run.Results.ModelCount;
   Run.ShowStep(131);
+  TNodeList& models = w.RelLevelModelsCursor->Items;
   if (!Run.Stopped())
-    SelectReliableModelsHILMinus(Run.Context, w.RelLevelModelsCursor->Items, w.Unreliable,
-                                 FirstStepOfLevel(Run), s.LevelBound, levelCount);
+    SelectReliableModelsHILMinus(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run),
+                                 s.LevelBound, levelCount);
   Run.ShowStep(13);
-  KeepLower(levelCount, old);
+  levelCount = SelectedModelCount(models);
   ReliabilityStepDerivation(Run);
 }
 
@@ -62,13 +58,11 @@ void CalculateMinimalAbnormalityStepHILMinus(CalculationRun& Run) {
   MAStepHolders h;
   if (!BeginMinimalAbnormalityStepHIL(Run, h)) return;
   if (Run.Stopped()) AddStoppedDab(h.Dabs->Items, *Run.Results.Markers.MarkerStopped);
-  if (s.ActiveLevel == 1 && !o.cbreliability) MinimalAbnormalityUnreliableSet(Run);
+  if (!w.UnreliableFromReliability) MinimalAbnormalityUnreliableSet(Run);
   Run.ShowStep(17);
   if (o.cbstructuur) Run.ShowStep(105);
   TNodeList& models = w.MALevelModelsCursor->Items;
   std::int64_t& levelCount = w.MAModelCountCursor->Value;
-  const std::int64_t old = levelCount;
-  levelCount = Run.Results.ModelCount;
   if (!Run.Stopped()) {
     if (!w.Unreliable.Empty()) {
       RecountAbnormalitiesToLevel(models, s.LevelBound);
@@ -82,6 +76,8 @@ void CalculateMinimalAbnormalityStepHILMinus(CalculationRun& Run) {
     }
   }
   MinimalAbnormalityStepSets(Run, h);
-  KeepLower(levelCount, old);
+  // The selections count what they drop among the models they look at; a
+  // re-marked model that comes back is counted only here.
+  levelCount = SelectedModelCount(models);
   MinimalAbnormalityStepDerivation(Run, h);
 }

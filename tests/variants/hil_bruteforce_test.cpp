@@ -305,6 +305,8 @@ struct LevelModels {
   void Partition() {
     std::stable_partition(Order.begin(), Order.end(), [&](std::size_t i) { return Selected[i]; });
   }
+  // The level's model count of the strategy: the models still selected.
+  std::int64_t Count() const { return std::count(Selected.begin(), Selected.end(), true); }
 };
 
 struct Checker {
@@ -323,14 +325,34 @@ struct Checker {
     return M.Between || (M.First && Y == 1) || (M.IL && X == L && Y == L);
   }
   bool LevelCalculated(int Y) const { return StepCalculated(W.LevelCount, Y); }
-  // Whether U has been rebuilt in pass X by step Y.
-  bool Rebuilt(int X, int Y) const {
-    for (int y = 1; y <= Y; ++y) {
-      if (!StepCalculated(X, y)) continue;
-      if (M.Rel && (y == 1 || !M.First)) return true;
-      if (M.MA && !M.Rel && y == 1 && (Minus() || UseDabs())) return true;
-    }
+  // Whether a Reliability step of pass X has built U by step Y: at level 1,
+  // or at every level without the first-level option.
+  bool ReliabilityBuiltU(int X, int Y) const {
+    if (!M.Rel) return false;
+    for (int y = 1; y <= Y; ++y)
+      if (StepCalculated(X, y) && (y == 1 || !M.First)) return true;
     return false;
+  }
+  // Where none did, the Minimal Abnormality step builds U itself (HIL: only
+  // when it works with Dabs) and selects the reliable models first.
+  bool MinimalAbnormalityBuildsU(int X, int Y) const {
+    return !ReliabilityBuiltU(X, Y) && (Minus() || UseDabs());
+  }
+
+  // The reliable selection at bound X.
+  void SelectReliable(LevelModels& Lm, int X, Mask U, bool First) const {
+    for (std::size_t i = 0; i < W.Models.size(); ++i) {
+      bool reliable;
+      if (Minus()) {
+        // Re-marked: unreliable for an abnormality of level X outside U;
+        // with an empty U after a level's first step, for any up to X.
+        reliable = (U == 0 && !First) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
+      } else {
+        if (!Lm.Selected[i]) continue;
+        reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
+      }
+      Lm.Selected[i] = reliable;
+    }
   }
 
   // N counts as a proper subset of M in the minimal-model phase at bound X.
@@ -345,20 +367,13 @@ struct Checker {
       const Mask n = W.OfLevel(N, X), m = W.OfLevel(Mm, X);
       return (n & ~m) == 0 && n != m;
     }
-    // Full Dabs: an abnormality of M that N lacks counts unless it is
-    // unreliable; when N has nothing above X its walk ends at its last
-    // entry, and every abnormality of M after that one counts.
+    // Full Dabs: N's part lies within M's, and M has an abnormality that N
+    // lacks and U does not hold.
     const Mask n = W.UpTo(N, X), m = W.UpTo(Mm, X);
-    if (n & ~m) return false;
-    const Mask extra = m & ~n;
-    if (extra & ~U) return true;
-    if (N != n) return false;
-    const Mask afterLast = n ? ~((Mask{2} << (63 - std::countl_zero(n))) - 1) : ~Mask{0};
-    return (extra & afterLast) != 0;
+    return (n & ~m) == 0 && (m & ~n & ~U) != 0;
   }
 
-  void MinimalModels(LevelModels& Lm, int X, Mask U, std::vector<Mask>& Sets,
-                     std::int64_t& Dropped) const {
+  void MinimalModels(LevelModels& Lm, int X, Mask U, std::vector<Mask>& Sets) const {
     for (std::size_t i : Lm.Order) {
       if (!Lm.Selected[i]) continue;
       bool below = false;
@@ -366,7 +381,6 @@ struct Checker {
         if (j != i && Lm.Selected[j] && Below(Abn[j], Abn[i], X, U)) below = true;
       if (below) {
         Lm.Selected[i] = false;
-        ++Dropped;
         continue;
       }
       const Mask part = W.UpTo(Abn[i], X);
@@ -435,9 +449,9 @@ struct Checker {
       return;
     }
     const int steps = L - Y + 1;
-    const std::int64_t all = static_cast<std::int64_t>(W.Models.size());
     std::vector<Gen> relG = GensOf(relGens), maG = GensOf(maGens);
     LevelModels rel(W.Models.size()), ma(W.Models.size());
+    const std::int64_t all = static_cast<std::int64_t>(W.Models.size());
     std::int64_t relN = all, maN = all;
     const auto maSetSteps = Nodes<TListNode>(maSets->Items);
     const auto maSetCountSteps = Nodes<TCountNode>(maSetCounts->Items);
@@ -450,59 +464,32 @@ struct Checker {
       const bool first = X == Y;
       const std::string at = Where + " level " + std::to_string(Y) + " step " + std::to_string(s);
       const Mask UX = UnreliableAt(W, Dabs, X, M.FullDabs);
-      const Mask U = Rebuilt(X, Y) ? UX : 0;
+      const bool maBuildsU = MinimalAbnormalityBuildsU(X, Y);
+      const Mask relU = ReliabilityBuiltU(X, Y) ? UX : 0;
 
       if (M.Rel) {
-        std::int64_t kept = 0;
-        for (std::size_t i = 0; i < W.Models.size(); ++i) {
-          bool reliable;
-          if (Minus()) {
-            // Re-marked: unreliable for an abnormality of level X outside U;
-            // with an empty U after a level's first step, for any up to X.
-            reliable = (U == 0 && !first) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
-          } else {
-            if (!rel.Selected[i]) continue;
-            reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
-          }
-          rel.Selected[i] = reliable;
-          kept += reliable ? 1 : 0;
-        }
-        relN = Minus() ? std::min(relN, kept) : kept;
+        SelectReliable(rel, X, relU, first);
+        relN = rel.Count();
         rel.Partition();
         Decide(W, relG, X, s, rel.Chosen(W), Minus(),
-               [&](const Gen& G) { return DabNumber(DabOrder, U, G); });
+               [&](const Gen& G) { return DabNumber(DabOrder, relU, G); });
       }
       if (!M.MA) continue;
 
-      if (Y == 1 && !M.Rel && (Minus() || UseDabs())) {
-        std::int64_t kept = 0;
-        for (std::size_t i = 0; i < W.Models.size(); ++i) {
-          bool reliable;
-          if (Minus()) {
-            reliable = (U == 0 && !first) ? W.UpTo(Abn[i], X) == 0 : (W.OfLevel(Abn[i], X) & ~U) == 0;
-          } else {
-            if (!ma.Selected[i]) continue;
-            reliable = (W.UpTo(Abn[i], X) & ~U) == 0;
-          }
-          ma.Selected[i] = reliable;
-          kept += reliable ? 1 : 0;
-        }
-        maN = kept;
-      }
+      const Mask U = ReliabilityBuiltU(X, Y) || maBuildsU ? UX : 0;
+      if (maBuildsU) SelectReliable(ma, X, U, first);
       std::vector<Mask> sets;
-      std::int64_t dropped = 0;
       const bool normal = Minus() ? U == 0 : (U == 0 && M.MAD && M.MADVisible);
       if (normal) {
         for (std::size_t i = 0; i < W.Models.size(); ++i) {
           if (!Minus() && !ma.Selected[i]) continue;
           const Mask bad = Minus() || !M.FullDabs ? W.OfLevel(Abn[i], X) : W.UpTo(Abn[i], X);
           ma.Selected[i] = bad == 0;
-          dropped += bad ? 1 : 0;
         }
       } else {
-        MinimalModels(ma, X, U, sets, dropped);
+        MinimalModels(ma, X, U, sets);
       }
-      maN = Minus() ? std::min(maN, all - dropped) : maN - dropped;
+      maN = ma.Count();
       ma.Partition();
 
       std::vector<Mask> gotSets;
@@ -615,6 +602,124 @@ TEST(HilWholeCalculation, AgreesWithTheDefinitionsOnRandomData) {
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cases that the literal rules got wrong, as qvcalc runs them: the method in
+// settings-file order (cbxil1, cbAllexil, cbIL, cbminimalabnormality,
+// cbreliability, five display options, cbfulldab, cbmad, ...), cbmad shown
+// exactly when cbfulldab is checked unless said otherwise.
+
+Method MethodOf(const char* Digits, bool MadHidden = false) {
+  auto on = [&](int I) { return Digits[I] == '1'; };
+  Method m;
+  m.First = on(0);
+  m.Between = on(1);
+  m.IL = on(2);
+  m.MA = on(3);
+  m.Rel = on(4);
+  m.FullDabs = on(9);
+  m.MAD = on(10);
+  m.MADVisible = m.FullDabs && !MadHidden;
+  return m;
+}
+
+// "~Pa" or "(Qc|Pa)": one literal or a disjunction of literals.
+Clause ClauseOf(const std::string& Readable) {
+  Clause c;
+  for (std::size_t k = 0; k < Readable.size(); ++k) {
+    if (Readable[k] < 'P' || Readable[k] > 'U') continue;
+    c.push_back({Readable[k], Readable[k + 1], k > 0 && Readable[k - 1] == '~'});
+  }
+  return c;
+}
+
+bool HasLineStarting(const std::string& Report, const std::string& Start) {
+  return Report.find("\n" + Start) != std::string::npos || Report.rfind(Start, 0) == 0;
+}
+
+struct LiteralRuleCase {
+  const char* Name;
+  HilBuild B;
+  std::vector<const char*> Data;  // as typed (qvcalc --ascii)
+  // The same models as clauses, for the checker (a universal spelt out per
+  // constant); empty: Data itself.
+  std::vector<const char*> Clauses;
+  Method M;
+  std::vector<const char*> Lines;  // report lines (starts) that must be there
+};
+
+TEST(HilWholeCalculation, CasesTheLiteralRulesGotWrong) {
+  const LiteralRuleCase cases[] = {
+      // Only IL: no Reliability step builds U, so the Minimal Abnormality
+      // step builds it; before, it kept the normal models (none) and derived
+      // every generalisation, (@x)Px among them.
+      {"HIL- only IL and Minimal Abnormality",
+       HilBuild::HilMinus,
+       {"Pb", "~Pa", "Qa"},
+       {},
+       MethodOf("0011011111010"),
+       {"ma level 2 models 2", "ma level 2 step 1 setcount 2",
+        "ma level 2 step 1 set 1 !Px,!(Px|~Qx),!(~Px|~Qx)",
+        "ma level 2 step 1 set 2 !Px,!Qx,!(Px|~Qx),!(~Px|Qx)",
+        "ma level 2 gen 1 derivable 0 frompart 0 dabnumber 1 step 1 depth 1 level 1 text (@x)Px "}},
+      // The model with !Px, which no minimal Dab's highest level holds, is
+      // unreliable; before, it was kept with a choice set of its own.
+      {"HIL only IL and Minimal Abnormality, cbmad hidden",
+       HilBuild::Hil,
+       {"Qa", "Pb", "~Qb"},
+       {},
+       MethodOf("0011011110010", true),
+       {"ma level 2 models 1", "ma level 2 step 1 setcount 1",
+        "ma level 2 step 1 set 1 !Qx,!(Qx|~Px),!(~Qx|~Px)",
+        "ma level 2 gen 3 derivable 1 frompart 0 dabnumber 0 step 1 depth 1 level 1 text (@x)Px "}},
+      // The counts are the models selected after the last step of level 1:
+      // before, 6 for both strategies.
+      {"HIL- counts, first level",
+       HilBuild::HilMinus,
+       {"~Pb", "Ra", "(@x)(Rx>Px)", "(Qc|Pa)"},
+       {"~Pb", "Ra", "(~Rb|Pb)", "(~Ra|Pa)", "(~Rc|Pc)", "(Qc|Pa)"},
+       MethodOf("1001111111010"),
+       {"rel level 1 models 16", "ma level 1 models 4"}},
+      // Before, 1: the count of the first step kept against the second's 2.
+      {"HIL- counts, Reliability",
+       HilBuild::HilMinus,
+       {"Rb", "~Ra", "Qb"},
+       {},
+       MethodOf("1010111111010"),
+       {"rel level 1 models 2", "rel level 2 models 2"}},
+      // Every part keeps its model: what one part has more than another is
+      // unreliable, also where it follows the other's last abnormality.
+      // Before, 7 models and 6 sets.
+      {"HIL- full Dabs, an unreliable extra at the end",
+       HilBuild::HilMinus,
+       {"~Pc", "Qb", "Pa"},
+       {},
+       MethodOf("0011111111110"),
+       {"ma level 2 models 8", "ma level 2 step 1 setcount 7"}},
+  };
+  for (const LiteralRuleCase& c : cases) {
+    const std::vector<const char*>& clauses = c.Clauses.empty() ? c.Data : c.Clauses;
+    std::vector<std::string> typed, lines;
+    std::vector<Clause> data;
+    for (const char* l : c.Data) typed.push_back(BytesFromReadable(l));
+    for (const char* l : clauses) {
+      data.push_back(ClauseOf(l));
+      lines.push_back(ClauseText(data.back()));
+    }
+    for (const auto* run : {&typed, &lines}) {
+      auto calc = CalculatedAs(c.B, *run, c.M);
+      ASSERT_TRUE(calc) << c.Name;
+      const std::string report = HilReport(*calc);
+      for (const char* want : c.Lines)
+        EXPECT_TRUE(HasLineStarting(report, want)) << c.Name << ": no line " << want << "\n"
+                                                   << report;
+    }
+    auto calc = CalculatedAs(c.B, lines, c.M);
+    const World world = MakeWorld(data, calc->Results);
+    Checker checker{c.B, world, c.M, calc->Results, std::string(c.Name), {}};
+    checker.Run();
   }
 }
 

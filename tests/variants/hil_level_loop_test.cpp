@@ -203,18 +203,24 @@ TEST(HilLevelLoop, OutOfMemoryAtEveryFaultPointEndsInOrder) {
   }
 }
 
-// Code 130 marks a rebuild of U: at level 1 of every bound with the
-// first-level option, at every calculated step without it.
-TEST(HilLevelLoop, WhereTheUnreliableSetIsRebuilt) {
+// Code 130 marks a rebuild of U by the Reliability step: at level 1 of
+// every bound with the first-level option, at every calculated step without
+// it. Code 170 marks the Minimal Abnormality step building U itself, at
+// every step it calculates when no Reliability step of the pass built U.
+TEST(HilLevelLoop, WhereTheUnreliableSetIsBuilt) {
   const struct {
     const char* Name;
-    bool First, Between, IL;
-    std::int64_t Rebuilds;
+    bool First, Between, IL, Rel;
+    std::int64_t ByReliability, ByMinimalAbnormality;
   } cases[] = {
-      {"all levels", true, true, true, 3},
-      {"between and IL without the first level", false, true, true, 6},
-      {"IL only", false, false, true, 1},
-      {"first level and IL", true, false, true, 3},
+      {"all levels", true, true, true, true, 3, 0},
+      {"between and IL without the first level", false, true, true, true, 6, 0},
+      {"IL only", false, false, true, true, 1, 0},
+      {"first level and IL", true, false, true, true, 3, 0},
+      {"all levels, no Reliability", true, true, true, false, 0, 6},
+      {"between and IL without the first level, no Reliability", false, true, true, false, 0, 6},
+      {"IL only, no Reliability", false, false, true, false, 0, 1},
+      {"first level and IL, no Reliability", true, false, true, false, 0, 4},
   };
   for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
     for (const auto& c : cases) {
@@ -222,24 +228,29 @@ TEST(HilLevelLoop, WhereTheUnreliableSetIsRebuilt) {
       m.First = c.First;
       m.Between = c.Between;
       m.IL = c.IL;
+      m.Rel = c.Rel;
       auto calc = CalculatedAs(b, ThreePredicateData(), m);
-      EXPECT_EQ(calc->View.CountOf(130), c.Rebuilds) << NameOf(b) << " " << c.Name;
+      EXPECT_EQ(calc->View.CountOf(130), c.ByReliability) << NameOf(b) << " " << c.Name;
+      EXPECT_EQ(calc->View.CountOf(170), c.ByMinimalAbnormality) << NameOf(b) << " " << c.Name;
     }
   }
 }
 
-// Only Minimal Abnormality and only IL over several levels: U is never
-// rebuilt, so the HIL- step keeps the normal models and makes no sets.
-TEST(HilLevelLoop, HilMinusWithOnlyILAndMinimalAbnormalityKeepsTheNormalModels) {
-  Method m;
-  m.First = m.Between = false;
-  m.Rel = false;
-  auto calc = CalculatedAs(HilBuild::HilMinus, MixedData(), m);
-  EXPECT_EQ(calc->View.CountOf(170), 0);
-  EXPECT_EQ(calc->View.CountOf(171), 0);
-  const TListNode* top = Nodes<TListNode>(calc->Results.MASetLists).back();
-  ASSERT_EQ(CountNodes(top->Items), 1);
-  EXPECT_TRUE(As<TListNode>(top->Items.First())->Items.Empty());
+// Only Minimal Abnormality and only IL over several levels: the one
+// calculated step builds U, so it looks for the minimal models and makes
+// choice sets rather than keeping the normal models.
+TEST(HilLevelLoop, OnlyILAndMinimalAbnormalityMakeChoiceSets) {
+  for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
+    Method m;
+    m.First = m.Between = false;
+    m.Rel = false;
+    auto calc = CalculatedAs(b, MixedData(), m);
+    EXPECT_EQ(calc->View.CountOf(170), 1) << NameOf(b);
+    EXPECT_EQ(calc->View.CountOf(171), 1) << NameOf(b);
+    const TListNode* top = Nodes<TListNode>(calc->Results.MASetLists).back();
+    ASSERT_EQ(CountNodes(top->Items), 1);
+    EXPECT_FALSE(As<TListNode>(top->Items.First())->Items.Empty()) << NameOf(b);
+  }
 }
 
 // The overall bar: 30 and 35 before the search, at most 445 during it, and

@@ -207,6 +207,13 @@ TEST(FindMinimalAbnormalModels, HilAndHilMinusWalks) {
        {0, 1}, {1, 1}},
       {"an extra outside U drops M", {1, 1, 1}, {{0, 1, 2}, {0, 2}}, 1, {0}, true, {0, 1},
        {0, 1}},
+      // The same pair of parts is judged alike wherever the unreliable extra
+      // stands: here it is left over after N's last entry.
+      {"full Dabs skip an unreliable extra after N's last entry", {1, 1}, {{0, 1}, {0}}, 1, {1},
+       true, {0, 1}, {1, 1}},
+      {"a reliable extra after N's last entry drops M", {1, 1}, {{0, 1}, {0}}, 1, {0}, true,
+       {0, 1}, {0, 1}},
+      {"one extra of two unreliable", {1, 1, 1}, {{0, 1, 2}, {0}}, 1, {1}, true, {0, 1}, {0, 1}},
       // Without full Dabs M's part starts at level 2; N = {A, C} has a level-1
       // entry below it and never drops M.
       {"level-2 walk", {1, 2, 2}, {{0, 1, 2}, {0, 1}}, 2, {1}, false, {0, 1}, {1, 1}},
@@ -284,6 +291,95 @@ TEST(FindMinimalAbnormalModelsHIL, AgreesWithThePairwiseWalkOnRandomParts) {
     for (bool m : minimal) want.push_back(m ? 1 : 0);
     ASSERT_EQ(SelectedFlags(w), want) << "round " << round;
   }
+}
+
+// The HIL- rule as set logic. Full Dabs: N's part up to X lies within M's
+// and M has an abnormality up to X that N lacks and U does not hold. Without
+// them: N has no abnormality below X and its part of level X is a proper
+// subset of M's.
+bool HilMinusBelow(const Part& N, const Part& M, const std::vector<std::int32_t>& Levels,
+                   std::int32_t X, std::uint32_t U, bool FullDabs) {
+  auto part = [&](const Part& P, bool OnlyX) {
+    std::uint32_t m = 0;
+    for (int id : P) {
+      const std::int32_t level = Levels[static_cast<std::size_t>(id)];
+      if (level <= X && (!OnlyX || level == X)) m |= 1u << id;
+    }
+    return m;
+  };
+  if (FullDabs) {
+    const std::uint32_t n = part(N, false), m = part(M, false);
+    return (n & ~m) == 0 && (m & ~n & ~U) != 0;
+  }
+  for (int id : N)
+    if (Levels[static_cast<std::size_t>(id)] < X) return false;
+  const std::uint32_t n = part(N, true), m = part(M, true);
+  return (n & ~m) == 0 && n != m;
+}
+
+// The pairwise walk and the bit-set decision of the whole phase both agree
+// with the set logic on random parts whose numbers follow their levels.
+TEST(FindMinimalAbnormalModelsHILMinus, AgreesWithTheSetRuleOnRandomParts) {
+  std::mt19937 rng(4102);
+  for (int round = 0; round < (kUnderSanitizer ? 60 : 600); ++round) {
+    const int k = 7;
+    const std::vector<std::int32_t> levels = RandomLevels(rng, k, 3);
+    const std::int32_t x = static_cast<std::int32_t>(rng() % 3 + 1);
+    const bool fullDabs = rng() % 2 == 0;
+    const Part uPart = RandomPart(rng, k, 4);
+    AbnWorld w(levels);
+    std::vector<Part> parts;
+    const int models = static_cast<int>(rng() % 8 + 1);
+    for (int i = 0; i < models; ++i) parts.push_back(RandomPart(rng, k, 5));
+    for (const Part& p : parts) w.AddModel(p);
+    TNodeList u, sets;
+    std::unordered_set<const TNode*> inU;
+    for (int id : uPart) {
+      u.Append(new TRefNode(w.A(id)));
+      inU.insert(w.A(id));
+    }
+    const std::string at = "round " + std::to_string(round) + (fullDabs ? " full" : "");
+    const LevelWalkRule walk{!fullDabs, fullDabs ? &inU : nullptr};
+    const auto records = w.ModelVector();
+    std::vector<std::uint8_t> want;
+    for (int i = 0; i < models; ++i) {
+      bool below = false;
+      for (int j = 0; j < models; ++j) {
+        if (i == j) continue;
+        const bool rule = HilMinusBelow(parts[static_cast<std::size_t>(j)],
+                                        parts[static_cast<std::size_t>(i)], levels, x, Mask(uPart),
+                                        fullDabs);
+        ASSERT_EQ(ProperSubsetByLevelWalk(*records[static_cast<std::size_t>(j)],
+                                          *records[static_cast<std::size_t>(i)], x, walk),
+                  rule)
+            << at << " pair " << j << " " << i;
+        below = below || rule;
+      }
+      want.push_back(below ? 0 : 1);
+    }
+    TestContext t;
+    t.State.LevelBound = x;
+    std::int64_t count = models, setCount = 0;
+    FindMinimalAbnormalModelsHILMinus(t.Ctx, w.Models, sets, u, count, fullDabs, setCount);
+    ASSERT_EQ(SelectedFlags(w), want) << at;
+  }
+}
+
+// Where abnormality numbers do not follow their levels, parts of level X are
+// no longer what the walk from M's first entry of level X reads: the walk
+// decides. Id 0 (number 1) has level 2, id 1 (number 2) level 1.
+TEST(FindMinimalAbnormalModelsHILMinus, NumbersOutOfLevelOrderLeaveTheDecisionToTheWalk) {
+  AbnWorld w({2, 1});
+  w.AddModel({0, 1});
+  w.AddModel({0});
+  TNodeList u, sets;
+  u.Append(new TRefNode(w.A(0)));
+  TestContext t;
+  t.State.LevelBound = 2;
+  std::int64_t count = 2, setCount = 0;
+  FindMinimalAbnormalModelsHILMinus(t.Ctx, w.Models, sets, u, count, false, setCount);
+  // The walk passes id 0 on both and meets id 1 of level 1 left over in M.
+  EXPECT_EQ(SelectedFlags(w), (std::vector<std::uint8_t>{0, 1}));
 }
 
 // ---------------------------------------------------------------------------
