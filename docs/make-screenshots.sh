@@ -10,15 +10,24 @@
 #   SHOTS="dabs show-one" docs/make-screenshots.sh    only these pictures
 #
 # Pictures (docs/NAME.png): main-window, info-page, method-dialog,
-# generalisations, dabs, progress, show-one, exported-page. The last one
-# needs qvcalc --html and Chromium, which this script installs when missing.
+# generalisations, dabs, progress, show-one, exported-page. The last one is
+# taken in headless Chromium, which this script installs when missing.
 set -euo pipefail
+# Only the virtual X server below is ever looked at or typed into.
+unset DISPLAY
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-gui}"
 out="$root/docs"
 shots="${SHOTS:-main-window info-page method-dialog generalisations dabs progress show-one exported-page}"
 
-fail() { echo "make-screenshots: $*" >&2; exit 1; }
+# Stops with the reason and, once the X server runs, a picture of its screen.
+fail() {
+  echo "make-screenshots: $*" >&2
+  if [[ -n "${DISPLAY:-}" ]] && import -window root "${TMPDIR:-/tmp}/make-screenshots-failed.png" 2> /dev/null; then
+    echo "make-screenshots: the screen then: ${TMPDIR:-/tmp}/make-screenshots-failed.png" >&2
+  fi
+  exit 1
+}
 wanted() { [[ " $shots " == *" $1 "* ]]; }
 
 work="$(mktemp -d)"
@@ -31,7 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-bash "$root/scripts/install-deps.sh"
+extra=()
+wanted exported-page && extra=(chromium)
+bash "$root/scripts/install-deps.sh" "${extra[@]}"
 {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
     cmake --build "$build" --target qvproject-cil qvcalc -j "${JOBS:-4}"
@@ -55,7 +66,9 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 
-# The id of the shown window whose title matches the pattern, once it is there.
+# The id of the shown window whose title matches the pattern, once it is there;
+# called in an assignment (id="$(window ...)"), so that a missing window stops
+# the script.
 window() {
   local id=""
   for _ in $(seq "$((${2:-20} * 10))"); do
@@ -205,8 +218,9 @@ calculate() {
   settle "$main"
 }
 
-# A page of the main window by its underlined letter (it may be shown already).
-page() {
+# Alt with the underlined letter of a page or button of the main window
+# (the page may be shown already, so no change is awaited).
+alt() {
   keys "$main" "alt+$1"
   settle "$main"
 }
@@ -225,7 +239,7 @@ if wanted main-window || wanted info-page; then
   start_program
   wanted main-window && shoot "$main" main-window
   if wanted info-page; then
-    page f
+    alt f
     shoot "$main" info-page
   fi
   end_program
@@ -236,7 +250,8 @@ if wanted method-dialog; then
   enter_data 3
   check_data
   keys "$main" alt+o
-  shoot "$(window '^ Choose method$')" method-dialog
+  dialog="$(window '^ Choose method$')"
+  shoot "$dialog" method-dialog
   end_program
 fi
 
@@ -248,7 +263,7 @@ if wanted generalisations; then
   enter_data 5
   check_data
   calculate
-  page k
+  alt k
   toggle "the box of disjunctions of generalisations" 869 18
   shoot "$main" generalisations
   end_program
@@ -260,7 +275,7 @@ if wanted dabs; then
   enter_data 3
   check_data
   calculate
-  page m
+  alt m
   toggle "the IL box" 612 31
   toggle "the level bar's left arrow" 653 35
   shoot "$main" dabs
@@ -282,7 +297,8 @@ if wanted progress; then
   keep "$work/shot.png" progress
   # Stop, answered Yes: the calculation ends in order and shows what it has.
   keys "$progress" alt+s
-  keys "$(window '^Stop\?$')" alt+y
+  question="$(window '^Stop\?$')"
+  keys "$question" alt+y
   gone '^Quarvel - Calculating' 60
   main="$(window '^Quarvel - CIL$')"
   end_program
@@ -295,7 +311,7 @@ if wanted show-one; then
   enter_data Pa nQb Rb Sc '(PamQa)' '(PbmQb)' '(PcmQc)'
   check_data
   calculate
-  page m
+  alt m
   # "Show 1" stands in the right part of the bottom panel.
   click "$main" "$((width - 212))" "$(panel 33)"
   dialog="$(window '^Dab or set number\?$')"
@@ -309,32 +325,21 @@ if wanted show-one; then
 fi
 
 if wanted exported-page; then
-  usage="$("$qvcalc" --help 2>&1 || true)"
-  if [[ "$usage" != *--html* ]]; then
-    echo "skipped docs/exported-page.png: this qvcalc has no --html"
-  else
-    if ! command -v chromium > /dev/null; then
-      SUDO=""
-      [[ $(id -u) -ne 0 ]] && SUDO="sudo"
-      $SUDO apt-get update -qq
-      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq chromium
-    fi
-    # Task 3 of the examples file, saved by the code of the Save button.
-    mkdir "$work/export"
-    awk '/^\*/ { n++; next } n == 3' "$run/data.txt" > "$work/task.txt"
-    "$qvcalc" --build cil --html "$work/export/run.html" "$work/task.txt" > "$work/qvcalc.log" ||
-      fail "qvcalc --html: $(tail -1 "$work/qvcalc.log")"
-    # The index page as it is after a click on the first "Generalizations"
-    # link: the lower frame shows the generalisations of level CIL1.
-    sed 's|_files/data\.html" name="onder"|_files/rg1.html" name="onder"|' \
-      "$work/export/run.html" > "$work/export/clicked.html"
-    grep -q 'rg1\.html" name="onder"' "$work/export/clicked.html" ||
-      fail "the index page has no lower frame showing data.html"
-    chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-      --disable-background-networking --disable-component-update --disable-sync \
-      --user-data-dir="$work/chromium" --hide-scrollbars --window-size=1000,700 \
-      --screenshot="$work/page.png" "file://$work/export/clicked.html" > /dev/null 2>&1 ||
-      fail "chromium did not take the page's picture"
-    keep "$work/page.png" exported-page
-  fi
+  # Task 3 of the examples file, saved by the code of the Save button.
+  mkdir "$work/export"
+  awk '/^\*/ { n++; next } n == 3' "$run/data.txt" > "$work/task.txt"
+  "$qvcalc" --build cil --html "$work/export/run.html" "$work/task.txt" > "$work/qvcalc.log" 2>&1 ||
+    fail "qvcalc --html: $(tail -1 "$work/qvcalc.log")"
+  # The index page as it is after a click on the first "Generalizations"
+  # link: the lower frame shows the generalisations of level CIL1.
+  sed 's|_files/data\.html" name="onder"|_files/rg1.html" name="onder"|' \
+    "$work/export/run.html" > "$work/export/clicked.html"
+  grep -q 'rg1\.html" name="onder"' "$work/export/clicked.html" ||
+    fail "the index page has no lower frame showing data.html"
+  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/chromium" --hide-scrollbars --window-size=1000,700 \
+    --screenshot="$work/page.png" "file://$work/export/clicked.html" > "$work/chromium.log" 2>&1 ||
+    fail "chromium took no picture: $(tail -1 "$work/chromium.log")"
+  keep "$work/page.png" exported-page
 fi
