@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdlib>
 
@@ -228,6 +229,11 @@ void TStringGrid::resizeEvent(QResizeEvent* event) {
 void TStringGrid::updateGeometries() {
   QTableView::updateGeometries();
   PlaceFixedRowsView();
+}
+
+int TStringGrid::ColumnSpace() const {
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return std::max(0, width() - 2 * frameWidth() - scrollBar);
 }
 
 void TStringGrid::SetRowCount(int rows) {

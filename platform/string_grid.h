@@ -78,6 +78,11 @@ class TStringGrid final : public QTableView {
   int FixedCols() const { return fixedCols_; }
   int FixedRows() const { return fixedRows_; }
 
+  // The width the columns can fill without a horizontal scroll bar: inside
+  // the frame, beside a vertical scroll bar whether one shows now or not, so
+  // the columns keep their widths as rows come and go.
+  int ColumnSpace() const;
+
   // While a fill is open, rows and cells change without the view following
   // them row by row. When the outermost fill ends, the view takes the new
   // contents at once and shows the first rows; the current row is set

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, skipping what is there.
+# Installs the Debian packages that building and testing need, skipping what is there;
+# packages named as arguments come on top (docs/make-screenshots.sh asks for chromium,
+# which the test command does not need).
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
 # The windows: Qt 6 Widgets, the grids' Arial-compatible font and one with the logic signs.
@@ -8,6 +10,7 @@ packages+=(qt6-base-dev fonts-liberation fonts-dejavu-core)
 packages+=(clang libclang-rt-dev)
 # Screenshots of the program in a real X server.
 packages+=(xvfb x11-utils imagemagick xdotool)
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -75,6 +75,8 @@ void TfrmQV::btnChangeClick() {
   } else {
     ShowPage(kExercisesPage);
     reditEnterData->show();
+    // The user opened the box to type into it.
+    reditEnterData->setFocus();
   }
 }
 

@@ -71,7 +71,7 @@ void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
 }
 
 void SetMinDabColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
-  const auto widths = MinDabColumnWidths(Grid.width(), WithNumbersShown(Grid, Minimums.MinDab));
+  const auto widths = MinDabColumnWidths(Grid.ColumnSpace(), WithNumbersShown(Grid, Minimums.MinDab));
   for (int col = 0; col < 4; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
 }
 
@@ -79,6 +79,6 @@ void SetKorvexColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
   std::array<int, 7> current{};
   for (int col = 0; col < 7; ++col) current[static_cast<std::size_t>(col)] = Grid.ColWidth(col);
   const auto widths =
-      KorvexColumnWidths(Grid.width(), current, WithNumbersShown(Grid, Minimums.Korvex));
+      KorvexColumnWidths(Grid.ColumnSpace(), current, WithNumbersShown(Grid, Minimums.Korvex));
   for (int col = 0; col < 7; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
 }

@@ -50,15 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TRichEdit entry(QStringLiteral("entry"), 14, nullptr);
   entry.SetBytes("before");
   ScriptedDesktop desktop;
-  const std::int32_t r = Gehaald(number, entry, desktop);
+  const TTaskLoad r = Gehaald(number, entry, desktop);
 
   const auto fileLines = ReadTextLines(ExamplesFilePath());
   Require(fileLines.has_value());
   std::int32_t tasks = 0;
   for (const std::string& line : *fileLines) tasks += !line.empty() && line[0] == '*';
   const std::int32_t n = LeadingNumber(number);
-  Require(r == (n <= tasks ? 0 : tasks));
-  // A file without tasks loads nothing and answers 0 as well.
-  if (n >= 1 && n <= tasks) Require(EditLines(entry) == TaskLines(*fileLines, n));
+  // A file without tasks loads nothing, whatever the number asked for.
+  const bool loads = tasks > 0 && n <= tasks;
+  Require(r.Result == (loads ? TTaskLoad::Outcome::Loaded : TTaskLoad::Outcome::TooFewTasks));
+  if (!loads) Require(r.TaskCount == tasks && EditLines(entry) == std::vector<std::string>{"before"});
+  if (loads && n >= 1) Require(EditLines(entry) == TaskLines(*fileLines, n));
   return 0;
 }

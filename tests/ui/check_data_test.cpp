@@ -221,11 +221,17 @@ void CheckDataTest::clauseFormTooLarge() {
 void CheckDataTest::changeDataTogglesTheEntryBox() {
   ProgramFixture f;
   TfrmQV& m = f.Start(kAllChecked).Main();
+  m.show();
+  m.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&m));
   m.reditEnterData->SetBytes("Pa");
   ShowResultControls(m);
+  m.btnCalculate->setFocus();
   m.btnChangeClick();
   QVERIFY(OwnVisible(m.reditEnterData));
   QCOMPARE(m.pcMain->currentWidget(), m.tbExercises);
+  // Keys typed next go into the box.
+  QVERIFY(m.reditEnterData->hasFocus());
   for (QWidget* w : ResultControls(m)) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
   m.ShowPage(3);
   ShowResultControls(m);

@@ -247,7 +247,8 @@ void MainWindowTest::resizeLeavesAnActionAlone() {
   QCOMPARE(ControlCursor(&m), Cursors::HourGlass);
   QCOMPARE(m.sgKorvex->Cell(1, 1), std::string("Px"));  // contents stay
   // The columns follow the new width.
-  const int w = m.sgKorvex->width();
+  const int w = m.sgKorvex->ColumnSpace();
+  QVERIFY(w < m.sgKorvex->width());
   QCOMPARE(m.sgKorvex->ColWidth(1), std::max<int>((w - 30 - 64 - 52 - 45 - 64) / 3, 200));
   m.EnableMainWindow(true);
   m.SetCalcCursor(Cursors::Default);

@@ -37,6 +37,7 @@ class ResultDisplayTest : public QObject {
   void stoppedFillEndsAtOnce_data();
   void stoppedFillEndsAtOnce();
   void fillShowsTheFirstRows();
+  void columnsFitBesideTheScrollBar();
 };
 
 void ResultDisplayTest::calculationLeavesTheILLevelShown() {
@@ -414,6 +415,30 @@ void ResultDisplayTest::fillShowsTheFirstRows() {
   Browse(m, true, false, 1, 3);
   m.FillMinDabGrid();
   check(*m.sgMindabg);
+}
+
+void ResultDisplayTest::columnsFitBesideTheScrollBar() {
+  // With more rows than the grid shows, the vertical scroll bar takes its
+  // place and the columns still fit: no horizontal scroll bar.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.resize(m.width(), 420);
+  const auto calc = CalculatedAndShown(f);
+  for (TStringGrid* grid : {m.sgKorvex, m.sgMindabg}) {
+    m.ShowPage(grid == m.sgKorvex ? 3 : 2);
+    if (grid == m.sgMindabg) {
+      Browse(m, true, false, 1, 3);
+      m.FillMinDabGrid();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+    int total = 0;
+    for (int col = 0; col < grid->ColCount(); ++col) total += grid->ColWidth(col);
+    QVERIFY2(total <= grid->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(total).arg(grid->viewport()->width())));
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 QTEST_MAIN(ResultDisplayTest)

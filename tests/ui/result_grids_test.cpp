@@ -196,9 +196,12 @@ void ResultGridsTest::layoutOfARealGrid() {
   TColumnMinimums m;
   m.Reset();
   SetMinDabColWidths(grid, m);
+  // The columns share the width inside the frame and beside the scroll bar.
+  const int w = grid.ColumnSpace();
+  QVERIFY(w < 600 && w > 550);
   QCOMPARE(grid.ColWidth(0), 30);
-  QCOMPARE(grid.ColWidth(1), 340);
-  QCOMPARE(grid.ColWidth(2), 170);
+  QCOMPARE(grid.ColWidth(1), (w - 90) * 2 / 3);
+  QCOMPARE(grid.ColWidth(2), (w - 90) / 3);
   QCOMPARE(grid.ColWidth(3), 60);
 }
 
@@ -438,11 +441,12 @@ void ResultGridsTest::numberColumnFitsItsNumbers() {
   layOut();
   QVERIFY(grid.ColWidth(0) > drawn);
   QCOMPARE(korvex ? m.Korvex[0] : m.MinDab[0], std::int64_t(30));  // the table is left alone
-  // The other columns share what is left of the grid's width (less the
-  // rounding of the thirds).
+  // The other columns share what is left of the grid's column space (less
+  // the rounding of the thirds).
   int total = 0;
   for (int c = 0; c < grid.ColCount(); ++c) total += grid.ColWidth(c);
-  QVERIFY(total >= 899 && total <= 900);
+  const int space = grid.ColumnSpace();
+  QVERIFY(total >= space - 1 && total <= space);
 }
 
 QTEST_MAIN(ResultGridsTest)
