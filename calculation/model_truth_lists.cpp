@@ -1,9 +1,11 @@
 #include "model_truth_lists.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "model_eval.h"
 #include "refresh_throttle.h"
+#include "truth_test.h"
 
 namespace {
 
@@ -21,36 +23,51 @@ struct TruthTest {
   const TNodeList& Constants;
   std::int32_t ConstantCount;
   bool EveryLevel;
+  // The compiled tests in list order, made when first needed; every model
+  // tests the same formulas.
+  std::vector<std::optional<TTruthTest>> AbnormalityTests;
+  std::vector<std::optional<TTruthTest>> CandidateTests;
 
   void Tick() {
     if (RefreshDue(Ctx.State, Ctx.Clock)) Ctx.Steps.ShowStep(38);
     Ctx.State.ProgressItem += 1;
   }
-  bool True(const TModelRecord* M, const std::string& Formula) const {
-    return EvalFormulaInModelB(Predicates, Constants, M->N, ConstantCount, Formula);
+  // Formula() gives the text of the K-th test; it is only read to compile it.
+  template <typename TText>
+  bool True(std::vector<std::optional<TTruthTest>>& Tests, std::size_t K,
+            const TModelRecord* M, TText Formula) {
+    if (Tests.size() <= K) Tests.resize(K + 1);
+    if (!Tests[K]) Tests[K].emplace(Formula(), Predicates, Constants, ConstantCount);
+    return Tests[K]->Holds(M->N);
   }
 
   void TestAbnormalities(TModelRecord* M, const TNodeList& Refs) {
     const std::int32_t bound = Ctx.State.LevelBound;
+    std::size_t k = 0;
     for (TNode* r : Refs) {
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
       if (static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(bound)) break;
       Tick();
-      if ((EveryLevel || a->Level == bound) && True(M, a->Text)) {
+      if ((EveryLevel || a->Level == bound) &&
+          True(AbnormalityTests, k, M, [a] { return a->Text; })) {
         M->Abn->Items.Append(new TRefNode(a));
         *M->Count += 1;
       }
+      ++k;
     }
   }
 
   void TestCandidates(TModelRecord* M, const TNodeList& Candidates) {
     const std::int64_t bound = Ctx.State.LevelBound;
+    std::size_t k = 0;
     for (TNode* n : Candidates) {
       auto* c = As<TFormulaItem>(n);
       if (c->Level > bound) break;
       Tick();
-      if ((EveryLevel || c->Level == bound) && True(M, kUniversalPrefix + c->Text))
+      if ((EveryLevel || c->Level == bound) &&
+          True(CandidateTests, k, M, [c] { return kUniversalPrefix + c->Text; }))
         M->Gen->Items.Append(new TItemRefNode(c));
+      ++k;
     }
   }
 };
@@ -69,7 +86,7 @@ void TestAbnormalitiesAndGeneralizationsInModels(CalculationContext& Ctx, TNodeL
   st.ProgressTotal = ModelTotal != 0 ? ModelTotal : 1;
   const TestCase which = ChooseCase(Ctx.Options, AllLevels);
   TruthTest test{Ctx, Predicates, Constants, static_cast<std::int32_t>(ConstantCount),
-                 which == TestCase::AllLevels};
+                 which == TestCase::AllLevels, {}, {}};
   for (TNode* n : Models) {
     auto* m = As<TModelRecord>(n);
     switch (which) {

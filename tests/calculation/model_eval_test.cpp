@@ -12,6 +12,7 @@
 
 #include "model_eval.h"
 #include "nodes.h"
+#include "truth_test.h"
 
 namespace {
 
@@ -229,6 +230,44 @@ TEST(ModelEval, RandomFormulasAgreeWithTreeEvaluation) {
       ASSERT_EQ(EvalFormulaInModelB(preds, consts, m, g.C, f.Text), want) << f.Text << " " << m;
     }
   }
+}
+
+// The compiled tests of the truth lists read every text as the full
+// evaluator does: random formulas (abnormalities at the top and deeper down),
+// then texts whose reading depends on the evaluator's own rules.
+TEST(ModelEval, CompiledTruthTestsAgreeWithTheFullEvaluator) {
+  auto check = [](const std::string& Text, const TNodeList& Preds, const TNodeList& Consts,
+                  int P, int C) {
+    const TTruthTest test(Text, Preds, Consts, C);
+    const std::int64_t total = std::int64_t{1} << (P * C);
+    for (std::int64_t m = 0; m < total; ++m)
+      ASSERT_EQ(test.Holds(m), EvalFormulaInModelB(Preds, Consts, m, C, Text)) << Text << " " << m;
+  };
+  Gen g{std::mt19937_64(20261214), 1, 1};
+  for (int round = 0; round < 600; ++round) {
+    g.P = 1 + g.Pick(3);
+    g.C = 1 + g.Pick(3);
+    TNodeList preds, consts;
+    for (int i = 0; i < g.P; ++i) preds.Append(new TStringNode(g.Pred(i)));
+    for (int j = 0; j < g.C; ++j) consts.Append(new TStringNode(g.Const(j)));
+    const Gen::F open = g.Make(3, true, false);
+    check("!" + open.Text, preds, consts, g.P, g.C);
+    check(kUniversalPrefix + open.Text, preds, consts, g.P, g.C);
+    check(g.Make(4, false, true).Text, preds, consts, g.P, g.C);
+  }
+  TNodeList preds, consts;
+  Fill(preds, {"P", "Q"});
+  Fill(consts, {"a", "b"});
+  for (const char* text : {
+           "!(Px\xC9Qx)",      // an implication reads false, so no instance is true
+           "!~Px\xDAQx",       // "~" before an instance without outer parentheses
+           "(!Px)",            // abnormality inside parentheses
+           "(!Px&Qa)",         // and below a conjunction: read from the text
+           "!(Px\xDAPz)",      // an unknown constant reads true
+           "(\"x)(Px\xBAQx)",  // an equivalence reads false
+           "(\"x)(Px\xDA~Rx)", // an unknown predicate reads true
+       })
+    check(text, preds, consts, 2, 2);
 }
 
 }  // namespace
