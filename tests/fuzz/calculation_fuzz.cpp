@@ -20,9 +20,10 @@ namespace {
 
 constexpr std::int64_t kMaxPredicates = 4;
 constexpr std::int64_t kMaxConstants = 3;
-// Four predicates over three constants (twelve atoms) take most of a minute
-// in every build today, in the Dab search, and would all end as timeouts;
-// nine atoms take about a second.
+// Most data over twelve atoms are calculated within a second, but some have
+// millions of minimal Dabs at the upper levels (seconds to minutes, gigabytes
+// under the sanitizers) and would end as timeouts or out-of-memory reports;
+// nine atoms keep every input small.
 constexpr std::int64_t kMaxAtoms = 9;
 
 TCalculationOptions Options(FuzzInput& In) {
