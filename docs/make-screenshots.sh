@@ -183,9 +183,11 @@ end_program() {
 # into negation, disjunction, implication and equivalence.
 enter_data() {
   local before
-  before="$(picture "$main")"
+  # The entry box takes the focus and its cursor blinks: only the pages
+  # above it are watched (they make room for the box).
+  before="$(picture "$main" "$(pages)")"
   keys "$main" alt+d
-  changed "$main" "$before" "change data"
+  changed "$main" "$before" "change data" "$(pages)"
   # The entry box lies just above the bottom panel.
   click "$main" 300 "$(panel -40)"
   keys "$main" ctrl+a Delete
