@@ -25,6 +25,13 @@ struct TGroundClause {
 // A conjunction of ground clauses; empty means true.
 using TGroundCnf = std::vector<TGroundClause>;
 
+// Whether every clause of Cnf is true in the model number Model.
+inline bool CnfHolds(const TGroundCnf& Cnf, std::uint64_t Model) {
+  for (const TGroundClause& c : Cnf)
+    if ((Model & c.Care) == c.Want) return false;
+  return true;
+}
+
 inline constexpr std::size_t kMaxGroundClauses = 4096;
 
 // Ground form of Formula (Positive) or of its negation; absent when it would
@@ -47,8 +54,7 @@ class TClauseProgram {
   bool Holds(std::int64_t Model) const {
     const auto m = static_cast<std::uint64_t>(Model);
     if ((m & UnitCare_) != UnitNeed_) return false;
-    for (const TGroundClause& c : Clauses_)
-      if ((m & c.Care) == c.Want) return false;
+    if (!CnfHolds(Clauses_, m)) return false;
     return Fallback_.empty() || FallbackHolds(Model);
   }
 
@@ -65,6 +71,6 @@ class TClauseProgram {
   std::uint64_t UnitCare_ = 0;
   std::uint64_t UnitNeed_ = 0;
   // The longer clauses, shortest first: a short clause fails in more models.
-  std::vector<TGroundClause> Clauses_;
+  TGroundCnf Clauses_;
   std::vector<std::string> Fallback_;
 };

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool CnfHolds(const TGroundCnf& Cnf, std::uint64_t Model) {
-  for (const TGroundClause& c : Cnf)
-    if ((Model & c.Care) == c.Want) return false;
-  return true;
-}
-
 bool AnyHolds(const std::vector<TGroundCnf>& Cnfs, std::uint64_t Model) {
   return std::any_of(Cnfs.begin(), Cnfs.end(),
                      [Model](const TGroundCnf& c) { return CnfHolds(c, Model); });
