@@ -7,6 +7,9 @@
 
 struct TCalculationState {
   bool StopFlag = false;
+  // Memory ran out during the current calculation (or display action) and
+  // its message was shown; cleared when the next one starts.
+  bool OutOfMemory = false;
   std::int32_t LevelCount = 1;   // L: number of levels
   std::int32_t LevelBound = 0;   // X: counter of the outer level loop
   std::int32_t ActiveLevel = 0;  // Y: counter of the inner level loop

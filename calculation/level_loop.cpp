@@ -106,6 +106,7 @@ void TestModelsOfLevel(CalculationRun& Run) {
 }  // namespace
 
 void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun&)) {
+  DropModelsAfterMemoryStop(Run);
   const TCalculationOptions& o = Run.Options();
   if (o.cbstructuur) Run.ShowStep(107);
   Run.ShowStep(11);
@@ -177,7 +178,7 @@ void PreparePossibleGeneralizations(CalculationRun& Run) {
   // A list left half texts, half items would be read as items: drop it.
   if (!GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); })) r.CandidateList.Clear();
   Run.ShowStep(9002);
-  LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages);
+  GuardedCall(Run, [&] { LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages); });
   s.LevelBound = 1;
 }
 
@@ -195,10 +196,18 @@ bool SearchModels(CalculationRun& Run) {
   if (s.ProgressTotal == 0) s.ProgressTotal = 1;
   Run.ShowStep(900);
   s.ProgressDone = 0;
-  r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants, w.PredicateCount,
-                            w.ConstantCount, w.Models, ShowModelProgress(Run.Context),
-                            CountModel(s), Run.Context.Clock);
-  if (r.ModelCount == 0) return false;
+  // Models found before memory ran out are no use to anyone: they go
+  // before the message, and the search counts as stopped.
+  const bool searched = GuardedCall(
+      Run,
+      [&] {
+        r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants,
+                                  w.PredicateCount, w.ConstantCount, w.Models,
+                                  ShowModelProgress(Run.Context), CountModel(s),
+                                  Run.Context.Clock);
+      },
+      [&] { w.Models.Clear(); });
+  if (searched && r.ModelCount == 0) return false;
   if (s.StopFlag) {
     r.ModelCount = -1;
     return false;
@@ -217,6 +226,7 @@ bool RunLevelsUpToModelRecords(CalculationRun& Run) {
   });
   w.AbnormalityRefCount = CountNodes(w.AbnormalityRefs);
   BuildModelRecords(Run, w.Models, w.ModelRecords);
+  DropModelsAfterMemoryStop(Run);
   return true;
 }
 
@@ -267,6 +277,7 @@ void PrepareLevelSharedGroup(CalculationRun& Run) {
   ResultLists& r = Run.Results;
   TCalculationState& s = Run.State();
   Run.ShowStep(1011);
+  DropModelsAfterMemoryStop(Run);
   GuardedCall(Run, [&] {
     AppendModelCopies(Run, w.RelLevelModels);
     AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());

@@ -15,8 +15,15 @@ bool TMemoryReserve::Take() {
   return true;
 }
 
+bool FirstOutOfMemory(TCalculationState& State) {
+  State.StopFlag = true;
+  if (State.OutOfMemory) return false;
+  State.OutOfMemory = true;
+  return true;
+}
+
 void HandleOutOfMemory(CalculationContext& Context) {
-  Context.State.StopFlag = true;
+  if (!FirstOutOfMemory(Context.State)) return;
   if (Context.Reserve && Context.Reserve->Held()) Context.Reserve->Release();
   Context.Messages.Show(kOutOfMemoryText);
 }

@@ -32,7 +32,14 @@ class TMemoryReserve {
   std::unique_ptr<char[]> Block_;
 };
 
-// Stop flag set, reserve released when still held, message shown.
+// Stop flag and OutOfMemory set; true at the first failure of the current
+// calculation or display action, whose message is then due.
+bool FirstOutOfMemory(TCalculationState& State);
+
+// Stop flag set; at the first failure of a calculation the reserve is given
+// back and then the message shown, so that showing it needs no fresh memory.
+// Later failures of the same calculation stop as quietly: the message has
+// told the user already, and the memory is as short as it was.
 void HandleOutOfMemory(CalculationContext& Context);
 
 // Runs Work; an out-of-memory failure inside it is caught here and handled,
@@ -43,6 +50,21 @@ bool Guarded(CalculationContext& Context, F&& Work) {
     std::forward<F>(Work)();
     return true;
   } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(Context);
+    return false;
+  }
+}
+
+// The same, with DropPartial run before the message: it frees what the
+// failed Work left half built and nobody will read, so that the message and
+// the rest of the calculation have that memory back.
+template <class F, class D>
+bool Guarded(CalculationContext& Context, F&& Work, D&& DropPartial) {
+  try {
+    std::forward<F>(Work)();
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::forward<D>(DropPartial)();
     HandleOutOfMemory(Context);
     return false;
   }

@@ -35,11 +35,13 @@ void SearchCalculationDabs(CalculationRun& Run) {
   TCountNode* count = CalculationDabCount(r);
   if (!dabs || !count) return;
   Run.ShowStep(904);
-  const bool done = GuardedCall(Run, [&] {
-    SearchDabsInModelsHIL(Run.Context, w.Models, dabs->Items, Run.State().LevelCount,
-                          *count->Count, w.FoundModelCount);
-  });
-  if (!done) dabs->Items.Clear();
+  GuardedCall(
+      Run,
+      [&] {
+        SearchDabsInModelsHIL(Run.Context, w.Models, dabs->Items, Run.State().LevelCount,
+                              *count->Count, w.FoundModelCount);
+      },
+      [&] { dabs->Items.Clear(); });
   if (*count->Count > r.DabCount) r.DabCount = *count->Count;
 }
 
@@ -100,6 +102,7 @@ void RunLevelsHILFamily(CalculationRun& Run,
   Run.ShowStep(903);
   PrepareDabSetHolders(Run);
   TestAllLevelsInModels(Run);
+  DropModelsAfterMemoryStop(Run);
   if (DabSearchWanted(Run.Options()) && !Run.Work.Models.Empty() && !Run.Stopped())
     SearchCalculationDabs(Run);
   if (Run.Stopped())
