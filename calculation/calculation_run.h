@@ -92,3 +92,10 @@ bool GuardedCall(CalculationRun& Run, F&& Work, D&& DropPartial) {
 inline void DropModelsAfterMemoryStop(CalculationRun& Run) {
   if (Run.Context.State.OutOfMemory) DropModels(Run.Work);
 }
+
+// The same as the DropPartial of a guarded call that works on the models as
+// a whole (never inside a step's walk of a model list): they go before the
+// message.
+inline auto DroppingModels(CalculationRun& Run) {
+  return [&Run] { DropModels(Run.Work); };
+}

@@ -95,12 +95,15 @@ void TestModelsOfLevel(CalculationRun& Run) {
   if (Run.Options().cbstructuur) Run.ShowStep(107);
   s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
   if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
-  GuardedCall(Run, [&] {
-    TestAbnormalitiesAndGeneralizationsInModels(
-        Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
-        Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
-        false);
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        TestAbnormalitiesAndGeneralizationsInModels(
+            Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
+            Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
+            false);
+      },
+      DroppingModels(Run));
 }
 
 }  // namespace
@@ -150,18 +153,21 @@ void LinkOwnConditions(const TNodeList& Candidates, const TNodeList& Abnormaliti
 }
 
 void BuildModelRecords(CalculationRun& Run, TNodeList& Models, TNodeList& Records) {
-  GuardedCall(Run, [&] {
-    for (TNode* n : Models) {
-      FaultPoint(Run);
-      const TModelNode* m = As<TModelNode>(n);
-      auto record = std::make_unique<TOwningModelRecord>(
-          m->Flag, m->N, std::make_unique<TListNode>(), std::make_unique<TListNode>(),
-          std::make_unique<std::int64_t>(0));
-      Records.Append(record.release());
-    }
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        for (TNode* n : Models) {
+          FaultPoint(Run);
+          const TModelNode* m = As<TModelNode>(n);
+          auto record = std::make_unique<TOwningModelRecord>(
+              m->Flag, m->N, std::make_unique<TListNode>(), std::make_unique<TListNode>(),
+              std::make_unique<std::int64_t>(0));
+          Records.Append(record.release());
+        }
+      },
+      DroppingModels(Run));
   Models.Clear();
-  GuardedCall(Run, [&] { CopyModelRecords(Records, Models); });
+  GuardedCall(Run, [&] { CopyModelRecords(Records, Models); }, DroppingModels(Run));
 }
 
 void PreparePossibleGeneralizations(CalculationRun& Run) {
@@ -178,7 +184,9 @@ void PreparePossibleGeneralizations(CalculationRun& Run) {
   // A list left half texts, half items would be read as items: drop it.
   if (!GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); })) r.CandidateList.Clear();
   Run.ShowStep(9002);
-  GuardedCall(Run, [&] { LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages); });
+  GuardedCall(Run, [&] {
+    LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages);
+  });
   s.LevelBound = 1;
 }
 
@@ -278,21 +286,25 @@ void PrepareLevelSharedGroup(CalculationRun& Run) {
   TCalculationState& s = Run.State();
   Run.ShowStep(1011);
   DropModelsAfterMemoryStop(Run);
-  GuardedCall(Run, [&] {
-    AppendModelCopies(Run, w.RelLevelModels);
-    AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());
-    AppendGeneralizations(Run, r.RelGeneralizationLists, true);
-    if (s.LevelGeneralizationCount == 0)
-      s.LevelGeneralizationCount = CountNodes(As<TListNode>(r.RelGeneralizationLists.Last)->Items);
-    AppendLevel(Run, r.RelModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
-    Run.ShowStep(1012);
-    AppendModelCopies(Run, w.MALevelModels);
-    AppendLevel(Run, r.MADabLists, std::make_unique<TListNode>());
-    AppendLevel(Run, r.MADabCounts, std::make_unique<TListNode>());
-    AppendLevel(Run, r.MASetCounts, std::make_unique<TListNode>());
-    AppendGeneralizations(Run, r.MAGeneralizationLists, false);
-    AppendLevel(Run, r.MAModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        AppendModelCopies(Run, w.RelLevelModels);
+        AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());
+        AppendGeneralizations(Run, r.RelGeneralizationLists, true);
+        if (s.LevelGeneralizationCount == 0)
+          s.LevelGeneralizationCount =
+              CountNodes(As<TListNode>(r.RelGeneralizationLists.Last)->Items);
+        AppendLevel(Run, r.RelModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
+        Run.ShowStep(1012);
+        AppendModelCopies(Run, w.MALevelModels);
+        AppendLevel(Run, r.MADabLists, std::make_unique<TListNode>());
+        AppendLevel(Run, r.MADabCounts, std::make_unique<TListNode>());
+        AppendLevel(Run, r.MASetCounts, std::make_unique<TListNode>());
+        AppendGeneralizations(Run, r.MAGeneralizationLists, false);
+        AppendLevel(Run, r.MAModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
+      },
+      DroppingModels(Run));
 }
 
 void StartLevelIterators(CalculationRun& Run) {

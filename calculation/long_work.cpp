@@ -1,5 +1,7 @@
 #include "long_work.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 #include "progress_codes.h"
@@ -7,12 +9,17 @@
 
 bool TMemoryReserve::Take() {
   if (Block_) return true;
-  try {
-    Block_ = std::make_unique<char[]>(kMemoryReserveSize);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  void* block = mmap(nullptr, kMemoryReserveSize, PROT_NONE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  Block_ = block;
   return true;
+}
+
+void TMemoryReserve::Release() {
+  if (!Block_) return;
+  munmap(Block_, kMemoryReserveSize);
+  Block_ = nullptr;
 }
 
 bool FirstOutOfMemory(TCalculationState& State) {

@@ -269,6 +269,33 @@ TEST(MemoryBudget, MegabytesAsTheUserWritesThem) {
   for (const Case& c : cases) EXPECT_EQ(MegabytesAsBytes(c.Text), c.Bytes) << c.Text;
 }
 
+// Under a budget that the reserve nearly fills, a block of 16 MB fits only
+// once the reserve is given back: its room is there for any allocation.
+int ReserveGivesItsRoomBack() {
+  TMemoryReserve reserve;
+  const std::uint64_t budget = AddressSpaceInUseBytes() + kMemoryReserveSize + (8u << 20);
+  if (!LimitAddressSpace(budget).Installed) return 1;
+  if (!reserve.Take()) return 2;
+  const std::size_t size = 16u << 20;
+  try {
+    std::vector<char> block(size);
+    return 3;
+  } catch (const std::bad_alloc&) {
+  }
+  reserve.Release();
+  try {
+    std::vector<char> block(size);
+  } catch (const std::bad_alloc&) {
+    return 4;
+  }
+  return 0;
+}
+
+TEST(MemoryReserve, ItsRoomComesBackWhenReleased) {
+  if (!AddressSpaceLimitSupported()) GTEST_SKIP() << "no address-space limit under this sanitizer";
+  EXPECT_EQ(InChild(ReserveGivesItsRoomBack), 0);
+}
+
 TEST(MemoryReserve, TakenOnceAndReleased) {
   TMemoryReserve r;
   EXPECT_FALSE(r.Held());

@@ -40,7 +40,9 @@ void* AllocateOrNull(std::size_t Size) noexcept {
 
 void* operator new(std::size_t Size) { return Allocate(Size); }
 void* operator new[](std::size_t Size) { return Allocate(Size); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return AllocateOrNull(Size); }
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(Size);
+}
 void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
   return AllocateOrNull(Size);
 }
