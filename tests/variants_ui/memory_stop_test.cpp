@@ -4,6 +4,7 @@
 // --memory-limit. After the stop the message has come once, the data and the
 // entry box stay, what was calculated is shown, and the next check data and
 // calculate run normally.
+#include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "control_state.h"
 #include "long_work.h"
 #include "main_window.h"
+#include "method_dialog.h"
 #include "memory_budget.h"
 #include "program_fixture.h"
 #include "progress_window.h"
@@ -35,6 +37,13 @@ const std::string kSettings{1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
 const std::string kSmallData = "(Pa\xC9Qa)\nPb\n(Qb\xC9~Ra)";
 const std::string kFourLines =
     "((Uc&Pb)\xC9(Qd&Sa))\nSa\n((Ud\xC9Te)&(Ub\xC9Sa))\n(Pb\xC9~Rd)";
+
+// The limit that the tests with real memory share: room for the windows and
+// the small calculations, far below what their data want. It stays with this
+// process (and the qvcalc it starts), and is never raised.
+bool LimitThisProcess() {
+  return LimitAddressSpace(AddressSpaceInUseBytes() + (768u << 20)).Installed;
+}
 
 std::string QvcalcBuild(const std::string& Build) {
   return Build == "HIL-" ? "hilm" : Build == "HIL" ? "hil" : "cil";
@@ -101,6 +110,7 @@ class MemoryStopTest : public QObject {
   void windowWorksAfterAStopAnywhere();
   void fourLinesEndInTheMessage_data() { AddBuilds(); }
   void fourLinesEndInTheMessage();
+  void checkDataCountsWithoutKeepingTheModels();
   void qvcalcEndsWithItsOwnStatus_data() { AddBuilds(); }
   void qvcalcEndsWithItsOwnStatus();
 };
@@ -140,10 +150,7 @@ void MemoryStopTest::windowWorksAfterAStopAnywhere() {
 void MemoryStopTest::fourLinesEndInTheMessage() {
   QFETCH(std::string, build);
   if (!AddressSpaceLimitSupported()) QSKIP("no address-space limit under this sanitizer");
-  // Room for the window and the small calculation after the stop, far
-  // below what the four lines want. The limit stays with this process.
-  const MemoryBudget budget = LimitAddressSpace(AddressSpaceInUseBytes() + (768u << 20));
-  QVERIFY(budget.Installed);
+  QVERIFY(LimitThisProcess());
   ProgramFixture f;
   TProgram& p = f.Start(kSettings, Build(build));
   TfrmQV& m = p.Main();
@@ -161,6 +168,24 @@ void MemoryStopTest::fourLinesEndInTheMessage() {
   ExpectWindowBack(p, kFourLines, 4);
   QVERIFY(GridHolds(*m.sgKorvex, "STOPPED WHILE SEARCHING MODELS"));
   ExpectNormalCalculation(f, normal);
+}
+
+// Check data counts 2^26 models, whose nodes alone would take 2 GB: it
+// lets each go as it counts.
+void MemoryStopTest::checkDataCountsWithoutKeepingTheModels() {
+  if (!AddressSpaceLimitSupported()) QSKIP("no address-space limit under this sanitizer");
+  QVERIFY(LimitThisProcess());
+  std::string data;
+  for (const char* p : {"P", "Q", "R", "S", "T", "U", "P1", "Q1", "R1", "S1", "T1", "U1", "P2"})
+    for (const char* c : {"a", "b"}) data += std::string("(") + p + c + "\xDA~" + p + c + ")\n";
+  std::string settings = kSettings;
+  settings[5] = 1;  // the model count of check data
+  ProgramFixture f;
+  TProgram& p = f.Start(settings);
+  p.Main().reditEnterData->SetBytes(data);
+  p.Main().Button1Click();
+  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{});
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("67108864 models"));
 }
 
 void MemoryStopTest::qvcalcEndsWithItsOwnStatus() {
