@@ -48,6 +48,7 @@ void CalculateInOrder(CalculationRun& Run) {
       [&] { FreeWorkingSet(Run.Work); });
   // After running out, the working set goes before the display needs room.
   if (Run.State().OutOfMemory) FreeWorkingSet(Run.Work);
+  ShowDueOutOfMemoryMessage(Run.Context);
   FinishCalculation(Run);
 }
 
@@ -71,6 +72,7 @@ void RestoreWindows(CalculationRun& Run) {
 
 void Calculate(CalculationRun& Run) {
   Run.State().OutOfMemory = false;
+  Run.State().OutOfMemoryMessageDue = false;
   // Every list-building call is guarded where it stands, and so are the
   // search and the display as a whole; what little is left (step codes,
   // window calls) ends here, with the window back as after a stop.
@@ -79,6 +81,7 @@ void Calculate(CalculationRun& Run) {
   } catch (const std::bad_alloc&) {
     FreeWorkingSet(Run.Work);
     HandleOutOfMemory(Run.Context);
+    ShowDueOutOfMemoryMessage(Run.Context);
     RestoreWindows(Run);
   }
 }

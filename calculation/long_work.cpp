@@ -32,7 +32,18 @@ bool FirstOutOfMemory(TCalculationState& State) {
 void HandleOutOfMemory(CalculationContext& Context) {
   if (!FirstOutOfMemory(Context.State)) return;
   if (Context.Reserve && Context.Reserve->Held()) Context.Reserve->Release();
-  Context.Messages.Show(kOutOfMemoryText);
+  Context.State.OutOfMemoryMessageDue = true;
+  ShowDueOutOfMemoryMessage(Context);
+}
+
+void ShowDueOutOfMemoryMessage(CalculationContext& Context) {
+  if (!Context.State.OutOfMemoryMessageDue) return;
+  try {
+    Context.Messages.Show(kOutOfMemoryText);
+    Context.State.OutOfMemoryMessageDue = false;
+  } catch (const std::bad_alloc&) {
+    // Even the reserve's room was not enough: the caller tries again later.
+  }
 }
 
 void ClearDabList(TNodeList& List, TCalculationState& State) {

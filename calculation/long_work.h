@@ -53,6 +53,9 @@ bool FirstOutOfMemory(TCalculationState& State);
 // told the user already, and the memory is as short as it was.
 void HandleOutOfMemory(CalculationContext& Context);
 
+// Shows the message that running out of memory could not show itself.
+void ShowDueOutOfMemoryMessage(CalculationContext& Context);
+
 // Runs Work; an out-of-memory failure inside it is caught here and handled,
 // every other failure passes. True when Work ran to its end.
 template <class F>

@@ -43,7 +43,12 @@ TListingWork TfrmQV::DabGridListing() {
 }
 
 void TfrmQV::OutOfMemoryWhileShowing() {
-  if (FirstOutOfMemory(state_)) desktop_.ShowMessage(kOutOfMemoryText);
+  if (!FirstOutOfMemory(state_)) return;
+  try {
+    desktop_.ShowMessage(kOutOfMemoryText);
+  } catch (const std::bad_alloc&) {
+    // No room even for the message: the grid shows what it has.
+  }
 }
 
 void TfrmQV::FillMinDabGrid() {

@@ -98,6 +98,30 @@ TEST_F(LongWorkTest, PartialWorkIsDroppedBeforeTheMessage) {
   EXPECT_TRUE(state.StopFlag);
 }
 
+// A message that finds no room even after the reserve is shown later, when
+// the calculation has freed more.
+TEST_F(LongWorkTest, AMessageWithoutRoomIsShownLater) {
+  struct Failing final : IMessageBox {
+    int Tries = 0;
+    std::vector<std::string> Shown;
+    void Show(const std::string& Text) override {
+      if (++Tries == 1) throw std::bad_alloc();
+      Shown.push_back(Text);
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  } failing;
+  CalculationContext c{state, options, clock, failing, reporter, &reserve};
+  EXPECT_FALSE(Guarded(c, [] { throw std::bad_alloc(); }));
+  EXPECT_TRUE(failing.Shown.empty());
+  EXPECT_TRUE(state.OutOfMemoryMessageDue);
+  Guarded(c, [] { throw std::bad_alloc(); });  // a later failure stays quiet
+  EXPECT_TRUE(failing.Shown.empty());
+  ShowDueOutOfMemoryMessage(c);
+  ShowDueOutOfMemoryMessage(c);
+  EXPECT_EQ(failing.Shown, std::vector<std::string>{kOutOfMemoryText});
+  EXPECT_FALSE(state.OutOfMemoryMessageDue);
+}
+
 TEST_F(LongWorkTest, GuardedCallRunsWorkAndLeavesOtherFailuresAlone) {
   int runs = 0;
   EXPECT_TRUE(Guarded(context, [&] { ++runs; }));
