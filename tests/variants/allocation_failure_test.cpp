@@ -95,12 +95,14 @@ void CalculateFailingAt(HeadlessCalculation& Calc, std::int64_t N) {
   gCountdown = 0;
 }
 
-// Every allocation for the first few hundred, then a spread over the rest.
+// Every allocation for the first few hundred, then a spread over the rest
+// (fewer under the sanitizers, which make each calculation slow).
 std::vector<std::int64_t> FailurePoints(std::int64_t Allocations) {
   std::vector<std::int64_t> points;
-  const std::int64_t dense = std::min<std::int64_t>(Allocations, 400);
+  const std::int64_t dense = std::min<std::int64_t>(Allocations, kUnderSanitizer ? 150 : 400);
   for (std::int64_t n = 1; n <= dense; ++n) points.push_back(n);
-  const std::int64_t stride = std::max<std::int64_t>(1, (Allocations - dense) / 600);
+  const std::int64_t spread = kUnderSanitizer ? 150 : 600;
+  const std::int64_t stride = std::max<std::int64_t>(1, (Allocations - dense) / spread);
   for (std::int64_t n = dense + 1; n <= Allocations; n += stride) points.push_back(n);
   return points;
 }
