@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       build == 0 ? CilBuildProfile() : build == 1 ? HilMinusBuildProfile() : HilBuildProfile();
   std::ofstream(path + "qvsf.dat", std::ios::binary | std::ios::trunc) << in.Rest();
   // A program of its own for every input: the dialog reads the file as it
-  // is created, over the form's defaults.
+  // is created, over the dialog's own defaults.
   ScriptedDesktop desktop;
   TProgram program(desktop, path, profile);
   Tfrmmethode& method = program.Method();
