@@ -1,5 +1,5 @@
-// Pieces shared by the page sets of the builds: list walking, links,
-// headings and the data page.
+// Pieces shared by the page writers of the export: list walking, links,
+// headings, and the pages of the strategies.
 #pragma once
 
 #include <string>
@@ -39,9 +39,6 @@ inline void PageStart(ExportWork& W, const std::string& Heading) {
 inline std::string Heading(const std::string& Text) {
   return "<h3 align=\"center\">" + Text + "</h3>";
 }
-
-// "data.html": the data and simple data table.
-void WriteDataPage(ExportWork& W);
 
 // The pages of each strategy (html_export_strategy_pages.cpp); false when
 // the driver is to return.

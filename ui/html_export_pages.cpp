@@ -29,9 +29,8 @@ void TopReliability(ExportWork& W) {
     TNode* counts = r.RelDabCounts.First();
     // With one Dab set the generalisation lists give the levels, else the
     // Dab lists, whose steps are linked too.
-    for (std::int64_t L = 1; (W.SingleDabList ? gens != nullptr : dabs && counts) &&
-                             !W.State.StopFlag;
-         ++L) {
+    const auto levelLeft = [&] { return W.SingleDabList ? gens != nullptr : dabs && counts; };
+    for (std::int64_t L = 1; levelLeft() && !W.State.StopFlag; ++L) {
       const std::string l = Dec(L);
       HtmlWriteLn(W, "&nbsp;" + W.LevelsName + l + W.Suffix + ":");
       if (!W.SingleDabList) TopReliabilitySteps(W, l, dabs, counts);
@@ -106,8 +105,7 @@ void TopMinimalAbnormality(ExportWork& W) {
   HtmlWriteLn(W, "</center>");
 }
 
-}  // namespace
-
+// "data.html": the data and simple data table.
 void WriteDataPage(ExportWork& W) {
   if (!OpenPage(W, "data.html")) return;
   HtmlWriteLn(W, kHtmlHead);
@@ -116,6 +114,8 @@ void WriteDataPage(ExportWork& W) {
   HtmlWriteLn(W, kDataTableEnd);
   ClosePage(W);
 }
+
+}  // namespace
 
 void WriteFramesetIndex(ExportWork& W) {
   HtmlWriteLn(W, IndexLine1());
