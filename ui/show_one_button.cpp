@@ -48,6 +48,7 @@ void TfrmQV::ShowOne() {
         lblcheck->setVisible(Shown);
       });
     }
+    ColumnMinimums.ResetMinDab();
     SetMinDabColWidths();
     if (page == kDabPage) {
       tbMinDab->show();
