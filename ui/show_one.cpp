@@ -27,6 +27,7 @@ class TShowOneWork {
 
   void ListByNumber(const TShowOneView& View);
   void ShowUsedOnly(const TShowOneView& View);
+  const std::string& NotFound() const { return notFound_; }
 
  private:
   // True, after the error row, when the step is missing.
@@ -42,9 +43,9 @@ class TShowOneWork {
   }
   void WalkDabStep(const TStepAt& At, std::int64_t FirstDone);
   void WalkSetStep(const TStepAt& At);
-  // After a walk that the user did not stop: says so when no Dab or set has
-  // the wanted number (or level), with how many the step holds.
-  void SayWhenNotFound(const char* Noun, std::int64_t Count);
+  // After a walk that the user did not stop: words for the user when no Dab
+  // or set has the wanted number (or level), with how many the step holds.
+  void NoteWhenNotFound(const char* Noun, std::int64_t Count);
   void ShowDabIfWanted(const TDabTreeNode& Node, std::string Text, std::int64_t MaxLevel);
   void ShowSetIfWanted(const TChoiceSet& Set);
   // The used-only listing of one strategy; false when it ended at a missing part.
@@ -65,6 +66,7 @@ class TShowOneWork {
   bool found_ = false;
   bool passed_ = false;
   std::int64_t topLevel_ = 0;
+  std::string notFound_;
 };
 
 // "there are 12 Dabs", "there is 1 set", "there are no Dabs".
@@ -74,19 +76,19 @@ std::string ThereAre(std::int64_t Count, const std::string& Noun) {
   return "there are " + std::to_string(Count) + " " + Noun + "s";
 }
 
-void TShowOneWork::SayWhenNotFound(const char* Noun, std::int64_t Count) {
+void TShowOneWork::NoteWhenNotFound(const char* Noun, std::int64_t Count) {
   // A stop that passing the wanted number did not cause came from the user
   // (or a broken trie, which has said so): the walk did not see everything.
   if (found_ || (state_.StopFlag && !passed_)) return;
   const std::string wanted = std::to_string(request_.Wanted);
   if (request_.ByLevel)
-    work_.Message("No Dab has level " + wanted + "; " +
-                  (Count > 0 ? "the highest level is " + std::to_string(topLevel_)
-                             : ThereAre(Count, Noun)) +
-                  ".");
+    notFound_ = "No Dab has level " + wanted + "; " +
+                (Count > 0 ? "the highest level is " + std::to_string(topLevel_)
+                           : ThereAre(Count, Noun)) +
+                ".";
   else
-    work_.Message(std::string("No ") + Noun + " has the number " + wanted + "; " +
-                  ThereAre(Count, Noun) + ".");
+    notFound_ = std::string("No ") + Noun + " has the number " + wanted + "; " +
+                ThereAre(Count, Noun) + ".";
 }
 
 void TShowOneWork::ListByNumber(const TShowOneView& View) {
@@ -127,7 +129,7 @@ void TShowOneWork::WalkDabStep(const TStepAt& At, std::int64_t FirstDone) {
     }
   }
   // A walk that was not stopped has counted every Dab of the step.
-  SayWhenNotFound("Dab", counter_);
+  NoteWhenNotFound("Dab", counter_);
 }
 
 void TShowOneWork::WalkSetStep(const TStepAt& At) {
@@ -140,7 +142,7 @@ void TShowOneWork::WalkSetStep(const TStepAt& At) {
     ShowSetIfWanted(*As<TChoiceSet>(Set));
     ++counter_;
   }
-  SayWhenNotFound("set", CountNodes(At.Step->Items));
+  NoteWhenNotFound("set", CountNodes(At.Step->Items));
 }
 
 void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
@@ -269,9 +271,9 @@ void TShowOneWork::ShowUsedOnly(const TShowOneView& View) {
 
 }  // namespace
 
-void ShowOneListing(const ResultLists& Results, const TShowOneView& View,
-                    const TShowOneRequest& Request, TListingWork& Work,
-                    const std::function<void(bool)>& ShowCheckBar) {
+std::string ShowOneListing(const ResultLists& Results, const TShowOneView& View,
+                           const TShowOneRequest& Request, TListingWork& Work,
+                           const std::function<void(bool)>& ShowCheckBar) {
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   Work.State.StopFlag = false;
   TShowOneWork walk(Results, Request, Work, ShowCheckBar);
@@ -279,4 +281,5 @@ void ShowOneListing(const ResultLists& Results, const TShowOneView& View,
     walk.ShowUsedOnly(View);
   else
     walk.ListByNumber(View);
+  return walk.NotFound();
 }
