@@ -25,7 +25,6 @@ enum TPageFileResult : int {
 struct TFileFailure {
   std::string Path;
   std::string Reason;
-  bool operator==(const TFileFailure&) const = default;
 };
 
 class IPageFiles {
