@@ -113,7 +113,11 @@ void TfrmQV::Button1Click() {
   ShowPage(kSimpledataPage);
   HideResultControls(*this);
 
-  if (results_.DataList.Empty()) return;
+  if (results_.DataList.Empty()) {
+    // An empty page alone would leave the user guessing why nothing came.
+    desktop_.ShowMessage("No data to check");
+    return;
+  }
   reditSimpledata->Clear();
   for (TNode* n : results_.SimpleDataList)
     AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditSimpledata);

@@ -109,8 +109,8 @@ void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Wo
       View.SingleDabList
           ? LocateSingleDabSet(Results)
           : LocateStep(Results.RelDabLists, Results.RelDabCounts, View.Level, View.Step);
-  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
-  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step to high", "ERROR 004");
+  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
+  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step too high", "ERROR 004");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   ListAllDabs(*at.Step, Work);
@@ -142,7 +142,7 @@ void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWor
   const TNodeList& counts = View.AbnView ? Results.MADabCounts : Results.MASetCounts;
   const TStepAt at = View.ILChecked ? LocateLastLevelStep(lists, counts, !View.AbnView)
                                     : LocateStep(lists, counts, View.Level, View.Step);
-  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   if (!View.AbnView) return ListSetRows(*at.Step, Work);
   ListAllDabs(*at.Step, Work);

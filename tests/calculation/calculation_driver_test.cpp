@@ -124,7 +124,7 @@ TEST(Data, TooLargeForModelNumbersIsRefusedBeforeTheSearch) {
 TEST(Data, IllFormedLinesAreNamedByTheirNumber) {
   HeadlessCalculation h;
   EXPECT_FALSE(h.CheckData(Lines({"Pa", "", "(Pa|"})));
-  EXPECT_EQ(h.Messages.Shown, std::vector<std::string>{"Formula on line 3 not welformed"});
+  EXPECT_EQ(h.Messages.Shown, std::vector<std::string>{"Formula on line 3 not well-formed"});
 }
 
 // A second calculation starts from freed results: the same data gives the

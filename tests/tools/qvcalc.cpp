@@ -79,9 +79,10 @@ int SavePages(HeadlessCalculation& Calc, const BuildProfile& Build, const std::s
   request.Build = &Build;
   Calc.State.LastRefreshTime = Calc.Clock.TimeOfDay();
   Calc.State.StopFlag = false;
-  const int error = SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
-  if (error == 0) return 0;
-  std::cout << "message " << ExportErrorMessage(error) << "\n";
+  const TSaveOutcome saved =
+      SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
+  if (saved.Code == 0) return 0;
+  std::cout << "message " << ExportErrorMessage(saved) << "\n";
   return 1;
 }
 

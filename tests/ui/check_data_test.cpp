@@ -58,7 +58,8 @@ class CheckDataTest : public QObject {
   void illFormedLine();
   void successfulCheck();
   void withoutModelCount();
-  void emptyLinesOnly();
+  void noData_data();
+  void noData();
   void tooManyAtomsToCount();
   void secondNegationShowsAsTilde();
   void clauseFormTooLarge();
@@ -85,7 +86,7 @@ void CheckDataTest::illFormedLine() {
   ShowResultControls(m);
   Check(m, entry);
   QCOMPARE(f.Desktop.Messages,
-           Lines{"Formula on line " + std::to_string(line) + " not welformed"});
+           Lines{"Formula on line " + std::to_string(line) + " not well-formed"});
   // The results of before are gone, the entry box stays as it was.
   QVERIFY(p.Results.DataList.Empty());
   QVERIFY(p.Results.SimpleDataList.Empty());
@@ -148,18 +149,31 @@ void CheckDataTest::withoutModelCount() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
 }
 
-void CheckDataTest::emptyLinesOnly() {
+void CheckDataTest::noData_data() {
+  QTest::addColumn<std::string>("entry");
+  QTest::newRow("empty box") << std::string();
+  QTest::newRow("empty lines only") << std::string("\n\n");
+}
+
+void CheckDataTest::noData() {
+  QFETCH(std::string, entry);
   ProgramFixture f;
   TProgram& p = f.Start(kAllChecked);
   TfrmQV& m = p.Main();
   Check(m, "Pa");
-  Check(m, "\n\n");
-  QVERIFY(f.Desktop.Messages.empty());
+  Check(m, entry);
+  // Said as "calculate" says it, not left to an empty page.
+  QCOMPARE(f.Desktop.Messages, Lines{"No data to check"});
   QVERIFY(p.Results.DataList.Empty());
   QVERIFY(p.Results.SimpleDataList.Empty());
   QVERIFY(m.reditViewdata->document()->isEmpty());
+  QVERIFY(m.reditSimpledata->document()->isEmpty());
   QVERIFY(p.Method().redata->document()->isEmpty());
   QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+  m.btnCalculateClick();
+  QCOMPARE(f.Desktop.Messages, (Lines{"No data to check", "No data to calculate"}));
 }
 
 void CheckDataTest::tooManyAtomsToCount() {
