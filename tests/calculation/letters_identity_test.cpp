@@ -189,9 +189,12 @@ class FormulaMaker {
   FormulaMaker(std::uint64_t Seed, int Predicates, int Constants, int Letters)
       : rng_(Seed), p_(Predicates), c_(Constants), l_(Letters) {}
 
-  static std::string Predicate(int I) { return I == 0 ? "P" : std::string(1, char('P' + I)) + "1"; }
-  static std::string Constant(int J) { return J < 3 ? std::string(1, char('a' + J)) : "a" + std::to_string(J); }
-  static std::string Letter(int K) { return K == 0 ? "p" : std::string(1, char('p' + K)) + std::to_string(K); }
+  // Names that share their letter, so that every digit counts.
+  static std::string Predicate(int I) { return std::array{"P", "P1"}[static_cast<std::size_t>(I)]; }
+  static std::string Constant(int J) { return std::array{"a", "b", "a1"}[static_cast<std::size_t>(J)]; }
+  static std::string Letter(int K) {
+    return std::array{"p", "p1", "q", "p12"}[static_cast<std::size_t>(K)];
+  }
 
   // A closed formula; Full adds implication and equivalence, which only
   // data lines hold.
@@ -328,8 +331,9 @@ TEST(LettersAndIdentityBruteForce, EveryEvaluatorReadsTheDefinitions) {
 // assignments in which every line holds.
 TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
   std::mt19937_64 sizes(2207);
-  int searched = 0;
-  for (int round = 0; round < (kUnderSanitizer ? 100 : 400); ++round) {
+  const int rounds = kUnderSanitizer ? 150 : 1000;
+  int withLetters = 0, consistent = 0;
+  for (int round = 0; round < rounds; ++round) {
     FormulaMaker make(sizes(), 2, 3, 3);
     std::vector<TFormula> lines;
     TNodeList data;
@@ -355,7 +359,9 @@ TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
     // The maker's names by index, read at their places in the collected lists.
     const auto place = [](const TNodeList& List, const std::string& Name) {
       const std::vector<std::string> names = TextsOf(List);
-      return static_cast<int>(std::find(names.begin(), names.end(), Name) - names.begin());
+      const auto at = std::find(names.begin(), names.end(), Name);
+      EXPECT_NE(at, names.end()) << Name << " not collected";
+      return static_cast<int>(at - names.begin());
     };
     std::vector<int> domain;
     for (const std::string& name : TextsOf(consts))
@@ -381,9 +387,12 @@ TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
     for (const TFormula& f : lines) shown += ReadableText(f.Text) + "  ";
     ASSERT_EQ(numbers, want) << shown;
     ASSERT_EQ(found, static_cast<std::int64_t>(want.size())) << shown;
-    if (L > 0) ++searched;
+    withLetters += L > 0;
+    consistent += found > 0;
   }
-  EXPECT_GT(searched, 100);  // most data hold letters
+  // Most data hold letters, and most have models.
+  EXPECT_GT(withLetters, rounds / 2);
+  EXPECT_GT(consistent, rounds / 2);
 }
 
 // ---------------------------------------------------------------------------
