@@ -55,11 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   HeadlessCalculation calc(options, variant, steps);
   if (!calc.CheckData(in.Lines())) return 0;
 
-  TNodeList predicates, constants;
-  std::int64_t predicateCount = 0, constantCount = 0;
+  TNodeList predicates, constants, letters;
+  std::int64_t predicateCount = 0, constantCount = 0, letterCount = 0;
   CollectSymbols(calc.Results.DataList, predicates, constants, predicateCount, constantCount);
+  // Each sentential letter doubles the models as an atom does.
+  CollectSententialLetters(calc.Results.DataList, letters, letterCount);
   if (predicateCount > kMaxPredicates || constantCount > kMaxConstants ||
-      predicateCount * constantCount > kMaxAtoms)
+      predicateCount * constantCount + letterCount > kMaxAtoms)
     return 0;
   calc.Calculate();
   std::ostringstream out;
