@@ -12,12 +12,10 @@
 #include "build_profile.h"
 #include "calculation_report.h"
 #include "headless_calculation.h"
+#include "hil_build_profiles.h"
 #include "html_export_pages.h"
 #include "option_interlocks.h"
 #include "settings_records.h"
-#ifdef QV_WITH_VARIANTS
-#include "hil_build_profiles.h"
-#endif
 
 namespace {
 
@@ -31,10 +29,8 @@ int Usage() {
 // The build whose logic the calculation follows and whose texts the pages carry.
 const BuildProfile* BuildNamed(const std::string& Name) {
   if (Name == "cil") return &CilBuildProfile();
-#ifdef QV_WITH_VARIANTS
   if (Name == "hilm") return &HilMinusBuildProfile();
   if (Name == "hil") return &HilBuildProfile();
-#endif
   return nullptr;
 }
 
@@ -139,6 +135,14 @@ bool ReadDataFile(const std::string& File, bool Readable, std::vector<std::strin
   return false;
 }
 
+// The reason of the first failed write of standard output, 0 while none
+// failed or none was given. Taken right after each part of the output,
+// before other work can change errno.
+int outputError = 0;
+void NoteOutputFailure() {
+  if (!std::cout && outputError == 0) outputError = errno;
+}
+
 int Run(int argc, char** argv) {
   ChosenOptions chosen;
   bool readableIn = false, codes = false;
@@ -189,6 +193,7 @@ int Run(int argc, char** argv) {
     for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
     std::cout << "\n";
   }
+  NoteOutputFailure();
   return page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
 }
 
@@ -196,11 +201,14 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int status = Run(argc, argv);
-  // Standard output is buffered: a full disk shows when it is written out.
+  // Standard output is buffered: a full disk may only show when it is
+  // written out at the end.
   errno = 0;
-  if (!std::cout.flush()) {
+  std::cout.flush();
+  NoteOutputFailure();
+  if (!std::cout) {
     std::cerr << "qvcalc: cannot write the output";
-    if (errno != 0) std::cerr << ": " << std::strerror(errno);
+    if (outputError != 0) std::cerr << ": " << std::strerror(outputError);
     std::cerr << "\n";
     return 2;
   }
