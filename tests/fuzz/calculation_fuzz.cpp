@@ -50,14 +50,15 @@ class WorkClock final : public IClock {
   double start_ = clock_.MonotonicSeconds();
 };
 
-// Stop is pressed after 20 s of the work clock: the seed data end long
-// before (the largest reads it 12,000 times), while data with millions of
-// Dabs would run for minutes. The work between two reads differs a hundred
-// times from one part of the calculation to another, so 2 s of real time
-// stop it as well: no input runs for more than a few seconds under the
-// sanitizers.
-constexpr double kWorkSeconds = 20.0;
-constexpr double kRealSeconds = 2.0;
+// Stop is pressed after 15 s of the work clock: the seed data end before
+// (the largest reads it 12,000 times), while data with millions of Dabs
+// would run for minutes. The work between two reads differs a hundred times
+// from one part of the calculation to another, so half a second of real time
+// stops it as well: an input then ends within a second or two under the
+// sanitizers, and the fuzzer, which mutates such inputs into more of their
+// kind, keeps its pace.
+constexpr double kWorkSeconds = 15.0;
+constexpr double kRealSeconds = 0.5;
 
 TCalculationOptions Options(FuzzInput& In) {
   const unsigned bits = In.Byte() | (unsigned{In.Byte()} << 8);
