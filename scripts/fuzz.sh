@@ -34,7 +34,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 
 if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is not installed (scripts/install-deps.sh adds it); the fuzz targets are skipped"
+  echo "fuzz: clang++ is not installed (scripts/install-deps.sh fuzzing adds it); the fuzz targets are skipped"
   exit 0
 fi
 
