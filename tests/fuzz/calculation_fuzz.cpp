@@ -26,7 +26,7 @@ constexpr std::int64_t kMaxConstants = 3;
 // Most data over twelve atoms are calculated within a second, but some have
 // millions of minimal Dabs at the upper levels (seconds to minutes, gigabytes
 // under the sanitizers) and would end as timeouts or out-of-memory reports;
-// nine atoms keep every input small.
+// nine atoms keep most inputs small, and the stop below ends the others.
 constexpr std::int64_t kMaxAtoms = 9;
 
 // The calculation's clock: every read moves it on by a fixed step, so the
