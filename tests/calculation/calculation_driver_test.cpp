@@ -102,7 +102,8 @@ TEST(Data, WithoutPredicatesRunsOneLevelWithoutAbnormalities) {
   EXPECT_EQ(c->State.LevelCount, 1);
   EXPECT_TRUE(c->Results.AbnormalityList.Empty());
   EXPECT_TRUE(c->Results.CandidateList.Empty());
-  EXPECT_EQ(c->Results.ModelCount, 1);
+  // The letter p is true in one model and false in the other.
+  EXPECT_EQ(c->Results.ModelCount, 2);
   EXPECT_EQ(c->View.CountOf(10), 1);
   EXPECT_EQ(StepCounts(c->Results.RelDabLists), std::vector<std::int64_t>{1});
 }

@@ -61,6 +61,7 @@ class CheckDataTest : public QObject {
   void noData_data();
   void noData();
   void tooManyAtomsToCount();
+  void lettersAndIdentityCounted();
   void secondNegationShowsAsTilde();
   void clauseFormTooLarge();
   void changeDataTogglesTheEntryBox();
@@ -189,6 +190,29 @@ void CheckDataTest::tooManyAtomsToCount() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
   QVERIFY(!OwnVisible(p.Main().pbcheck));
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen) && !p.Main().ActionRunning());
+}
+
+// Sentential letters and identities, as tasks of the examples file hold
+// them: shown as they are, and counted with the letters' own bits.
+void CheckDataTest::lettersAndIdentityCounted() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "(p\xDAPa)\n~a=b\n");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{"(p\xDAPa)", "~a=b", ""}));
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{"p\xDAPa", "~a=b", ""}));
+  // Pa, Pb and p: p or Pa, Pb free.
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("6 models"));
+  QCOMPARE(p.State.ProgressTotal, 8);
+  QCOMPARE(p.State.ProgressDone, 8);
+  // Eight predicates over seven constants and seven letters: 63 atoms.
+  const std::string data =
+      "(((((((Pa\xDAQb)\xDARc)\xDASd)\xDATe)\xDAUa1)\xDAP1b1)\xDAQ1a)\n"
+      "(((((p\xDAq)\xDAr)\xDAs)\xDAt)\xDA(u\xDAp1))";
+  Check(m, data);
+  QCOMPARE(f.Desktop.Messages, Lines{ModelSearchTooLargeMessage(8, 7, 7)});
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
 }
 
 // Pasted or loaded data may hold the second negation sign 0xAC: it is
