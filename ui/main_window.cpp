@@ -64,9 +64,9 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
-// The bottom panel is taller than the original form's 53 pixels: a group
-// box needs its title line above its two radio buttons, and the split
-// Calculate and Method buttons need room below them.
+// The bottom panel is 66 pixels tall: it holds the group boxes (61 pixels
+// from y 1: a title line above two radio buttons), the split Method button
+// (down to y 54) and the check counter below the buttons (down to y 60).
 constexpr int kBottomHeight = 66;
 constexpr int kButtonTop = 18;
 constexpr int kRadioBoxHeight = 61;

@@ -43,13 +43,14 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   setObjectName(QStringLiteral("frmmethode"));
   setWindowTitle(QStringLiteral(" Choose method"));
   setFixedSize(333, 384);
-  // The boxes have the widths of a narrower form font than Arial.
+  // Arial at 10 pixels: every caption fits the fixed box widths below.
   QFont formFont(QStringLiteral("Arial"));
   formFont.setPixelSize(10);
   setFont(formFont);
 
-  // Qt's check boxes are a few pixels taller than the original form's, so
-  // the rows are 19 pixels apart and the data box gives up the height.
+  // A check box is 18 pixels tall, so the rows are 19 pixels apart; the data
+  // box ends at 146 to leave the seven rows and two headings below it their
+  // room above the buttons at 340.
   Label2 = Heading(this, "Label2", "Data", {136, 0});
   redata = new TRichEdit(QStringLiteral("redata"), 14, this);
   redata->setReadOnly(true);

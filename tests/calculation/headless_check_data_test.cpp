@@ -44,7 +44,9 @@ Texts WithSecondNegation(Texts Lines, std::mt19937* Rng = nullptr) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(SecondNegation, TheIssuesLinesGiveTheModelsOfTilde) {
+// "~Pa" leaves one of the two valuations of Pa; "(~Pa>~Qa)" rules out only
+// Pa false with Qa true, three of four are left.
+TEST(SecondNegation, NotPaHasOneModelAndNotPaImpliesNotQaThree) {
   struct Row { const char* line; std::int64_t models; };
   for (const auto& [line, models] : std::vector<Row>{
            {"~Pa", 1},

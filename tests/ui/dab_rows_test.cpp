@@ -66,6 +66,7 @@ class DabRowsTest : public QObject {
   void missingLevelOrStep();
   void missingLevelAfterALargeCount();
   void countZeroListsTheHolder();
+  void singleDabSetAtEveryLevelAndStep();
   void noModelSearched_data();
   void noModelSearched();
   void markersListAsThemselves();
@@ -277,6 +278,28 @@ void DabRowsTest::countZeroListsTheHolder() {
   const auto rows = Rows(h.R, {true, false, false, false, 1, 1}, w);
   QCOMPARE(h.R.DabCount, std::int64_t(1));
   QCOMPARE(rows, (std::vector<DabRow>{{"1", ExpandAbnormalities("!Px"), FormatFormula(14, "!Px"), "1"}}));
+}
+
+// A build with one Dab set lists that set whatever level and step the bars
+// show; without the set it gives the per-step listing's missing-level row.
+void DabRowsTest::singleDabSetAtEveryLevelAndStep() {
+  HandLists h;
+  h.R.RelDabLists.Append(h.Holder({h.Group({h.Node(h.A("!Px", 1), {h.Node(h.A("!Qx", 1))})}),
+                                   h.Group({h.Node(h.A("!(Px|Qx)", 2))})}));
+  h.R.RelDabCounts.Append(new TCountNode(2));
+  const std::vector<DabRow> expected = ExpectedDabRows(*As<TListNode>(h.R.RelDabLists.First()));
+  QCOMPARE(expected.size(), std::size_t(2));
+  for (const auto& [level, step] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{9, 9}}) {
+    ManualClock clock;
+    RecordingWork w(clock);
+    QCOMPARE(Rows(h.R, {true, false, false, false, level, step, true}, w), expected);
+  }
+  HandLists none;
+  ManualClock clock;
+  RecordingWork single(clock), perStep(clock);
+  const auto rows = Rows(none.R, {true, false, false, false, 1, 1, true}, single);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows, Rows(none.R, {true, false, false, false, 1, 1, false}, perStep));
 }
 
 void DabRowsTest::noModelSearched_data() {
