@@ -3,7 +3,9 @@
 // and gives back the exact bytes. It also shows rich-text files.
 #pragma once
 
+#include <QTextCharFormat>
 #include <QTextEdit>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,7 @@ class TRichEdit final : public QTextEdit {
 
   // Replaces the contents by bytes; "\n" separates lines.
   void SetBytes(std::string_view bytes);
-  // Appends one line.
+  // Appends a line ("\n" in it starts further ones).
   void AddLine(std::string_view bytes);
   // Inserts at the cursor; lowered digits are drawn as indices.
   void InsertBytes(std::string_view bytes, bool lowerDigits);
@@ -31,7 +33,14 @@ class TRichEdit final : public QTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void InsertOne(unsigned char b, bool lowered);
+  enum class Digits { OnBaseline, Lowered, IndexLowered };
+  // Inserts at the cursor; "\n" starts a new line, "\r" is left out.
+  void InsertLines(std::string_view bytes, Digits Lowering);
+  // Writes one line's bytes at Cursor with one insert for each run of bytes
+  // that share a format: laying the line out again for each character made
+  // long lines quadratic.
+  void InsertRuns(QTextCursor& Cursor, std::string_view Line, Digits Lowering);
 
-  int pixelSize_;
+  // Text and logic font, each on the baseline and lowered.
+  std::array<QTextCharFormat, 4> formats_;
 };
