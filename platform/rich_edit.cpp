@@ -22,6 +22,10 @@ std::size_t FormatIndex(bool logicSign, bool lowered) {
 TRichEdit::TRichEdit(const QString& name, int pixelSize, QWidget* parent) : QTextEdit(parent) {
   setObjectName(name);
   setAcceptRichText(false);
+  // Formulas hold no blanks, and a break opportunity only after a quantifier
+  // prefix. Wrapping at word boundaries lays out all the rest of a line for
+  // each row it wraps to, looking for the next one: a long line took seconds.
+  setWordWrapMode(QTextOption::WrapAnywhere);
   QFont f = TextFont(10);
   f.setPixelSize(pixelSize);
   document()->setDefaultFont(f);
