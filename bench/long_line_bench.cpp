@@ -94,10 +94,10 @@ void BM_TypeAtEndOfLongLine(benchmark::State& State) {
   }
 }
 
-// 10,002 and 80,002 bytes.
-BENCHMARK(BM_CheckDataLongLine)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLongTask)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+// 2,002, 5,002, 10,002, 40,002 and 80,002 bytes.
+BENCHMARK(BM_CheckDataLongLine)->Arg(400)->Arg(1000)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongTask)->Arg(400)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(400)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include "rich_edit.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 
 #include "rtf_reader.h"
@@ -22,10 +26,7 @@ std::size_t FormatIndex(bool logicSign, bool lowered) {
 TRichEdit::TRichEdit(const QString& name, int pixelSize, QWidget* parent) : QTextEdit(parent) {
   setObjectName(name);
   setAcceptRichText(false);
-  // Formulas hold no blanks, and a break opportunity only after a quantifier
-  // prefix. Wrapping at word boundaries lays out all the rest of a line for
-  // each row it wraps to, looking for the next one: a long line took seconds.
-  setWordWrapMode(QTextOption::WrapAnywhere);
+  connect(document(), &QTextDocument::contentsChange, this, &TRichEdit::FitWrapMode);
   QFont f = TextFont(10);
   f.setPixelSize(pixelSize);
   document()->setDefaultFont(f);
@@ -38,6 +39,31 @@ TRichEdit::TRichEdit(const QString& name, int pixelSize, QWidget* parent) : QTex
       format.setVerticalAlignment(lowered ? QTextCharFormat::AlignSubScript
                                           : QTextCharFormat::AlignNormal);
     }
+  }
+}
+
+namespace {
+
+bool TooLongToWrapAtWords(std::size_t Length, bool HasBlank) {
+  return Length > static_cast<std::size_t>(TRichEdit::kLongestWordWrappedLine) && !HasBlank;
+}
+
+}  // namespace
+
+void TRichEdit::FitWrapMode(int From, int, int Added) {
+  if (document()->isEmpty()) {
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return;
+  }
+  if (wordWrapMode() == QTextOption::WrapAnywhere) return;
+  const QTextBlock last = document()->findBlock(From + Added);
+  for (QTextBlock b = document()->findBlock(From); b.isValid(); b = b.next()) {
+    const auto length = static_cast<std::size_t>(b.length() - 1);  // without the line's end
+    if (TooLongToWrapAtWords(length, b.text().contains(QLatin1Char(' ')))) {
+      setWordWrapMode(QTextOption::WrapAnywhere);
+      return;
+    }
+    if (b == last) break;
   }
 }
 
@@ -67,7 +93,30 @@ void TRichEdit::InsertRuns(QTextCursor& Cursor, std::string_view Line, Digits Lo
   writeRun();
 }
 
+void TRichEdit::WrapAnywhereFor(std::string_view bytes) {
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    const std::string_view line = bytes.substr(start, end - start);
+    if (TooLongToWrapAtWords(line.size(), line.find(' ') != std::string_view::npos)) {
+      setWordWrapMode(QTextOption::WrapAnywhere);
+      return;
+    }
+    start = end + 1;
+  }
+}
+
+bool TRichEdit::PinScrollBar(std::size_t insertSize) {
+  const bool pin = insertSize > static_cast<std::size_t>(kLongestWordWrappedLine) &&
+                   verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && isVisible() &&
+                   !verticalScrollBar()->isVisible();
+  if (pin) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  return pin;
+}
+
 void TRichEdit::InsertLines(std::string_view bytes, Digits Lowering) {
+  const bool pinned = PinScrollBar(bytes.size());
+  // Before the text goes in: changing the wrap mode lays the box out again.
+  if (wordWrapMode() != QTextOption::WrapAnywhere) WrapAnywhereFor(bytes);
   // One edit block: the document is laid out once, when it ends.
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
@@ -80,6 +129,7 @@ void TRichEdit::InsertLines(std::string_view bytes, Digits Lowering) {
     start = end + 1;
   }
   cursor.endEditBlock();
+  if (pinned) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TRichEdit::InsertBytes(std::string_view bytes, bool lowerDigits) {
@@ -87,7 +137,7 @@ void TRichEdit::InsertBytes(std::string_view bytes, bool lowerDigits) {
 }
 
 void TRichEdit::SetBytes(std::string_view bytes) {
-  clear();
+  Clear();
   moveCursor(QTextCursor::Start);
   InsertLines(bytes, Digits::IndexLowered);
 }

@@ -25,6 +25,14 @@ class TRichEdit final : public QTextEdit {
   std::vector<std::string> Lines() const;
   void Clear() { clear(); }
 
+  // Formulas hold no blanks, and a place to break a row only after a
+  // quantifier prefix. Wrapping at word boundaries lays out all the rest of a
+  // line for every row it wraps to, looking for the next such place, which
+  // made a line of 10,000 characters take seconds. A box wraps at word
+  // boundaries until it holds a line longer than this without a blank, and
+  // then anywhere, until it is emptied.
+  static constexpr int kLongestWordWrappedLine = 1000;
+
   // Loads a rich-text file; false (and the contents left empty) when it is
   // missing or not rich text.
   bool LoadRtfFile(const std::string& path);
@@ -33,6 +41,16 @@ class TRichEdit final : public QTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // After every change of the text: the wrap mode for the lines it touched.
+  void FitWrapMode(int From, int Removed, int Added);
+  // Wrapping anywhere when one of the lines of bytes calls for it.
+  void WrapAnywhereFor(std::string_view bytes);
+  // A vertical scroll bar that a long text brings narrows the box, which
+  // then is laid out twice more. For such a text it is shown from the start
+  // (true); PinScrollBar's caller lets it go again afterwards, which hides a
+  // bar that is not needed after all.
+  bool PinScrollBar(std::size_t insertSize);
+
   enum class Digits { OnBaseline, Lowered, IndexLowered };
   // Inserts at the cursor; "\n" starts a new line, "\r" is left out.
   void InsertLines(std::string_view bytes, Digits Lowering);

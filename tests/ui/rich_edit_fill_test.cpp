@@ -1,6 +1,7 @@
 // The rich edit boxes are filled a run of one format at a time. The document
 // that gives (text, line breaks and every character's format) must be the one
 // that inserting each byte on its own, in its own format, gave.
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -127,6 +128,9 @@ class RichEditFillTest : public QObject {
   void replacedContents();
   void insertedBytes_data();
   void insertedBytes();
+  void longLinesWrapAnywhere();
+  void typedLongLineWrapsAnywhere();
+  void scrollBarAsNeeded();
 };
 
 // As check data and the task load write them: each line with every digit
@@ -187,6 +191,81 @@ void RichEditFillTest::insertedBytes() {
   batched.InsertBytes(bytes, lowerDigits);
   OneByteAtATime(reference, bytes, lowerDigits ? Lowering::AllDigits : Lowering::None);
   CompareDocuments(batched, reference);
+}
+
+// Wrapping at word boundaries (formulas break only after a quantifier
+// prefix) until a line without a blank passes the longest such line.
+void RichEditFillTest::longLinesWrapAnywhere() {
+  constexpr int kLongest = TRichEdit::kLongestWordWrappedLine;
+  TRichEdit e(QStringLiteral("e"), kPixelSize, nullptr);
+  const auto wrapsAnywhere = [&e] { return e.wordWrapMode() == QTextOption::WrapAnywhere; };
+  QVERIFY(!wrapsAnywhere());
+  const std::string longest = "(\x22x)" + std::string(kLongest - 5, 'P') + "x";
+  QCOMPARE(longest.size(), std::size_t(kLongest));
+  AppendFormulaLine(longest, e);
+  AppendFormulaLine("Pa", e);
+  QVERIFY(!wrapsAnywhere());
+  // Text with blanks has places to break, however long it is.
+  e.InsertBytes(std::string(kLongest, 'P') + " " + std::string(kLongest, 'Q') + "\n", false);
+  QVERIFY(!wrapsAnywhere());
+  AppendFormulaLine(longest + "P", e);
+  QVERIFY(wrapsAnywhere());
+  e.Clear();
+  QVERIFY(!wrapsAnywhere());
+  e.SetBytes("Pa\n" + std::string(kLongest + 1, '('));
+  QVERIFY(wrapsAnywhere());
+  // Emptied by the keyboard.
+  QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&e, Qt::Key_Delete);
+  QVERIFY(e.document()->isEmpty());
+  QVERIFY(!wrapsAnywhere());
+}
+
+// A typed key that makes the line too long, and a line break taken out
+// that joins two lines into one that is.
+void RichEditFillTest::typedLongLineWrapsAnywhere() {
+  constexpr int kLongest = TRichEdit::kLongestWordWrappedLine;
+  TRichEdit e(QStringLiteral("e"), kPixelSize, nullptr);
+  e.SetBytes(std::string(kLongest, 'P'));
+  e.moveCursor(QTextCursor::End);
+  QVERIFY(e.wordWrapMode() != QTextOption::WrapAnywhere);
+  QTest::keyClicks(&e, QStringLiteral("a"));
+  QCOMPARE(e.wordWrapMode(), QTextOption::WrapAnywhere);
+  e.SetBytes(std::string(kLongest / 2, 'P') + "\n" + std::string(kLongest / 2 + 1, 'Q'));
+  QVERIFY(e.wordWrapMode() != QTextOption::WrapAnywhere);
+  QTextCursor c = e.textCursor();
+  c.setPosition(kLongest / 2 + 1);
+  e.setTextCursor(c);
+  QTest::keyClick(&e, Qt::Key_Backspace);
+  QCOMPARE(e.Lines().size(), std::size_t(1));
+  QCOMPARE(e.wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
+// A long text brings the vertical scroll bar when it needs it, and the box
+// is laid out as one filled before it was shown.
+void RichEditFillTest::scrollBarAsNeeded() {
+  TRichEdit shown(QStringLiteral("shown"), kPixelSize, nullptr);
+  shown.resize(800, 600);
+  shown.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&shown));
+  const auto check = [&shown](const std::string& bytes, bool barNeeded) {
+    shown.SetBytes(bytes);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.verticalScrollBar()->isVisible(), barNeeded);
+    QCOMPARE(shown.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    TRichEdit hidden(QStringLiteral("hidden"), kPixelSize, nullptr);
+    hidden.resize(shown.size());
+    hidden.SetBytes(bytes);
+    hidden.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+    QCOMPARE(hidden.verticalScrollBar()->isVisible(), barNeeded);
+    QCOMPARE(shown.document()->size(), hidden.document()->size());
+  };
+  check("Pa", false);
+  check(std::string(1200, 'P'), false);  // a few rows
+  check(NestedConjunction(4000), true);
+  check(Joined(std::vector<std::string>(200, "(Pa&Qb)")), true);
+  check("(Pa&Qb)", false);
 }
 
 QTEST_MAIN(RichEditFillTest)
