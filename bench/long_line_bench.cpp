@@ -1,6 +1,7 @@
 // One very long formula line, on Qt's offscreen platform with the main window
-// shown: "check data" of it (test, views, clause form, model count), loading
-// an examples-file task that holds it, and typing one key at its end. Each
+// shown: "check data" of it (test, views, clause form, model count), the View
+// data page shown after it, loading an examples-file task that holds it, and
+// typing one key at its end. Each
 // timed action is followed by every pending layout and paint.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,21 @@ void BM_CheckDataLongLine(benchmark::State& State) {
   State.counters["simple_lines"] = static_cast<double>(m.reditSimpledata->Lines().size());
 }
 
+// The View data page first shown after "check data" of the long line, which
+// lays the line out there.
+void BM_ShowViewDataOfLongLine(benchmark::State& State) {
+  TfrmQV& m = Shown().Main();
+  m.reditEnterData->SetBytes(LongLine(State.range(0)));
+  for (auto _ : State) {
+    State.PauseTiming();
+    m.Button1Click();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+    m.ShowPage(0);
+    QCoreApplication::processEvents();
+  }
+}
+
 // Task 1 of an examples file whose one formula line has 5 × Nested + 2
 // bytes, loaded into the shown entry box.
 void BM_LoadLongTask(benchmark::State& State) {
@@ -96,6 +112,7 @@ void BM_TypeAtEndOfLongLine(benchmark::State& State) {
 
 // 2,002, 5,002, 10,002, 40,002 and 80,002 bytes.
 BENCHMARK(BM_CheckDataLongLine)->Arg(400)->Arg(1000)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowViewDataOfLongLine)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLongTask)->Arg(400)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(400)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
