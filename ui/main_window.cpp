@@ -160,8 +160,6 @@ void TfrmQV::BuildContent() {
   reditSimpledata->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   reditExercises = new TRichEdit(QStringLiteral("reditExercises"), 16, nullptr);
   reditExercises->setReadOnly(true);
-  // Task titles are text; the formula lines under them are cut short.
-  reditExercises->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
   sgMindabg = new TStringGrid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
   sgKorvex = new TStringGrid(QStringLiteral("sgKorvex"), 7, 2, 1, 1, nullptr);
@@ -190,7 +188,6 @@ void TfrmQV::BuildContent() {
 
   reditInfo = new TRichEdit(QStringLiteral("reditInfo"), 14, pnlInhoud);
   reditInfo->setReadOnly(true);
-  reditInfo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   reditInfo->hide();
   reditEnterData = new TRichEdit(QStringLiteral("reditEnterData"), 16, pnlInhoud);
   reditEnterData->setFixedHeight(75);
