@@ -1,13 +1,12 @@
 #include "rich_edit.h"
 
-#include <algorithm>
-
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "rtf_reader.h"
 #include "symbol_text.h"
@@ -19,6 +18,11 @@ bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 
 std::size_t FormatIndex(bool logicSign, bool lowered) {
   return (logicSign ? 2 : 0) + (lowered ? 1 : 0);
+}
+
+// A line, or an insert, longer than the longest line wrapped at word boundaries.
+bool IsLong(std::size_t Length) {
+  return Length > static_cast<std::size_t>(TRichEdit::kLongestWordWrappedLine);
 }
 
 }  // namespace
@@ -42,14 +46,6 @@ TRichEdit::TRichEdit(const QString& name, int pixelSize, QWidget* parent) : QTex
   }
 }
 
-namespace {
-
-bool TooLongToWrapAtWords(std::size_t Length, bool HasBlank) {
-  return Length > static_cast<std::size_t>(TRichEdit::kLongestWordWrappedLine) && !HasBlank;
-}
-
-}  // namespace
-
 void TRichEdit::FitWrapMode(int From, int, int Added) {
   if (document()->isEmpty()) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -59,7 +55,7 @@ void TRichEdit::FitWrapMode(int From, int, int Added) {
   const QTextBlock last = document()->findBlock(From + Added);
   for (QTextBlock b = document()->findBlock(From); b.isValid(); b = b.next()) {
     const auto length = static_cast<std::size_t>(b.length() - 1);  // without the line's end
-    if (TooLongToWrapAtWords(length, b.text().contains(QLatin1Char(' ')))) {
+    if (IsLong(length) && !b.text().contains(QLatin1Char(' '))) {
       setWordWrapMode(QTextOption::WrapAnywhere);
       return;
     }
@@ -97,7 +93,7 @@ void TRichEdit::WrapAnywhereFor(std::string_view bytes) {
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
     const std::string_view line = bytes.substr(start, end - start);
-    if (TooLongToWrapAtWords(line.size(), line.find(' ') != std::string_view::npos)) {
+    if (IsLong(line.size()) && line.find(' ') == std::string_view::npos) {
       setWordWrapMode(QTextOption::WrapAnywhere);
       return;
     }
@@ -106,7 +102,7 @@ void TRichEdit::WrapAnywhereFor(std::string_view bytes) {
 }
 
 bool TRichEdit::PinScrollBar(std::size_t insertSize) {
-  const bool pin = insertSize > static_cast<std::size_t>(kLongestWordWrappedLine) &&
+  const bool pin = IsLong(insertSize) &&
                    verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && isVisible() &&
                    !verticalScrollBar()->isVisible();
   if (pin) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -45,10 +45,10 @@ class TRichEdit final : public QTextEdit {
   void FitWrapMode(int From, int Removed, int Added);
   // Wrapping anywhere when one of the lines of bytes calls for it.
   void WrapAnywhereFor(std::string_view bytes);
-  // A vertical scroll bar that a long text brings narrows the box, which
-  // then is laid out twice more. For such a text it is shown from the start
-  // (true); PinScrollBar's caller lets it go again afterwards, which hides a
-  // bar that is not needed after all.
+  // A vertical scroll bar that a long insert brings narrows the box, which
+  // then is laid out twice more. For such an insert it is shown from the
+  // start (true); the caller lets it go again after the insert, which hides
+  // a bar that is not needed after all.
   bool PinScrollBar(std::size_t insertSize);
 
   enum class Digits { OnBaseline, Lowered, IndexLowered };
