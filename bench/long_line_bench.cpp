@@ -1,12 +1,11 @@
 // One very long formula line, on Qt's offscreen platform with the main window
-// shown: "check data" of it (test, views, clause form, model count), the View
-// data page shown after it, loading an examples-file task that holds it, and
-// typing one key at its end. Each
-// timed action is followed by every pending layout and paint.
+// and its entry box shown: "check data" of it (test, views, clause form,
+// model count), the View data page shown after it, loading an examples-file
+// task that holds it, and typing one key at its end. Each timed action is
+// followed by every pending layout and paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -14,7 +13,6 @@
 #include "examples_file.h"
 #include "examples_folder.h"
 #include "main_window.h"
-#include "method_dialog.h"
 #include "program_fixture.h"
 #include "rich_edit.h"
 
@@ -28,8 +26,9 @@ std::string LongLine(std::int64_t Nested) {
   return line;
 }
 
-// The program with every option set, the window shown, and its examples file
-// in the fixture's own folder.
+// The program with every option set, the window and the entry box shown
+// (the box that the line was typed into), and its examples file in the
+// fixture's own folder.
 struct ShownProgram {
   ProgramFixture Fixture;
   std::unique_ptr<ExamplesFolderScope> Examples;
@@ -38,6 +37,7 @@ struct ShownProgram {
     Fixture.Start(std::string(13, '\1'));
     Examples = std::make_unique<ExamplesFolderScope>(Fixture.FolderPath());
     Main().show();
+    Main().btnChangeClick();
     QCoreApplication::processEvents();
   }
   TfrmQV& Main() { return Fixture.Program->Main(); }
@@ -85,7 +85,6 @@ void BM_LoadLongTask(benchmark::State& State) {
   TfrmQV& m = p.Main();
   const std::string line = LongLine(State.range(0));
   WriteExamples(p.Fixture.FolderPath(), "*long line\n" + line + "\n");
-  if (m.reditEnterData->isHidden()) m.btnChangeClick();
   for (auto _ : State) {
     LoadTask(ExamplesFilePath(), 1, *m.reditEnterData);
     QCoreApplication::processEvents();
@@ -97,7 +96,6 @@ void BM_LoadLongTask(benchmark::State& State) {
 // taken back with Backspace.
 void BM_TypeAtEndOfLongLine(benchmark::State& State) {
   TfrmQV& m = Shown().Main();
-  if (m.reditEnterData->isHidden()) m.btnChangeClick();
   m.reditEnterData->SetBytes(LongLine(State.range(0)));
   m.reditEnterData->moveCursor(QTextCursor::End);
   m.reditEnterData->setFocus();
