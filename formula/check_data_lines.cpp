@@ -26,7 +26,7 @@ std::string CheckDataLines(const std::vector<std::string>& Lines, TNodeList& Dat
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     if (Lines[i].empty()) continue;
     if (!CheckFormula(Lines[i], symbols::DataSymbols, false))
-      return "Formula on line " + std::to_string(i + 1) + " not welformed";
+      return "Formula on line " + std::to_string(i + 1) + " not well-formed";
     lineNumbers.push_back(i + 1);
   }
   for (const std::string& line : Lines)

@@ -333,6 +333,10 @@ bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterPare
   return IsWff(S);
 }
 
+bool IsSententialLetter(const std::string& S) {
+  return SententialLetters.Contains(At(S, 1)) && CountIndexDigits(S, 1) == Length(S) - 1;
+}
+
 std::string SubstituteVariable(const std::string& F, const std::string& Term) {
   const std::uint8_t code = MainOperatorCode(F);
   if (code != kCodeUniversal && code != kCodeExistential) return F;

@@ -68,8 +68,8 @@ bool TakeStepCount(ResultLists& Results, const TDabView& View, TListingWork& Wor
 
 void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Work) {
   const TStepAt at = LocateStep(Results.RelDabLists, Results.RelDabCounts, View.Level, View.Step);
-  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
-  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step to high", "ERROR 004");
+  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
+  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step too high", "ERROR 004");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   // A stop ends the walk over the groups and roots as well: walking on would
@@ -82,7 +82,7 @@ void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Wo
 // level and step.
 void ShowRelMinDabsSingle(ResultLists& Results, const TDabView& View, TListingWork& Work) {
   const TStepAt at = LocateSingleDabSet(Results);
-  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   // A stop ends the walk over the groups too, as in the per-step listing.
@@ -116,7 +116,7 @@ void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWor
   const TNodeList& counts = View.AbnView ? Results.MADabCounts : Results.MASetCounts;
   const TStepAt at = View.ILChecked ? LocateLastLevelStep(lists, counts, !View.AbnView)
                                     : LocateStep(lists, counts, View.Level, View.Step);
-  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   if (!View.AbnView) return ListSetRows(*at.Step, Work);
   TPathWalk walk{Work};

@@ -54,5 +54,6 @@ void TfrmQV::FillKorvexGrid() {
     tbKorvex->show();
     ShowPage(kGeneralizationPage);
   }
+  ColumnMinimums.ResetKorvex();
   SetKorvexColWidths();
 }

@@ -320,8 +320,9 @@ ExportControls ControlsAfterCalculation(const TCalculationOptions& Options) {
   return c;
 }
 
-int SaveHtmlPages(const ResultLists& Results, TCalculationState& State, IStepReporter& Steps,
-                  IClock& Clock, const SaveRequest& Request, const std::string& ChosenFile) {
+TSaveOutcome SaveHtmlPages(const ResultLists& Results, TCalculationState& State,
+                           IStepReporter& Steps, IClock& Clock, const SaveRequest& Request,
+                           const std::string& ChosenFile) {
   DiskPageFiles files;
   ExportWork work(Results, State, Steps, Clock, files);
   work.Controls = Request.Controls;
@@ -331,11 +332,17 @@ int SaveHtmlPages(const ResultLists& Results, TCalculationState& State, IStepRep
   work.Suffix = Request.Build->ExportSuffix;
   work.SingleDabList = Request.Build->SingleDabList;
   RunHtmlExport(work, ChosenFile);
+  // Nothing is done on disk after the first failure, so the last one the
+  // files recorded is the export's.
+  TSaveOutcome outcome{work.ExportError, {}};
+  if (outcome.Code != 0) outcome.Failure = files.LastFailure();
   files.Close();
-  return work.ExportError;
+  return outcome;
 }
 
-std::string ExportErrorMessage(int Code) {
+namespace {
+
+std::string CodeMessage(int Code) {
   switch (Code) {
     case pfDiskWriteError:
       return "Error saving file: Error 101 - Disk write Error";
@@ -348,4 +355,17 @@ std::string ExportErrorMessage(int Code) {
     default:
       return "Error saving file: Error 108!";
   }
+}
+
+}  // namespace
+
+std::string ExportErrorMessage(int Code, const TFileFailure& Failure) {
+  std::string message = CodeMessage(Code);
+  if (!Failure.Path.empty()) message += " " + Failure.Path;
+  if (!Failure.Reason.empty()) message += (Failure.Path.empty() ? " " : ": ") + Failure.Reason;
+  return message;
+}
+
+std::string ExportErrorMessage(const TSaveOutcome& Outcome) {
+  return ExportErrorMessage(Outcome.Code, Outcome.Failure);
 }

@@ -212,7 +212,8 @@ void TfrmQV::BuildBottom() {
   btnCalculate = Button(k, "btnCalculate", "&calculate", {176, kButtonTop, 80, 25});
   btnmethod = Button(k, "btnmethod", "Meth&od", {176, kButtonTop + 16, 80, 20});
   btnmethod->hide();
-  btnsave = Button(k, "btnsave", "&Save", {260, kButtonTop, 60, 25});
+  // Alt+S opens the Simpledata page; the button takes the next letter of its name.
+  btnsave = Button(k, "btnsave", "S&ave", {260, kButtonTop, 60, 25});
   btnclear = Button(k, "btnclear", "C&lear", {324, kButtonTop, 60, 25});
 
   pbcheck = Named(new QProgressBar(k), "pbcheck");

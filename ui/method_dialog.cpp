@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "main_window.h"
+#include "option_interlocks.h"
 #include "rich_edit.h"
 
 namespace {
@@ -153,29 +154,31 @@ void Tfrmmethode::SetModelsText(const std::string& Text) {
   lblmodels->setText(QString::fromLatin1(Text));
 }
 
-void Tfrmmethode::cbminimalabnormalityClick() {
-  if (!cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
+void Tfrmmethode::cbminimalabnormalityClick() { FollowBox(kMinimalAbnormalityRecord); }
+
+void Tfrmmethode::cbreliabilityClick() { FollowBox(kReliabilityRecord); }
+
+void Tfrmmethode::cbxil1Click() { FollowBox(kFirstLevelRecord); }
+
+void Tfrmmethode::cbILClick() { FollowBox(kILRecord); }
+
+void Tfrmmethode::FollowBox(int Record) {
+  // The boxes are being set to options whose interlocks have been followed.
+  if (showingOptions_) return;
+  TCalculationOptions options = Options();
+  FollowInterlocks(options, Record);
+  ShowOptions(options);
 }
 
-void Tfrmmethode::cbreliabilityClick() {
-  if (!cbreliability->isChecked()) cbminimalabnormality->setChecked(true);
-}
-
-void Tfrmmethode::cbxil1Click() {
-  if (cbxil1->isChecked()) {
-    cbAllexil->setEnabled(true);
-  } else {
-    cbAllexil->setEnabled(false);
-    cbAllexil->setChecked(false);
-    cbIL->setChecked(true);
-  }
-}
-
-void Tfrmmethode::cbILClick() {
-  if (!cbIL->isChecked()) {
-    cbxil1->setChecked(true);
-    cbAllexil->setEnabled(true);
-  }
+void Tfrmmethode::ShowOptions(const TCalculationOptions& Shown) {
+  showingOptions_ = true;
+  const auto boxes = Records();
+  const auto checked = Shown.ToRecords();
+  for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k]->setChecked(checked[k]);
+  cbmad->setVisible(Shown.cbmadVisible);
+  // The levels in between can be chosen only with the first level.
+  cbAllexil->setEnabled(Shown.cbxil1);
+  showingOptions_ = false;
 }
 
 void Tfrmmethode::cbcheckmodelsClick() { lblmodels->setVisible(cbcheckmodels->isChecked()); }
@@ -193,7 +196,7 @@ void Tfrmmethode::cbhideClick() {
 
 void Tfrmmethode::cbsplitClick() { ApplySplitButtons(); }
 
-void Tfrmmethode::cbfulldabClick() { cbmad->setVisible(cbfulldab->isChecked()); }
+void Tfrmmethode::cbfulldabClick() { FollowBox(kFullDabsRecord); }
 
 void Tfrmmethode::ApplySplitButtons() {
   if (cbsplit->isChecked()) {

@@ -95,7 +95,7 @@ TEST(ClauseFormRefusal, NestedEquivalencesAreRefusedWithTheirLine) {
 TEST(ClauseFormRefusal, IllFormedLinesAreNamedFirst) {
   HeadlessCalculation c;
   EXPECT_FALSE(c.CheckData({"Pa", "", "(Pa"}));
-  EXPECT_EQ(c.Messages.Shown, Texts{"Formula on line 3 not welformed"});
+  EXPECT_EQ(c.Messages.Shown, Texts{"Formula on line 3 not well-formed"});
   EXPECT_TRUE(c.Results.DataList.Empty());
   // A refused check leaves no lists of an earlier one behind.
   ASSERT_TRUE(c.CheckData({"Pa"}));

@@ -129,6 +129,12 @@ TEST(SyntaxTest, IsWffSkeletons) {
   EXPECT_FALSE(IsBinaryWff("~(p&p)"));
 }
 
+TEST(SyntaxTest, IsSententialLetter) {
+  for (const char* s : {"p", "u", "q1", "r123"}) EXPECT_TRUE(IsSententialLetter(s)) << s;
+  for (const char* s : {"", "P", "a", "x", "v", "o", "pq", "p1a", "~p", "(p)", "1p", "a=a"})
+    EXPECT_FALSE(IsSententialLetter(s)) << s;
+}
+
 TEST(SyntaxTest, SubstituteVariable) {
   struct Row { const char* f; const char* term; const char* r; };
   for (auto [f, term, r] : std::vector<Row>{

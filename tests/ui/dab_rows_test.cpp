@@ -231,15 +231,15 @@ void DabRowsTest::missingLevelOrStep_data() {
   QTest::addColumn<int>("step");
   QTest::addColumn<std::string>("text");
   QTest::addColumn<std::string>("number");
-  QTest::newRow("Reliability level") << true << false << 4 << 1 << std::string("LEVEL to high")
+  QTest::newRow("Reliability level") << true << false << 4 << 1 << std::string("LEVEL too high")
                                      << std::string("ERROR 003");
-  QTest::newRow("Reliability step") << true << false << 1 << 4 << std::string("Step to high")
+  QTest::newRow("Reliability step") << true << false << 1 << 4 << std::string("Step too high")
                                     << std::string("ERROR 004");
-  QTest::newRow("M.A. Dab level") << false << true << 4 << 1 << std::string("LEVEL to high")
+  QTest::newRow("M.A. Dab level") << false << true << 4 << 1 << std::string("LEVEL too high")
                                   << std::string("ERROR 003");
-  QTest::newRow("M.A. Dab step") << false << true << 1 << 4 << std::string("LEVEL to high")
+  QTest::newRow("M.A. Dab step") << false << true << 1 << 4 << std::string("LEVEL too high")
                                  << std::string("ERROR 003");
-  QTest::newRow("M.A. set step") << false << false << 3 << 2 << std::string("LEVEL to high")
+  QTest::newRow("M.A. set step") << false << false << 3 << 2 << std::string("LEVEL too high")
                                  << std::string("ERROR 003");
 }
 
@@ -264,7 +264,7 @@ void DabRowsTest::missingLevelAfterALargeCount() {
   RecordingWork w(clock);
   const auto rows = Rows(calc->Results, {true, false, false, false, 7, 1}, w);
   QCOMPARE(rows.size(), std::size_t(3));
-  QCOMPARE(rows[0].Full, std::string("LEVEL to high"));
+  QCOMPARE(rows[0].Full, std::string("LEVEL too high"));
   QCOMPARE(rows[1].Full, std::string("5000 found. Click on 'Show All' to see them"));
 }
 
