@@ -160,7 +160,7 @@ void CheckDataTest::longNestedLine() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("1 models"));
   // One parenthesis short.
   Check(m, line.substr(1));
-  QCOMPARE(f.Desktop.Messages, Lines{"Formula on line 1 not welformed"});
+  QCOMPARE(f.Desktop.Messages, Lines{"Formula on line 1 not well-formed"});
 }
 
 void CheckDataTest::withoutModelCount() {
