@@ -689,6 +689,67 @@ TEST(TreePasses, MatchTheReferenceOnRandomData) {
   for (int i = 0; i < 2000; ++i) ASSERT_TRUE(SameAsReference(generate.Data())) << "case " << i;
 }
 
+// Clause lists from a handful of literals over three atoms, so that clauses
+// repeat, subsume and resolve one another, and change again after a pass of
+// the same text: the last two passes must give the reference's clauses.
+class ClauseListGenerator {
+ public:
+  explicit ClauseListGenerator(std::uint32_t seed) : rng_(seed) {}
+
+  Texts Clauses() {
+    Texts clauses(static_cast<std::size_t>(Pick(1, 12)));
+    for (auto& c : clauses) c = Clause();
+    return clauses;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  std::string Literal() {
+    static constexpr const char* kLiterals[] = {"Pa", "~Pa", "Qb", "~Qb", "Rc", "~Rc",
+                                                "~(Pa|Qb)", "~(~Pa|Rc)", "(@x)Px", "~(@x)Px"};
+    return kLiterals[Pick(0, 9)];
+  }
+
+  // One to three literals, nested either way, sometimes in a pair.
+  std::string Clause() {
+    std::string c = Literal();
+    for (int n = Pick(0, 2); n > 0; --n)
+      c = Pick(0, 1) ? "(" + c + "|" + Literal() + ")" : "(" + Literal() + "|" + c + ")";
+    if (c[0] == '(' && c[1] != '@' && Pick(0, 1)) c = c.substr(1, c.size() - 2);
+    return c;
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(SimplifyClauses, MatchTheReferenceOnRandomClauseLists) {
+  ClauseListGenerator generate(5150);
+  for (int i = 0; i < 20000; ++i) {
+    const Texts clauses = generate.Clauses();
+    TNodeList own = ListOf(clauses), byReference = ListOf(clauses);
+    SimplifyClauses(own);
+    reference::SimplifyClauses(byReference);
+    ASSERT_EQ(ReadableTexts(own), ReadableTexts(byReference)) << Readable(clauses);
+    RemoveDuplicateStrings(own);
+    reference::RemoveDuplicateStrings(byReference);
+    ASSERT_EQ(ReadableTexts(own), ReadableTexts(byReference)) << Readable(clauses);
+  }
+}
+
+// A long conjunction of the same two atoms: each text takes one pass.
+TEST(SimplifyClauses, ManyEqualClauses) {
+  Texts clauses{"Pa"};
+  for (int i = 0; i < 1000; ++i) clauses.push_back(i % 2 ? "Qa" : "(Qa|Pa)");
+  clauses.push_back("~Qa|Rb");
+  TNodeList own = ListOf(clauses), byReference = ListOf(clauses);
+  SimplifyClauses(own);
+  reference::SimplifyClauses(byReference);
+  EXPECT_EQ(ReadableTexts(own), ReadableTexts(byReference));
+  RemoveDuplicateStrings(own);
+  EXPECT_EQ(ReadableTexts(own), (Texts{"Pa", "Qa", "Rb"}));
+}
+
 // ---------------------------------------------------------------------------
 // Nested equivalences: the clause form doubles at every level.
 

@@ -64,6 +64,7 @@ class CheckDataTest : public QObject {
   void lettersAndIdentityCounted();
   void secondNegationShowsAsTilde();
   void clauseFormTooLarge();
+  void longNestedLine();
   void changeDataTogglesTheEntryBox();
 };
 
@@ -137,6 +138,29 @@ void CheckDataTest::successfulCheck() {
   QCOMPARE(ControlCursor(&m), Cursors::Default);
   // The entry box keeps its text.
   QCOMPARE(m.reditEnterData->Bytes(), std::string("(Pa\xC9Qa)\n\nPb\n"));
+}
+
+// One line of 10,002 characters, "(((…(Pa&Qa)&Qa)…&Qa)", and a clause that
+// one of its 2,000 conjuncts resolves.
+void CheckDataTest::longNestedLine() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  std::string line(2000, '(');
+  line += "Pa&Qa)";
+  for (int i = 1; i < 2000; ++i) line += "&Qa)";
+  QCOMPARE(line.size(), std::size_t(10002));
+  Check(m, line + "\n(~Qa\xDARa)");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(Texts(p.Results.DataList), (Lines{line, "(~Qa\xDARa)"}));
+  QCOMPARE(Texts(p.Results.SimpleDataList), (Lines{"Pa", "Qa", "Ra"}));
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{line, "(~Qa\xDARa)", ""}));
+  QCOMPARE(p.Method().redata->Lines(), (Lines{line, "(~Qa\xDARa)", ""}));
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{"Pa", "Qa", "Ra", ""}));
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("1 models"));
+  // One parenthesis short.
+  Check(m, line.substr(1));
+  QCOMPARE(f.Desktop.Messages, Lines{"Formula on line 1 not well-formed"});
 }
 
 void CheckDataTest::withoutModelCount() {
