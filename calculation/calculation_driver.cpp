@@ -112,6 +112,8 @@ void CollectDataSymbols(CalculationRun& Run) {
   w.ConstantCount = 0;
   CollectSymbols(Run.Results.DataList, Run.Results.PredicateList, w.Constants, w.PredicateCount,
                  w.ConstantCount);
+  w.LetterCount = 0;
+  CollectSententialLetters(Run.Results.DataList, w.Letters, w.LetterCount);
   const auto levels = static_cast<std::int32_t>(w.PredicateCount);
   Run.State().LevelCount = levels == 0 ? 1 : levels;
 }

@@ -4,6 +4,8 @@ void FreePreparedPart(CalculationWork& Work) {
   Work.PredicateCount = 0;
   Work.ConstantCount = 0;
   Work.Constants.Clear();
+  Work.LetterCount = 0;
+  Work.Letters.Clear();
   // Copies share truth lists and count blocks with the records: drop them first.
   Work.RelLevelModels.Clear();
   Work.MALevelModels.Clear();

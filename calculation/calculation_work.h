@@ -15,6 +15,8 @@ struct CalculationWork {
   std::int64_t PredicateCount = 0;
   std::int64_t ConstantCount = 0;
   TNodeList Constants;       // TStringNode, in order of first occurrence
+  std::int64_t LetterCount = 0;
+  TNodeList Letters;         // TStringNode: the sentential letters, in the same order
   TNodeList Models;          // TModelNode from the search, then model-record copies
   TNodeList ModelRecords;    // TModelRecord, owners of the truth lists
   std::int64_t FoundModelCount = 0;

@@ -194,13 +194,14 @@ bool SearchModels(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
   ResultLists& r = Run.Results;
-  if (ModelSearchTooLarge(w.PredicateCount, w.ConstantCount)) {
-    Run.Context.Messages.Show(ModelSearchTooLargeMessage(w.PredicateCount, w.ConstantCount));
+  if (ModelSearchTooLarge(w.PredicateCount, w.ConstantCount, w.LetterCount)) {
+    Run.Context.Messages.Show(
+        ModelSearchTooLargeMessage(w.PredicateCount, w.ConstantCount, w.LetterCount));
     s.StopFlag = true;
     r.ModelCount = -1;
     return false;
   }
-  s.ProgressTotal = PowerInt64(2, w.PredicateCount * w.ConstantCount);
+  s.ProgressTotal = PowerInt64(2, w.PredicateCount * w.ConstantCount + w.LetterCount);
   if (s.ProgressTotal == 0) s.ProgressTotal = 1;
   Run.ShowStep(900);
   s.ProgressDone = 0;
@@ -212,7 +213,7 @@ bool SearchModels(CalculationRun& Run) {
         r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants,
                                   w.PredicateCount, w.ConstantCount, w.Models,
                                   ShowModelProgress(Run.Context), CountModel(s),
-                                  Run.Context.Clock);
+                                  Run.Context.Clock, w.Letters);
       },
       [&] { w.Models.Clear(); });
   if (searched && r.ModelCount == 0) return false;

@@ -88,6 +88,7 @@ void TfrmQV::FillMinDabGrid() {
     tbMinDab->show();
     ShowPage(kDabPage);
   }
+  ColumnMinimums.ResetMinDab();
   SetMinDabColWidths();
   btcancel->setText(QStringLiteral("Show 1"));
   btcancel->setVisible(pcMain->currentIndex() == kDabPage && OwnVisible(cbsd) &&

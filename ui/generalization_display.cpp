@@ -61,5 +61,6 @@ void TfrmQV::FillKorvexGrid() {
     tbKorvex->show();
     ShowPage(kGeneralizationPage);
   }
+  ColumnMinimums.ResetKorvex();
   SetKorvexColWidths();
 }

@@ -1,5 +1,6 @@
 // qvcalc: check data and a headless calculation from the command line,
 // printed in the line-oriented form of PrintCalculation. See tests/README.md.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,34 +16,13 @@
 #include "build_profile.h"
 #include "calculation_report.h"
 #include "headless_calculation.h"
+#include "hil_build_profiles.h"
 #include "html_export_pages.h"
 #include "memory_budget.h"
-#ifdef QV_WITH_VARIANTS
-#include "hil_build_profiles.h"
-#endif
+#include "option_interlocks.h"
+#include "settings_records.h"
 
 namespace {
-
-struct OptionName {
-  const char* Name;
-  bool TCalculationOptions::*Field;
-};
-
-constexpr OptionName kOptionNames[] = {
-    {"cbxil1", &TCalculationOptions::cbxil1},
-    {"cbAllexil", &TCalculationOptions::cbAllexil},
-    {"cbIL", &TCalculationOptions::cbIL},
-    {"cbminimalabnormality", &TCalculationOptions::cbminimalabnormality},
-    {"cbreliability", &TCalculationOptions::cbreliability},
-    {"cbcheckmodels", &TCalculationOptions::cbcheckmodels},
-    {"cbsort", &TCalculationOptions::cbsort},
-    {"cbhide", &TCalculationOptions::cbhide},
-    {"cbsplit", &TCalculationOptions::cbsplit},
-    {"cbfulldab", &TCalculationOptions::cbfulldab},
-    {"cbmad", &TCalculationOptions::cbmad},
-    {"cbstructuur", &TCalculationOptions::cbstructuur},
-    {"cbsu", &TCalculationOptions::cbsu},
-};
 
 int Usage() {
   std::cerr << "usage: qvcalc [--build cil|hilm|hil] [--ascii] [--raw] [--options 13 digits]\n"
@@ -79,10 +59,8 @@ bool InstallBudget(const std::optional<std::uint64_t>& Asked) {
 // The build whose logic the calculation follows and whose texts the pages carry.
 const BuildProfile* BuildNamed(const std::string& Name) {
   if (Name == "cil") return &CilBuildProfile();
-#ifdef QV_WITH_VARIANTS
   if (Name == "hilm") return &HilMinusBuildProfile();
   if (Name == "hil") return &HilBuildProfile();
-#endif
   return nullptr;
 }
 
@@ -109,32 +87,52 @@ int SavePages(HeadlessCalculation& Calc, const BuildProfile& Build, const std::s
   request.Build = &Build;
   Calc.State.LastRefreshTime = Calc.Clock.TimeOfDay();
   Calc.State.StopFlag = false;
-  const int error = SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
-  if (error == 0) return 0;
-  std::cout << "message " << ExportErrorMessage(error) << "\n";
+  const TSaveOutcome saved =
+      SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
+  if (saved.Code == 0) return 0;
+  std::cout << "message " << ExportErrorMessage(saved) << "\n";
   return 1;
 }
 
-bool SetNamed(TCalculationOptions& Options, const std::string& Assignment) {
+// The options as given and as the method dialog's interlocks leave them.
+struct ChosenOptions {
+  TCalculationOptions Given;
+  TCalculationOptions Options;
+};
+
+// NAME=0|1 set as a click on the box sets it.
+bool SetNamed(ChosenOptions& Chosen, const std::string& Assignment) {
   const auto eq = Assignment.find('=');
   if (eq == std::string::npos) return false;
   const std::string name = Assignment.substr(0, eq), value = Assignment.substr(eq + 1);
   if (value != "0" && value != "1") return false;
-  for (const OptionName& o : kOptionNames)
-    if (name == o.Name) {
-      Options.*o.Field = value == "1";
+  const auto& records = OptionRecords();
+  for (std::size_t k = 0; k < records.size(); ++k)
+    if (name == records[k].Name) {
+      Chosen.Given.*records[k].Field = value == "1";
+      SetOption(Chosen.Options, static_cast<int>(k), value == "1");
       return true;
     }
   return false;
 }
 
-bool SetAll(TCalculationOptions& Options, const std::string& Digits) {
-  if (Digits.size() != std::size(kOptionNames)) return false;
+// The thirteen digits read as a program reads its settings file at start.
+bool SetAll(ChosenOptions& Chosen, const std::string& Digits) {
+  if (Digits.size() != TCalculationOptions::kCount) return false;
+  std::string bytes;
   for (std::size_t i = 0; i < Digits.size(); ++i) {
     if (Digits[i] != '0' && Digits[i] != '1') return false;
-    Options.*kOptionNames[i].Field = Digits[i] == '1';
+    Chosen.Given.*OptionRecords()[i].Field = Digits[i] == '1';
+    bytes.push_back(Digits[i] == '1' ? '\1' : '\0');
   }
+  Chosen.Options = ApplySettingsRecords(bytes, TCalculationOptions{}, false).Options;
   return true;
+}
+
+std::string Digits(const TCalculationOptions& Options) {
+  std::string digits;
+  for (bool checked : Options.ToRecords()) digits.push_back(checked ? '1' : '0');
+  return digits;
 }
 
 std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
@@ -147,10 +145,37 @@ std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
   return lines;
 }
 
-}  // namespace
+// The data lines of File ("-": standard input); false, with the reason on
+// standard error, when they cannot be read. A folder opens as a file here
+// and would read as no data.
+bool ReadDataFile(const std::string& File, bool Readable, std::vector<std::string>& Lines) {
+  errno = 0;
+  std::error_code folder;
+  if (File == "-") {
+    Lines = ReadLines(std::cin, Readable);
+    if (!std::cin.bad()) return true;
+  } else if (std::filesystem::is_directory(File, folder)) {
+    errno = EISDIR;
+  } else if (std::ifstream in(File, std::ios::binary); in) {
+    Lines = ReadLines(in, Readable);
+    if (!in.bad()) return true;
+  }
+  std::cerr << "qvcalc: cannot read " << (File == "-" ? "standard input" : File);
+  if (errno != 0) std::cerr << ": " << std::strerror(errno);
+  std::cerr << "\n";
+  return false;
+}
 
-int main(int argc, char** argv) {
-  TCalculationOptions options;
+// The reason of the first failed write of standard output, 0 while none
+// failed or none was given. Taken right after each part of the output,
+// before other work can change errno.
+int outputError = 0;
+void NoteOutputFailure() {
+  if (!std::cout && outputError == 0) outputError = errno;
+}
+
+int Run(int argc, char** argv) {
+  ChosenOptions chosen;
   bool readableIn = false, codes = false;
   int madVisible = -1;  // -1: as the method dialog leaves it, shown exactly with full Dabs
   ReportOptions report;
@@ -170,9 +195,9 @@ int main(int argc, char** argv) {
     else if (a == "--mad-visible") madVisible = 1;
     else if (a == "--mad-hidden") madVisible = 0;
     else if (a == "--options" && i + 1 < argc) {
-      if (!SetAll(options, argv[++i])) return Usage();
+      if (!SetAll(chosen, argv[++i])) return Usage();
     } else if (a == "--set" && i + 1 < argc) {
-      if (!SetNamed(options, argv[++i])) return Usage();
+      if (!SetNamed(chosen, argv[++i])) return Usage();
     } else if (a == "--memory-limit" && i + 1 < argc) {
       memoryLimit = MegabytesAsBytes(argv[++i]);
       if (!memoryLimit) return Usage();
@@ -181,19 +206,14 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return Usage();
   if (!InstallBudget(memoryLimit)) return 2;
+  TCalculationOptions& options = chosen.Options;
+  if (Digits(options) != Digits(chosen.Given))
+    std::cerr << "qvcalc: options " << Digits(chosen.Given)
+              << " as the method dialog's interlocks leave them: " << Digits(options) << "\n";
   options.cbmadVisible = madVisible < 0 ? options.cbfulldab : madVisible == 1;
 
   std::vector<std::string> lines;
-  if (file == "-") {
-    lines = ReadLines(std::cin, readableIn);
-  } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::cerr << "qvcalc: cannot read " << file << "\n";
-      return 2;
-    }
-    lines = ReadLines(in, readableIn);
-  }
+  if (!ReadDataFile(file, readableIn, lines)) return 2;
 
   report.SingleDabList = build->SingleDabList;
   HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
@@ -214,6 +234,7 @@ int main(int argc, char** argv) {
       for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
       std::cout << "\n";
     }
+    NoteOutputFailure();
     const int saved = page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
     if (saved != 0) return saved;
   } catch (const std::bad_alloc&) {
@@ -221,4 +242,22 @@ int main(int argc, char** argv) {
     calc.State.OutOfMemory = true;
   }
   return calc.State.OutOfMemory ? kOutOfMemoryStatus : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // Standard output is buffered: a full disk may only show when it is
+  // written out at the end.
+  errno = 0;
+  std::cout.flush();
+  NoteOutputFailure();
+  if (!std::cout) {
+    std::cerr << "qvcalc: cannot write the output";
+    if (outputError != 0) std::cerr << ": " << std::strerror(outputError);
+    std::cerr << "\n";
+    return 2;
+  }
+  return status;
 }

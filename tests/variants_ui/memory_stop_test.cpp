@@ -192,9 +192,6 @@ void MemoryStopTest::qvcalcEndsWithItsOwnStatus() {
   QFETCH(std::string, build);
   // Without a limit qvcalc would follow the four lines to the end of memory.
   if (!AddressSpaceLimitSupported()) QSKIP("no address-space limit under this sanitizer");
-#ifndef QVCALC
-  QSKIP("qvcalc is not built");
-#else
   QTemporaryDir folder;
   const std::string data = folder.path().toStdString() + "/four.txt";
   std::ofstream(data, std::ios::binary) << kFourLines << "\n";
@@ -213,7 +210,6 @@ void MemoryStopTest::qvcalcEndsWithItsOwnStatus() {
   // The clause form and the abnormalities made before the search are there.
   QCOMPARE(lines.filter(QStringLiteral("simpledata ")).size(), 4);
   QVERIFY(!lines.filter(QStringLiteral("abnormality ")).isEmpty());
-#endif
 }
 
 QTEST_MAIN(MemoryStopTest)
