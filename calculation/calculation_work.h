@@ -25,6 +25,7 @@ struct CalculationWork {
   std::int64_t AbnormalityTotal = 0;
   TNodeList RelLevelModels;  // TListNode per level: Reliability's model records
   TNodeList MALevelModels;   // the same for Minimal Abnormality
+  bool ModelsDropped = false;  // DropModels ran: the model lists are empty, their counts stay
   TNumberNode* RelModelCountCursor = nullptr;
   TNumberNode* MAModelCountCursor = nullptr;
   double StartTime = 0.0;       // time of day at the start, for display
@@ -62,6 +63,12 @@ struct CalculationWork {
 void FreePreparedPart(CalculationWork& Work);
 void FreeSearchPart(CalculationWork& Work);
 void FreeLevelLoopPart(CalculationWork& Work);
+// All three parts.
+void FreeWorkingSet(CalculationWork& Work);
+// The models and their truth lists, the bulk of the working set, while the
+// level loops run: the per-level holders stay, emptied, so that the cursors
+// remain valid. Only where no step walks a model list.
+void DropModels(CalculationWork& Work);
 
 // Seconds since the calculation started, on the monotonic clock (a time of
 // day would go wrong across midnight).

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <utility>
 
 #include "busy_frame.h"
 #include "check_data_lines.h"
@@ -61,9 +62,19 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   Main.pbcheck->show();
   Main.lblcheck->show();
   SystemClock clock;
+  // Only the count is shown, and the search counts for itself: each model
+  // found is let go at the next number, so that counting data with
+  // billions of models takes no memory.
+  const auto lettingGo = [&models](TProgressProc Tick) -> TProgressProc {
+    return [&models, Tick = std::move(Tick)] {
+      models.Clear();
+      Tick();
+    };
+  };
   const std::int64_t m =
       FindModels(Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
-                 models, ShowCheckProgress(State, Main), CountProgress(State), clock, letters);
+                 models, lettingGo(ShowCheckProgress(State, Main)),
+                 lettingGo(CountProgress(State)), clock, letters);
   Main.lblcheck->hide();
   Main.pbcheck->hide();
   if (Method) Method->SetModelsText(std::to_string(m) + " models");

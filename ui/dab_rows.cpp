@@ -273,8 +273,7 @@ std::int64_t CollectDabNumbers(const TNodeList& Generalizations, TNodeList& Want
         Wanted.Insert(number);
       ++added;
     } catch (const std::bad_alloc&) {
-      Work.State.StopFlag = true;
-      Work.Message(kOutOfMemoryText);
+      if (FirstOutOfMemory(Work.State)) Work.Message(kOutOfMemoryText);
     }
   }
   return added;

@@ -456,6 +456,8 @@ void TfrmQV::EnableMainWindow(bool Enabled) {
     if (actionDepth_ > 0) --actionDepth_;
     if (actionDepth_ > 0) return;
   } else {
+    // An action starts: running out of memory in it is news again.
+    if (actionDepth_ == 0) state_.OutOfMemory = false;
     ++actionDepth_;
   }
   for (QWidget* w : std::initializer_list<QWidget*>{pnlTitel, pnlInhoud, Panel1, pnlKnoppen, cbsd})

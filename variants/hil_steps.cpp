@@ -14,8 +14,10 @@ void CalculateReliabilityStepHIL(CalculationRun& Run) {
   s.ProgressTotal = ProgressTotalOf(o.cbAllexil || o.cbIL ? w.FoundModelCount : levelCount);
   Run.ShowStep(131);
   if (!Run.Stopped())
-    SelectReliableModels(Run.Context, w.RelLevelModelsCursor->Items, w.Unreliable,
-                         s.LevelBound == s.ActiveLevel, s.LevelBound, levelCount);
+    GuardedCall(Run, [&] {
+      SelectReliableModels(Run.Context, w.RelLevelModelsCursor->Items, w.Unreliable,
+                           s.LevelBound == s.ActiveLevel, s.LevelBound, levelCount);
+    });
   Run.ShowStep(13);
   ReliabilityStepDerivation(Run);
 }

@@ -44,10 +44,12 @@ void CalculateReliabilityStepHILMinus(CalculationRun& Run) {
   Run.ShowStep(131);
   TNodeList& models = w.RelLevelModelsCursor->Items;
   if (!Run.Stopped())
-    SelectReliableModelsHILMinus(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run),
-                                 s.LevelBound, levelCount);
+    GuardedCall(Run, [&] {
+      SelectReliableModelsHILMinus(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run),
+                                   s.LevelBound, levelCount);
+    });
   Run.ShowStep(13);
-  levelCount = SelectedModelCount(models);
+  if (!w.ModelsDropped) levelCount = SelectedModelCount(models);
   ReliabilityStepDerivation(Run);
 }
 
@@ -77,7 +79,8 @@ void CalculateMinimalAbnormalityStepHILMinus(CalculationRun& Run) {
   }
   MinimalAbnormalityStepSets(Run, h);
   // The selections count what they drop among the models they look at; a
-  // re-marked model that comes back is counted only here.
-  levelCount = SelectedModelCount(models);
+  // re-marked model that comes back is counted only here. Models dropped
+  // after running out of memory leave the count as it stood.
+  if (!w.ModelsDropped) levelCount = SelectedModelCount(models);
   MinimalAbnormalityStepDerivation(Run, h);
 }

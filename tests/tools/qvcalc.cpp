@@ -1,10 +1,14 @@
 // qvcalc: check data and a headless calculation from the command line,
 // printed in the line-oriented form of PrintCalculation. See tests/README.md.
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "headless_calculation.h"
 #include "hil_build_profiles.h"
 #include "html_export_pages.h"
+#include "memory_budget.h"
 #include "option_interlocks.h"
 #include "settings_records.h"
 
@@ -22,8 +27,33 @@ namespace {
 int Usage() {
   std::cerr << "usage: qvcalc [--build cil|hilm|hil] [--ascii] [--raw] [--options 13 digits]\n"
                "              [--set NAME=0|1]... [--mad-visible|--mad-hidden] [--codes]\n"
-               "              [--html PAGE.html] FILE|-\n";
+               "              [--html PAGE.html] [--memory-limit MB] FILE|-\n";
   return 2;
+}
+
+// The exit status after a calculation that ran out of memory: what was
+// calculated is printed, but it is not the whole result.
+constexpr int kOutOfMemoryStatus = 3;
+
+// The address-space budget: --memory-limit, else QV_MEMORY_LIMIT_MB, else
+// three quarters of the physical memory; a lower limit set from outside
+// stays. False, with the reason on standard error, when a limit asked for
+// cannot be set.
+bool InstallBudget(const std::optional<std::uint64_t>& Asked) {
+  std::optional<std::uint64_t> bytes = Asked;
+  if (!bytes)
+    if (const char* text = std::getenv(kMemoryLimitVariable)) {
+      bytes = MegabytesAsBytes(text);
+      if (!bytes) {
+        std::cerr << "qvcalc: " << kMemoryLimitVariable << "=" << text
+                  << " is no number of megabytes\n";
+        return false;
+      }
+    }
+  const MemoryBudget budget = InstallMemoryBudget(bytes);
+  if (budget.Installed || !bytes || !AddressSpaceLimitSupported()) return true;
+  std::cerr << "qvcalc: memory limit not set: " << budget.Reason << "\n";
+  return false;
 }
 
 // The build whose logic the calculation follows and whose texts the pages carry.
@@ -151,6 +181,7 @@ int Run(int argc, char** argv) {
   ReportOptions report;
   const BuildProfile* build = &CilBuildProfile();
   std::string file, page;
+  std::optional<std::uint64_t> memoryLimit;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ascii") readableIn = true;
@@ -167,10 +198,14 @@ int Run(int argc, char** argv) {
       if (!SetAll(chosen, argv[++i])) return Usage();
     } else if (a == "--set" && i + 1 < argc) {
       if (!SetNamed(chosen, argv[++i])) return Usage();
+    } else if (a == "--memory-limit" && i + 1 < argc) {
+      memoryLimit = MegabytesAsBytes(argv[++i]);
+      if (!memoryLimit) return Usage();
     } else if (file.empty() && (a == "-" || a[0] != '-')) file = a;
     else return Usage();
   }
   if (file.empty()) return Usage();
+  if (!InstallBudget(memoryLimit)) return 2;
   TCalculationOptions& options = chosen.Options;
   if (Digits(options) != Digits(chosen.Given))
     std::cerr << "qvcalc: options " << Digits(chosen.Given)
@@ -182,20 +217,31 @@ int Run(int argc, char** argv) {
 
   report.SingleDabList = build->SingleDabList;
   HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
-  if (!calc.CheckData(lines)) {
+  // The log of step codes grows with the work; kept only when printed.
+  calc.View.SetRecording(codes);
+  // The calculation stops in order when memory runs out; this is for what
+  // may still fail around it (the check, the printing, the pages).
+  try {
+    if (!calc.CheckData(lines)) {
+      for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
+      return 1;
+    }
+    calc.Calculate();
     for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
-    return 1;
+    PrintCalculation(std::cout, calc.Results, report);
+    if (codes) {
+      std::cout << "codes";
+      for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
+      std::cout << "\n";
+    }
+    NoteOutputFailure();
+    const int saved = page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
+    if (saved != 0) return saved;
+  } catch (const std::bad_alloc&) {
+    if (!calc.State.OutOfMemory) std::cout << "\nmessage " << kOutOfMemoryText << "\n";
+    calc.State.OutOfMemory = true;
   }
-  calc.Calculate();
-  for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
-  PrintCalculation(std::cout, calc.Results, report);
-  if (codes) {
-    std::cout << "codes";
-    for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
-    std::cout << "\n";
-  }
-  NoteOutputFailure();
-  return page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
+  return calc.State.OutOfMemory ? kOutOfMemoryStatus : 0;
 }
 
 }  // namespace
