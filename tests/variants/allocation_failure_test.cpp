@@ -7,10 +7,13 @@
 // nothing had happened.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,9 @@ struct FailureCase {
   std::vector<std::string> Data;
   Method M;
 };
+
+// Named in test listings by its case name rather than as raw bytes.
+void PrintTo(const FailureCase& C, std::ostream* Out) { *Out << C.Name; }
 
 std::unique_ptr<HeadlessCalculation> Make(const FailureCase& C) {
   switch (C.B) {
