@@ -7,8 +7,6 @@
 // nothing had happened.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
