@@ -10,6 +10,8 @@
 #include "cursors.h"
 #include "desktop.h"
 #include "desktop_messages.h"
+#include "display_clock.h"
+#include "refresh_throttle.h"
 #include "stop_question.h"
 
 namespace {
@@ -157,9 +159,25 @@ void Tfrmwachten::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+namespace {
+
+// Code 35 comes once for every model a Dab search tests: hundreds of
+// thousands of times on large data, where painting both windows each time
+// made the search in the window a hundred times slower than the search
+// itself. Its texts and bars are set every time; they are painted, and
+// Stop is looked at, at most once per refresh interval.
+bool ComesOncePerModel(std::int32_t Code) { return Code == 35; }
+
+constexpr double kRefreshSeconds = kRefreshInterval * 86400;
+
+}  // namespace
+
 void Tfrmwachten::ShowStep(std::int32_t Code) {
   if (readOptions_) options_ = readOptions_();
+  quiet_ = ComesOncePerModel(Code) && lastRefresh_ >= 0 &&
+           DisplayClockOr(Clock).MonotonicSeconds() - lastRefresh_ < kRefreshSeconds;
   reporter_.ShowStep(Code);
+  quiet_ = false;
 }
 
 void Tfrmwachten::SetLayout(const ProgressLayout& L) {
@@ -207,11 +225,16 @@ void Tfrmwachten::Apply(const ProgressViewUpdate& U) {
 }
 
 void Tfrmwachten::Repaint() {
+  if (quiet_) return;
   if (owner_) owner_->repaint();
   repaint();
 }
 
-void Tfrmwachten::ProcessMessages() { desktop_.ProcessMessages(); }
+void Tfrmwachten::ProcessMessages() {
+  if (quiet_) return;
+  desktop_.ProcessMessages();
+  lastRefresh_ = DisplayClockOr(Clock).MonotonicSeconds();
+}
 
 void Tfrmwachten::btn_stopClick() {
   TDesktopMessages messages(desktop_, this);

@@ -13,6 +13,7 @@
 #include "progress_reporter.h"
 #include "progress_view.h"
 
+class IClock;
 class IDesktop;
 class QLabel;
 class QProgressBar;
@@ -61,6 +62,9 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
   QLabel* imgdone;
   QLabel* imgniets;
 
+  // The clock of the refresh interval; the system clock when null (tests set their own).
+  IClock* Clock = nullptr;
+
   // The picture a mark shows now.
   MarkPicture MarkShown(ProgressMark M) const { return shown_[static_cast<std::size_t>(M)]; }
 
@@ -79,4 +83,8 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
   QWidget* owner_;
   bool transparent_ = false;
   std::array<MarkPicture, kMarkCount> shown_{};
+  // Painting and input for a code that comes once per model wait for the
+  // refresh interval since they last ran (monotonic seconds, negative: never).
+  double lastRefresh_ = -1;
+  bool quiet_ = false;
 };

@@ -34,6 +34,7 @@ class CalculationRunTest : public QObject {
   void calculationEndsWithTheResultsPage();
   void stopAnsweredWhileAbnormalitiesAreSearched_data();
   void stopAnsweredWhileAbnormalitiesAreSearched();
+  void modelsOfADabSearchPaintOncePerRefreshInterval();
 };
 
 void CalculationRunTest::calculationEndsWithTheResultsPage() {
@@ -96,6 +97,50 @@ void CalculationRunTest::stopAnsweredWhileAbnormalitiesAreSearched() {
   QVERIFY(!OwnVisible(&p.Progress()));
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen));
   QVERIFY(!p.Main().lblcaltime->text().isEmpty());
+}
+
+// A clock that moves Step seconds at every reading.
+class SteppingClock final : public IClock {
+ public:
+  explicit SteppingClock(double Step) : step_(Step) {}
+  double TimeOfDay() override { return 0.5; }
+  double MonotonicSeconds() override { return now_ += step_; }
+
+ private:
+  double step_;
+  double now_ = 0;
+};
+
+// Code 35 comes once per model of a Dab search. With the progress window's
+// clock standing still it paints and handles input only for the other codes;
+// with the clock a second further at every reading, for every model too.
+// The results are the same either way.
+void CalculationRunTest::modelsOfADabSearchPaintOncePerRefreshInterval() {
+  struct Run { std::int64_t PerModelRefreshes = 0; std::int64_t Models = 0; std::string Dabs; };
+  const auto run = [](double Step) {
+    ProgramFixture f;
+    TProgram& p = f.Start(kAllChecked);
+    SteppingClock clock(Step);
+    p.Progress().Clock = &clock;
+    CheckedData(p, {"Pa", "~Qb", "Rc"});
+    Run r;
+    f.Desktop.OnProcessMessages = [&] {
+      if (p.Progress().st_uitleg3->text().startsWith(QLatin1String("Testing model: ")))
+        ++r.PerModelRefreshes;
+
+    };
+    RunCalculation(f);
+    r.Models = p.Results.ModelCount;
+    r.Dabs = std::to_string(p.Results.DabCount);
+    return r;
+  };
+  const Run still = run(0);
+  const Run moving = run(1);
+  QCOMPARE(still.PerModelRefreshes, std::int64_t{0});
+  QVERIFY(moving.PerModelRefreshes > 20);
+  QCOMPARE(still.Models, std::int64_t{64});
+  QCOMPARE(moving.Models, still.Models);
+  QCOMPARE(moving.Dabs, still.Dabs);
 }
 
 QTEST_MAIN(CalculationRunTest)
