@@ -111,10 +111,11 @@ class SteppingClock final : public IClock {
   double now_ = 0;
 };
 
-// Code 35 comes once per model of a Dab search. With the progress window's
-// clock standing still it paints and handles input only for the other codes;
-// with the clock a second further at every reading, for every model too.
-// The results are the same either way.
+// Code 35 comes once per model of a Dab search. With the clock standing
+// still the progress window paints and handles input only for the other
+// codes; with the clock a second further at every reading, for every model
+// too. The time of day stands still in both, so the calculation's own
+// throttled codes never refresh. The results are the same either way.
 void CalculationRunTest::modelsOfADabSearchPaintOncePerRefreshInterval() {
   struct Run { std::int64_t PerModelRefreshes = 0; std::int64_t Models = 0; std::string Dabs; };
   const auto run = [](double Step) {
@@ -129,7 +130,7 @@ void CalculationRunTest::modelsOfADabSearchPaintOncePerRefreshInterval() {
         ++r.PerModelRefreshes;
 
     };
-    RunCalculation(f);
+    RunCalculation(f, &clock);
     r.Models = p.Results.ModelCount;
     r.Dabs = std::to_string(p.Results.DabCount);
     return r;

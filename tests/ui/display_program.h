@@ -38,10 +38,12 @@ inline void CheckedData(TProgram& p, const std::vector<std::string>& Lines = kTh
 }
 
 // The calculate handler's frame around the driver.
-inline void RunCalculation(ProgramFixture& f) {
+// Clock, when given, is the calculation's clock in place of the system clock.
+inline void RunCalculation(ProgramFixture& f, IClock* Clock = nullptr) {
   TProgram& p = *f.Program;
   TfrmQV& m = p.Main();
-  SystemClock clock;
+  SystemClock systemClock;
+  IClock& clock = Clock ? *Clock : systemClock;
   TDesktopMessages messages(f.Desktop, &m);
   TMemoryReserve reserve;
   reserve.Take();
