@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abnormality_ids.h"
+#include "bit_words.h"
 #include "dab_trie_index.h"
 #include "refresh_throttle.h"
 
@@ -16,11 +17,6 @@ TModelRecord* NextSelectedModel(const TNodeList& Models, TNode* From) {
   return nullptr;
 }
 
-// The id of the lowest set bit of word W.
-std::uint32_t BitId(std::size_t W, std::uint64_t Bits) {
-  return static_cast<std::uint32_t>(W * 64 + static_cast<std::size_t>(__builtin_ctzll(Bits)));
-}
-
 // The working set of one search. The trie and the models' lists are the
 // record; the trie index mirrors the trie's shape, and bitsets answer the hot
 // questions (is this abnormality true in the current model, does it lie on the
@@ -30,7 +26,7 @@ class DabSearchWork {
   DabSearchWork(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,
                 std::int32_t Bound)
       : ctx_(Ctx), st_(Ctx.State), models_(Models), dabs_(Dabs), bound_(Bound),
-        ids_(RegisterAbnormalities(Models)), words_(std::max<std::size_t>(ids_.WordCount(), 1)),
+        ids_(RegisterAbnormalities(Models)), words_(WordsFor(ids_.BitCount())),
         index_(words_) {
     inModel_.assign(words_, 0);
     onPath_.assign(words_, 0);
@@ -246,7 +242,7 @@ void DabSearchWork::ScanPathRegion(std::uint32_t D) {
   pathBits_ = 0;
   for (std::size_t w = 0; w < words_; ++w)
     for (std::uint64_t bits = onPath_[w]; bits; bits &= bits - 1)
-      pathBits_ |= DabTrieIndex::FoldBit(BitId(w, bits));
+      pathBits_ |= DabTrieIndex::FoldBit(LowestBit(w, bits));
   ScanRegionNode(index_.InnerOf(DabTrieIndex::kTop));
 }
 
@@ -273,13 +269,13 @@ void DabSearchWork::ScanRegionNode(std::uint32_t I) {
   if (index_.Ranked(I)) {
     for (std::size_t w = 0; w < words_; ++w) {
       for (std::uint64_t bits = inner[w] & path[w]; bits; bits &= bits - 1) {
-        ScanRegionNode(index_.ChildWithId(I, BitId(w, bits)).Inner);
+        ScanRegionNode(index_.ChildWithId(I, LowestBit(w, bits)).Inner);
         if (withinPath_) return;
       }
     }
     for (std::size_t w = 0; w < words_; ++w) {
       for (std::uint64_t bits = inner[w] & model[w] & ~refused[w]; bits; bits &= bits - 1) {
-        const std::uint32_t id = BitId(w, bits);
+        const std::uint32_t id = LowestBit(w, bits);
         const DabTrieIndex::Slot& k = index_.ChildWithId(I, id);
         if ((k.KidBits & pathBits_) && PathSubsumes(k.Inner)) SetBit(refused, id);
       }
@@ -322,7 +318,7 @@ bool DabSearchWork::PathSubsumes(std::uint32_t I) const {
   if (index_.Ranked(I)) {
     for (std::size_t w = 0; w < words_; ++w)
       for (std::uint64_t bits = inner[w] & path[w]; bits; bits &= bits - 1) {
-        const DabTrieIndex::Slot& k = index_.ChildWithId(I, BitId(w, bits));
+        const DabTrieIndex::Slot& k = index_.ChildWithId(I, LowestBit(w, bits));
         if ((k.KidBits & pathBits_) && PathSubsumes(k.Inner)) return true;
       }
     return false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "abnormality_ids.h"
+#include "bit_words.h"
 
 DabTrieIndex::DabTrieIndex(std::size_t Words) : words_(Words ? Words : 1) {
   nodes_.push_back(Node{nullptr, kNone, kNone, kNone});

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "abnormality_ids.h"
+#include "bit_words.h"
 #include "nodes.h"
 
 class DabTrieIndex {

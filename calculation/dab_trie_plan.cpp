@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "abnormality_ids.h"
+#include "bit_words.h"
 
 namespace {
-
-std::size_t WordsFor(std::size_t Bits) { return std::max<std::size_t>((Bits + 63) / 64, 1); }
 
 // The chain of one minimal Dab, found over bitsets of the models (those that
 // matter) holding each abnormality.
@@ -34,7 +32,7 @@ class ChainFinder {
   std::uint32_t FirstUnmet(const std::uint64_t* Met) const {
     for (std::size_t w = 0; w < nw_; ++w)
       if (~Met[w]) {
-        const auto k = static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(~Met[w]));
+        const std::uint32_t k = LowestBit(w, ~Met[w]);
         return std::min(k, n_);
       }
     return n_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abnormality_ids.h"
+#include "bit_words.h"
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
 #include "result_lists.h"
@@ -130,7 +131,7 @@ class MinimalModelSearch {
       const auto* m = As<TModelRecord>(n);
       if (m->Flag != 0) ids_.AddRefs(m->Abn->Items);
     }
-    words_ = std::max<std::size_t>(ids_.WordCount(), 1);
+    words_ = WordsFor(ids_.BitCount());
     scratch_.assign(words_, 0);
     for (TNode* s : ChoiceSets) IndexSet(As<TChoiceSet>(s));
   }

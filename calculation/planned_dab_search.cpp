@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abnormality_ids.h"
+#include "bit_words.h"
 #include "dab_search_walk.h"
 #include "minimal_transversals.h"
 #include "refresh_throttle.h"
@@ -20,7 +21,7 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
   }
   Out.Count = static_cast<std::uint32_t>(selected.size());
   Out.Abn.assign(std::max<std::size_t>(ids.BitCount(), 1), nullptr);
-  const std::size_t words = std::max<std::size_t>(ids.WordCount(), 1);
+  const std::size_t words = WordsFor(ids.BitCount());
   std::vector<std::uint64_t> here(words, 0);
   std::vector<std::uint64_t> kept;  // the abnormalities of the models that matter
   IdLists& lists = Out.Lists;
