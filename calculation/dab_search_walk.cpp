@@ -7,6 +7,7 @@
 #include "abnormality_ids.h"
 #include "bit_words.h"
 #include "dab_trie_index.h"
+#include "level_bound.h"
 #include "refresh_throttle.h"
 
 namespace {
@@ -110,7 +111,7 @@ void DabSearchWork::CopyAbnormalitiesFromFirstModel(TModelRecord* M) {
   newNodes_.clear();
   for (TNode* r : M->Abn->Items) {
     auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-    if (!LevelWithinDabBound(a->Level, bound_) || st_.StopFlag) break;
+    if (!LevelWithinBound(a->Level, bound_) || st_.StopFlag) break;
     st_.ProgressItem += 1;
     ctx_.Steps.ShowStep(350);
     auto group = std::make_unique<TModelNode>(1, a->Level);

@@ -13,11 +13,6 @@
 // A model takes part in a search when its Flag and Selected are both set.
 inline bool TakesPartInDabSearch(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
 
-// Level comparisons of the search are unsigned: a negative level counts as
-// above every bound.
-inline bool LevelWithinDabBound(std::int32_t Level, std::int32_t Bound) {
-  return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
-}
 
 // One further model of a search: code 35 with the model counted, then Work
 // with the model's own counters (Total the Dabs so far, Done from 0), after

@@ -7,6 +7,7 @@
 #include "abnormality_ids.h"
 #include "bit_words.h"
 #include "dab_search_walk.h"
+#include "level_bound.h"
 #include "minimal_transversals.h"
 #include "refresh_throttle.h"
 
@@ -30,7 +31,7 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
     const std::size_t from = lists.Ids.size();
     for (TNode* r : selected[k]->Abn->Items) {
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (k == 0 && !LevelWithinDabBound(a->Level, Bound)) break;
+      if (k == 0 && !LevelWithinBound(a->Level, Bound)) break;
       const std::uint32_t id = ids.Of(a);
       if (TestBit(here.data(), id)) return false;
       SetBit(here.data(), id);
