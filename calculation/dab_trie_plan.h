@@ -14,8 +14,8 @@
 // with the model at which the search makes it, so that the trie can be laid
 // model by model without the paths that die on the way.
 //
-// This holds when no model lists an abnormality twice; the search takes other
-// lists the long way.
+// This holds because no model lists an abnormality twice: a model's truth
+// list names each abnormality at most once (model_truth_lists.h).
 #pragma once
 
 #include <cstddef>

@@ -6,12 +6,18 @@
 
 #include "abnormality_ids.h"
 #include "bit_words.h"
-#include "dab_search_walk.h"
 #include "level_bound.h"
 #include "minimal_transversals.h"
 #include "refresh_throttle.h"
 
-bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out) {
+namespace {
+
+// A model takes part in a search when its Flag and Selected are both set.
+bool TakesPartInDabSearch(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
+
+}  // namespace
+
+void CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out) {
   AbnormalityIds ids;
   std::vector<const TModelRecord*> selected;
   for (TNode* n : Models) {
@@ -33,7 +39,7 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
       if (k == 0 && !LevelWithinBound(a->Level, Bound)) break;
       const std::uint32_t id = ids.Of(a);
-      if (TestBit(here.data(), id)) return false;
+      if (TestBit(here.data(), id)) continue;
       SetBit(here.data(), id);
       Out.Abn[id] = a;
       lists.Ids.push_back(id);
@@ -49,7 +55,6 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
     Out.At.push_back(k);
     kept.insert(kept.end(), here.begin(), here.end());
   }
-  return true;
 }
 
 namespace {
@@ -70,6 +75,7 @@ class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
   void CopyAbnormalitiesFromFirstModel();
   std::shared_ptr<const DabTriePlan> FindPlan();
   void PrepareLaying();
+  void LayFurtherModel(std::uint32_t K);
   void LayModel(std::uint32_t K);
   void LayNode(std::uint32_t I);
   void RemoveRoot(std::uint32_t At);
@@ -105,10 +111,7 @@ void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
   plan_ = FindPlan();
   if (!plan_) return;
   PrepareLaying();
-  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k)
-    InFurtherModel(ctx_, [&] {
-      if (!st_.StopFlag) LayModel(k);
-    });
+  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k) LayFurtherModel(k);
 }
 
 void PlannedDabSearch::CopyAbnormalitiesFromFirstModel() {
@@ -184,6 +187,20 @@ void PlannedDabSearch::PrepareLaying() {
   }
   for (std::uint32_t r = 0; r < plan_->DeadRoots.size(); ++r)
     rootsAt_[fillRoots[plan_->DeadRoots[r].second]++] = plan_->DeadRoots[r].first;
+}
+
+// One further model: code 35 with the model counted, then the model laid
+// with its own counters (Total the Dabs so far, Done from 0), after which
+// the model counters come back.
+void PlannedDabSearch::LayFurtherModel(std::uint32_t K) {
+  st_.ProgressDone += 1;
+  ctx_.Steps.ShowStep(35);
+  const std::int64_t keptDone = st_.ProgressDone, keptTotal = st_.ProgressTotal;
+  st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
+  st_.ProgressDone = 0;
+  if (!st_.StopFlag) LayModel(K);
+  st_.ProgressDone = keptDone;
+  st_.ProgressTotal = keptTotal;
 }
 
 // Model K: the leaves it falsifies get their children that lead to Dabs, in

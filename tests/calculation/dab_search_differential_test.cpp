@@ -1,12 +1,10 @@
 // The Dab search against a plain rendering of its incremental algorithm: every
 // extension tested by walking all roots along the current path's PathLinks.
 // Both run on the same random models; the finished tries (shape, order,
-// PathLinks), the progress codes and the counters must agree. Models that
-// list an abnormality twice are walked model by model like the plain
-// rendering, so there everything agrees also after a stop, throttled codes
-// included. Other models get their Dabs from a direct search laid into the
-// trie model by model: the clock-driven codes 351 and 352 then come at other
-// moments, and a stop leaves part of the finished trie.
+// PathLinks), the progress codes and the counters must agree. The search
+// gets its Dabs from a direct search and lays them into the trie model by
+// model: the clock-driven codes 351 and 352 then come at other moments than
+// in the plain rendering, and a stop leaves part of the finished trie.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,28 +248,9 @@ Outcome RunOne(const AbnWorld& W, const SearchSetup& S, Search Run) {
                  t.State.ProgressDone, t.State.ProgressTotal, t.State.StopFlag};
 }
 
-// Whether a selected model lists an abnormality twice (the first model up to
-// its first abnormality above the bound).
-bool ListsARepeat(const AbnWorld& W, std::int32_t Bound) {
-  bool first = true;
-  for (TModelRecord* m : W.ModelVector()) {
-    if (!m->Flag || !m->Selected) continue;
-    std::set<const TNode*> seen;
-    for (TNode* r : m->Abn->Items) {
-      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (first && static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
-      if (!seen.insert(a).second) return true;
-    }
-    first = false;
-  }
-  return false;
-}
-
-void ExpectSame(const Outcome& A, const Outcome& B, bool WithThrottled, int Round) {
+// The same trie, counters and codes but for the throttled ones.
+void ExpectSame(const Outcome& A, const Outcome& B, int Round) {
   ASSERT_EQ(A.Trie, B.Trie) << "round " << Round;
-  if (WithThrottled) {
-    ASSERT_EQ(A.Codes, B.Codes) << "round " << Round;
-  }
   ASSERT_EQ(WithoutThrottled(A.Codes), WithoutThrottled(B.Codes)) << "round " << Round;
   ASSERT_EQ(A.StepDabCount, B.StepDabCount) << "round " << Round;
   ASSERT_EQ(A.Item, B.Item) << "round " << Round;
@@ -327,13 +306,12 @@ void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, const std::se
   ASSERT_EQ(Stopped.StepDabCount, 3 + std::max<std::int64_t>(leaves, 1)) << "round " << Round;
 }
 
-// A model's list: usually ascending and distinct, sometimes shuffled or with
-// an abnormality twice, which the search must take as it comes.
+// A model's list: usually ascending, sometimes shuffled, which the search
+// must take as it comes.
 Part ModelList(std::mt19937& Rng, int K, int MaxSize, int Round) {
   Part p = RandomPart(Rng, K, MaxSize);
   if (p.empty()) p.push_back(std::uniform_int_distribution<int>(0, K - 1)(Rng));
   if (Round % 7 == 5) std::shuffle(p.begin(), p.end(), Rng);
-  if (Round % 11 == 6) p.push_back(p[std::uniform_int_distribution<std::size_t>(0, p.size() - 1)(Rng)]);
   return p;
 }
 
@@ -366,18 +344,17 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
     const auto plain = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
       PlainDabSearch(Ctx, Dabs).Run(w.Models, s.Bound, N, s.LevelModelCount, s.AllModels);
     };
-    const bool modelByModel = ListsARepeat(w, s.Bound);
     SearchSetup unstopped = s;
     unstopped.StopCode = -1;
     const Outcome finished = RunOne(w, unstopped, fast);
-    ExpectSame(finished, RunOne(w, unstopped, plain), modelByModel, round);
+    ExpectSame(finished, RunOne(w, unstopped, plain), round);
     if (s.StopCode != -1) {
       // Until the first model's groups are made both searches are the same.
       const Outcome stopped = RunOne(w, s, fast);
-      if (modelByModel || s.StopCode == 350)
-        ExpectSame(stopped, RunOne(w, s, plain), modelByModel, round);
+      if (s.StopCode == 350)
+        ExpectSame(stopped, RunOne(w, s, plain), round);
       else if (!stopped.Stopped)
-        ExpectSame(stopped, finished, false, round);
+        ExpectSame(stopped, finished, round);
       else
         ExpectPartOf(stopped, finished, FirstModelRoots(w, s.Bound), round);
     }
@@ -411,7 +388,6 @@ TEST(DabSearchDifferential, StopsLeavePartsOfTheFinishedTrie) {
       SearchDabsInModels(Ctx, w.Models, Dabs, 3, N, TNumberNode(16), 16);
     };
     const Outcome finished = RunOne(w, unstopped, fast);
-    ASSERT_FALSE(ListsARepeat(w, 3));
     for (const std::int32_t code : {35, 351, 352}) {
       const std::int64_t shown = std::count(finished.Codes.begin(), finished.Codes.end(), code);
       const std::int64_t stride = code == 352 ? std::max<std::int64_t>(shown / 40, 1) : 1;
