@@ -7,6 +7,13 @@
 
 namespace {
 
+// The plan reports its progress once per this many Dabs whose chains are
+// found, and once per this many trie nodes placed.
+constexpr std::size_t kChainsPerReport = 1024;
+constexpr std::size_t kNodesPerReport = 4096;
+// Item I (from 0) ends a run of Every items.
+bool ReportDue(std::size_t I, std::size_t Every) { return I % Every == Every - 1; }
+
 // The chain of one minimal Dab, found over bitsets of the models (those that
 // matter) holding each abnormality.
 class ChainFinder {
@@ -152,7 +159,7 @@ DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
   places_.reserve(Dabs.Sets.Ids.size());
   starts_.reserve(count + 1);
   for (std::size_t i = 0; i < count && !ended_; ++i) {
-    if (i % 1024 == 1023 && !progress_.Continue(i, count)) ended_ = true;
+    if (ReportDue(i, kChainsPerReport) && !progress_.ContinuePlan(count)) ended_ = true;
     if (!finder_.Find(Dabs.Sets[i])) continue;
     for (const ChainFinder::Link& l : finder_.Chain()) {
       links_.push_back(l);
@@ -200,7 +207,7 @@ void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
     plan_.Nodes.push_back(DabTriePlan::Node{models_.Abn[l.Id], Parent, models_.At[l.Model],
                                             root ? place : DabTriePlan::kNone});
     const auto node = static_cast<std::uint32_t>(plan_.Nodes.size() - 1);
-    if (node % 4096 == 4095 && !progress_.Continue(plan_.DabCount, plan_.DabCount)) ended_ = true;
+    if (ReportDue(node, kNodesPerReport) && !progress_.ContinuePlan(plan_.DabCount)) ended_ = true;
     std::size_t deeper = g;
     while (deeper < h && Length(order_[deeper]) == Depth + 1) ++deeper;
     if (deeper < h) Arrange(deeper, h, Depth + 1, node);

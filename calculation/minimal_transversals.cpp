@@ -154,7 +154,7 @@ void TransversalSearch::Report() {
     fraction += scale * static_cast<double>(at) / static_cast<double>(of);
     scale /= static_cast<double>(of);
   }
-  if (!progress_.Continue(fraction, out_.Sets.Size())) ended_ = true;
+  if (!progress_.ContinueSearch(fraction, out_.Sets.Size())) ended_ = true;
 }
 
 std::size_t TransversalSearch::FewestAllowed(const std::uint64_t* Unmet) const {

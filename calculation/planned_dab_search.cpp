@@ -79,8 +79,8 @@ class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
   void LayModel(std::uint32_t K);
   void LayNode(std::uint32_t I);
   void RemoveRoot(std::uint32_t At);
-  bool Continue(double Fraction, std::size_t Found) override;
-  bool Continue(std::size_t Placed, std::size_t Of) override;
+  bool ContinueSearch(double Fraction, std::size_t Found) override;
+  bool ContinuePlan(std::size_t DabCount) override;
   bool ShowWhenClockMoved(std::int32_t Code) {
     if (RefreshDue(st_, ctx_.Clock)) ctx_.Steps.ShowStep(Code);
     return !st_.StopFlag;
@@ -152,16 +152,16 @@ std::shared_ptr<const DabTriePlan> PlannedDabSearch::FindPlan() {
   return plan;
 }
 
-bool PlannedDabSearch::Continue(double Fraction, std::size_t Found) {
+bool PlannedDabSearch::ContinueSearch(double Fraction, std::size_t Found) {
   st_.ProgressDone = static_cast<std::int64_t>(Fraction * static_cast<double>(kPerMille));
   st_.ProgressItem = static_cast<std::int64_t>(Found);
   return ShowWhenClockMoved(351);
 }
 
 // While the Dabs are placed in the trie's order the search is all but done.
-bool PlannedDabSearch::Continue(std::size_t, std::size_t Of) {
+bool PlannedDabSearch::ContinuePlan(std::size_t DabCount) {
   st_.ProgressDone = kPerMille - 1;
-  st_.ProgressItem = static_cast<std::int64_t>(Of);
+  st_.ProgressItem = static_cast<std::int64_t>(DabCount);
   return ShowWhenClockMoved(351);
 }
 
