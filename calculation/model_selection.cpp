@@ -457,20 +457,10 @@ bool IsPlaceholderRecord(const TNamedValues* A) {
 }
 
 void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
-                                    TNodeList& U, bool FullDabs, std::int64_t Bound) {
+                                    TNodeList& U, bool FullDabs, std::int64_t Bound,
+                                    bool PathsWithinBound) {
   Ctx.State.ProgressDone = 0;
-  UnreliableCollection work(Ctx, U, FullDabs, INT64_MAX);
-  for (TNode* g : Dabs) {
-    auto* group = As<TModelNode>(g);
-    if (group->N > Bound || Ctx.State.StopFlag) break;
-    work.WalkGroup(group);
-  }
-}
-
-void CollectUnreliableAbnormalitiesWithinBound(CalculationContext& Ctx, const TNodeList& Dabs,
-                                               TNodeList& U, bool FullDabs, std::int64_t Bound) {
-  Ctx.State.ProgressDone = 0;
-  UnreliableCollection work(Ctx, U, FullDabs, Bound);
+  UnreliableCollection work(Ctx, U, FullDabs, PathsWithinBound ? Bound : INT64_MAX);
   for (TNode* g : Dabs) {
     auto* group = As<TModelNode>(g);
     if (group->N > Bound || Ctx.State.StopFlag) break;

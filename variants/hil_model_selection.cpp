@@ -16,7 +16,7 @@ void SearchDabsInModelsHIL(CalculationContext& Ctx, const TNodeList& Models, TNo
 
 void CollectUnreliableAbnormalitiesHIL(CalculationContext& Ctx, const TNodeList& Dabs,
                                        TNodeList& U, bool FullDabs, std::int64_t Bound) {
-  CollectUnreliableAbnormalitiesWithinBound(Ctx, Dabs, U, FullDabs, Bound);
+  CollectUnreliableAbnormalities(Ctx, Dabs, U, FullDabs, Bound, /*PathsWithinBound=*/true);
 }
 
 void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound) {
