@@ -364,6 +364,96 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
   EXPECT_GE(mostDabs, 200u);
 }
 
+// What the direct search works on, counted the plain way: the selected models
+// (the first one up to its first abnormality above the bound) whose
+// abnormalities hold those of no earlier model kept; of these, the
+// inclusion-minimal ones; and the abnormalities that lie in different sets
+// of these minimal ones.
+struct SearchInput {
+  std::size_t Matter = 0, Minimal = 0, Columns = 0;
+};
+
+SearchInput CountSearchInput(const AbnWorld& W, std::int32_t Bound) {
+  std::vector<std::set<int>> kept;
+  bool first = true;
+  for (TModelRecord* m : W.ModelVector()) {
+    if (!m->Flag || !m->Selected) continue;
+    std::set<int> here;
+    for (TNode* r : m->Abn->Items) {
+      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+      if (first && static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
+      here.insert(W.IdOf(a));
+    }
+    first = false;
+    const auto holds = [&](const std::set<int>& k) {
+      return std::includes(here.begin(), here.end(), k.begin(), k.end());
+    };
+    if (std::none_of(kept.begin(), kept.end(), holds)) kept.push_back(here);
+  }
+  std::vector<const std::set<int>*> minimal;
+  for (const std::set<int>& a : kept) {
+    const auto within = [&](const std::set<int>& b) {
+      return b.size() < a.size() && std::includes(a.begin(), a.end(), b.begin(), b.end());
+    };
+    if (std::none_of(kept.begin(), kept.end(), within)) minimal.push_back(&a);
+  }
+  std::set<std::vector<bool>> columns;
+  for (int id = 0; id < W.Size(); ++id) {
+    std::vector<bool> column;
+    for (const std::set<int>* m : minimal) column.push_back(m->count(id) != 0);
+    if (std::find(column.begin(), column.end(), true) != column.end()) columns.insert(column);
+  }
+  return SearchInput{kept.size(), minimal.size(), columns.size()};
+}
+
+// Families of 72 to 200 models over 70 to 100 abnormalities, each model
+// lacking three to six of them: more than 64 models matter and are minimal,
+// and more than 64 abnormalities lie in different models, so the direct
+// search and the chains run on bitsets of several words. The trie, codes and
+// counters are those of the plain rendering, and stops at the further
+// models leave parts of it.
+TEST(DabSearchDifferential, AgreesOnFamiliesOfManyModels) {
+  std::mt19937 rng(20260117);
+  const int families = kUnderSanitizer ? 2 : 6;
+  for (int family = 0; family < families; ++family) {
+    const int k = std::uniform_int_distribution<int>(70, 100)(rng);
+    const int modelCount = std::uniform_int_distribution<int>(72, 200)(rng);
+    AbnWorld w(RandomLevels(rng, k, 3));
+    for (int i = 0; i < modelCount; ++i) {
+      std::vector<int> ids(static_cast<std::size_t>(k));
+      std::iota(ids.begin(), ids.end(), 0);
+      std::shuffle(ids.begin(), ids.end(), rng);
+      Part p(ids.begin() + std::uniform_int_distribution<int>(3, 6)(rng), ids.end());
+      std::sort(p.begin(), p.end());
+      w.AddModel(p, i % 23 == 7 ? 0 : 1);
+    }
+    // At bound 2 the first model loses its abnormalities of level 3.
+    const std::int32_t bound = family % 2 == 0 ? 3 : 2;
+    const SearchInput input = CountSearchInput(w, bound);
+    ASSERT_GT(input.Matter, 64u) << "family " << family;
+    ASSERT_GT(input.Minimal, 64u) << "family " << family;
+    ASSERT_GT(input.Columns, 64u) << "family " << family;
+    const SearchSetup unstopped{bound, modelCount, modelCount, false, -1, 0};
+    const auto fast = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      SearchDabsInModels(Ctx, w.Models, Dabs, bound, N, TNumberNode(modelCount), modelCount);
+    };
+    const auto plain = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      PlainDabSearch(Ctx, Dabs).Run(w.Models, bound, N, modelCount, modelCount);
+    };
+    const Outcome finished = RunOne(w, unstopped, fast);
+    ExpectSame(finished, RunOne(w, unstopped, plain), family);
+    ASSERT_GT(finished.Paths.size(), 1u) << "family " << family;
+    for (const std::int64_t at : {std::int64_t{2}, std::int64_t{modelCount / 2}}) {
+      SearchSetup s = unstopped;
+      s.StopCode = 35;
+      s.StopAt = at;
+      const Outcome stopped = RunOne(w, s, fast);
+      ASSERT_TRUE(stopped.Stopped) << "family " << family << " stop at " << at;
+      ExpectPartOf(stopped, finished, FirstModelRoots(w, bound), family);
+    }
+  }
+}
+
 // Stops at the codes the direct search and the laying show (every 35 and
 // 351, some forty 352 spread over the laying): sixteen models of six out of
 // twenty-four abnormalities give some thousands of Dabs, enough for the
