@@ -12,11 +12,12 @@ namespace {
 
 // Each step narrows the selection of the step before; the Minimal
 // Abnormality step reads cbmad.
-const HilFamilySelections kHilSelections{.SelectReliable = SelectReliableModels,
-                                         .SelectNormal = SelectNormalModelsHIL,
-                                         .FindMinimal = FindMinimalAbnormalModelsHIL,
-                                         .RemarkEveryModel = false,
-                                         .ReadsMad = true};
+constexpr HilFamilySelections kHilSelections{
+    .SelectReliable = SelectReliableModels,
+    .SelectNormal = SelectNormalModelsHIL,
+    .FindMinimal = FindMinimalAbnormalModelsHIL,
+    .RemarkEveryModel = false,
+    .ReadsMad = true};
 
 }  // namespace
 

@@ -35,11 +35,12 @@ bool AlwaysSearchDabs(const TCalculationOptions&) { return true; }
 // Each selection re-marks every model of the level, so a model dropped at
 // one step can come back at the next; the Minimal Abnormality step always
 // works with the Dabs.
-const HilFamilySelections kHilMinusSelections{.SelectReliable = SelectReliableModelsHILMinus,
-                                              .SelectNormal = SelectNormalModelsHILMinus,
-                                              .FindMinimal = FindMinimalAbnormalModelsHILMinus,
-                                              .RemarkEveryModel = true,
-                                              .ReadsMad = false};
+constexpr HilFamilySelections kHilMinusSelections{
+    .SelectReliable = SelectReliableModelsHILMinus,
+    .SelectNormal = SelectNormalModelsHILMinus,
+    .FindMinimal = FindMinimalAbnormalModelsHILMinus,
+    .RemarkEveryModel = true,
+    .ReadsMad = false};
 
 }  // namespace
 
