@@ -1,6 +1,6 @@
 // The level's generalisation list for 4, 5 and 6 predicates: the passes that
 // build it, the exchange-order sort in its fast form, and (for comparison on
-// the smaller lists) the literal exchange sort.
+// the smaller lists) the plain exchange sort.
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -1,6 +1,7 @@
 #include "calculation_driver.h"
 
 #include <memory>
+#include <new>
 
 #include "candidates.h"
 #include "printer.h"
@@ -32,17 +33,57 @@ void FreePreviousResults(CalculationRun& Run) {
   ClearDabList(r.MADabLists, s);
 }
 
-}  // namespace
-
-void Calculate(CalculationRun& Run) {
+void CalculateInOrder(CalculationRun& Run) {
   Run.Windows.ShowProgressWindow(true);
   Run.ShowStep(0);
   Run.Windows.ClearModelsLabel();
   PrepareCalculation(Run);
-  CollectDataSymbols(Run);
-  Run.ShowStep(8);
-  SearchAll(Run);
+  Guarded(
+      Run.Context,
+      [&] {
+        CollectDataSymbols(Run);
+        Run.ShowStep(8);
+        SearchAll(Run);
+      },
+      [&] { FreeWorkingSet(Run.Work); });
+  // After running out, the working set goes before the display needs room.
+  if (Run.State().OutOfMemory) FreeWorkingSet(Run.Work);
+  ShowDueOutOfMemoryMessage(Run.Context);
   FinishCalculation(Run);
+}
+
+// The end of FinishCalculation that a failure skipped: the progress window
+// hidden, the cursor and the main window back. Running out again here
+// leaves the rest to the caller's own frame.
+void RestoreWindows(CalculationRun& Run) {
+  try {
+    Run.Windows.SetProgressTransparent(false);
+    Run.Windows.SetCalcCursor(0);
+    Run.Windows.ShowProgressWindow(false);
+    if (Run.MainWindowDisabled) {
+      Run.MainWindowDisabled = false;
+      Run.Windows.EnableMainWindow(true);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
+void Calculate(CalculationRun& Run) {
+  Run.State().OutOfMemory = false;
+  Run.State().OutOfMemoryMessageDue = false;
+  // Every list-building call is guarded where it stands, and so are the
+  // search and the display as a whole; what little is left (step codes,
+  // window calls) ends here, with the window back as after a stop.
+  try {
+    CalculateInOrder(Run);
+  } catch (const std::bad_alloc&) {
+    FreeWorkingSet(Run.Work);
+    HandleOutOfMemory(Run.Context);
+    ShowDueOutOfMemoryMessage(Run.Context);
+    RestoreWindows(Run);
+  }
 }
 
 void PrepareCalculation(CalculationRun& Run) {
@@ -58,6 +99,8 @@ void PrepareCalculation(CalculationRun& Run) {
   w.StartMonotonic = Run.Context.Clock.MonotonicSeconds();
   Run.Windows.ShowStartTime(w.StartTime);
   Run.ShowStep(0);
+  // Set first: a disabling that fails half-way is undone all the same.
+  Run.MainWindowDisabled = true;
   Run.Windows.EnableMainWindow(false);
   FreePreviousResults(Run);
   Run.Windows.SetShowAll(true, false);
@@ -69,6 +112,8 @@ void CollectDataSymbols(CalculationRun& Run) {
   w.ConstantCount = 0;
   CollectSymbols(Run.Results.DataList, Run.Results.PredicateList, w.Constants, w.PredicateCount,
                  w.ConstantCount);
+  w.LetterCount = 0;
+  CollectSententialLetters(Run.Results.DataList, w.Letters, w.LetterCount);
   const auto levels = static_cast<std::int32_t>(w.PredicateCount);
   Run.State().LevelCount = levels == 0 ? 1 : levels;
 }
@@ -123,17 +168,22 @@ void FinishCalculation(CalculationRun& Run) {
   if (r.DabCount > kShowAllDabLimit) Run.Windows.SetShowAll(false, false);
   Run.Windows.UpdateShowOneButton();
   Run.ShowStep(100);
-  Run.Windows.ShowResultControls();
-  Run.Windows.ShowResults();
+  // Showing what was calculated can run out as well; the window comes back
+  // with what it could show.
+  Guarded(Run.Context, [&] {
+    Run.Windows.ShowResultControls();
+    Run.Windows.ShowResults();
+  });
   Run.Windows.SetCalcCursor(0);
   Run.Windows.ShowProgressWindow(false);
   Run.Windows.ShowElapsedTime(
       ElapsedSeconds(Run.Work, Run.Context.Clock.MonotonicSeconds()));
-  if (!stopped) Run.Windows.Beep();
+  if (!stopped && !Run.State().OutOfMemory) Run.Windows.Beep();
   FreeLevelLoopPart(Run.Work);
   FreeSearchPart(Run.Work);
   FreePreparedPart(Run.Work);
   Run.Windows.ApplyMinimumColumnWidths();
   r.MADabsComputed = Run.Options().cbmad;
+  Run.MainWindowDisabled = false;
   Run.Windows.EnableMainWindow(true);
 }

@@ -38,11 +38,11 @@ class Printer {
 
   void Dabs(const std::string& Head, const TNodeList& Dabs) {
     std::int64_t number = 0;
-    for (const auto& path : DabPathsInOrder(Dabs)) {
+    ForEachDabPath(Dabs, [&](const std::vector<TNamedValues*>& Path) {
       out_ << Head << " dab " << ++number;
-      for (const TNamedValues* a : path) out_ << " " << T(a->Text);
+      for (const TNamedValues* a : Path) out_ << " " << T(a->Text);
       out_ << "\n";
-    }
+    });
   }
 
   void Sets(const std::string& Head, const TNodeList& Sets) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "calculation_context.h"
@@ -42,6 +43,8 @@ struct CalculationRun {
   FaultInjection* Faults = nullptr;
   CalculationWork Work;
   DabSearchLog* SearchLog = nullptr;
+  // Between the main window's disabling and enabling by the calculation.
+  bool MainWindowDisabled = false;
 
   TCalculationState& State() { return Context.State; }
   const TCalculationState& State() const { return Context.State; }
@@ -67,4 +70,32 @@ bool GuardedCall(CalculationRun& Run, F&& Work) {
     FaultPoint(Run);
     Work();
   });
+}
+
+// The same, with DropPartial freeing what a failed Work left half built
+// before the message is shown.
+template <class F, class D>
+bool GuardedCall(CalculationRun& Run, F&& Work, D&& DropPartial) {
+  return Guarded(
+      Run.Context,
+      [&] {
+        FaultPoint(Run);
+        Work();
+      },
+      std::forward<D>(DropPartial));
+}
+
+// Once memory has run out, every later step only records the stop: the
+// models and their truth lists, the bulk of what a calculation holds, go at
+// once, so that the placeholders, the display and the clean-up have room.
+// Called only where no step walks a model list.
+inline void DropModelsAfterMemoryStop(CalculationRun& Run) {
+  if (Run.Context.State.OutOfMemory) DropModels(Run.Work);
+}
+
+// The same as the DropPartial of a guarded call that works on the models as
+// a whole (never inside a step's walk of a model list): they go before the
+// message.
+inline auto DroppingModels(CalculationRun& Run) {
+  return [&Run] { DropModels(Run.Work); };
 }

@@ -7,6 +7,12 @@
 
 struct TCalculationState {
   bool StopFlag = false;
+  // Memory ran out during the current calculation (or display action); its
+  // message is shown once. Cleared when the next one starts.
+  bool OutOfMemory = false;
+  // Showing that message ran out as well: it is shown again once the
+  // calculation has freed its working set.
+  bool OutOfMemoryMessageDue = false;
   std::int32_t LevelCount = 1;   // L: number of levels
   std::int32_t LevelBound = 0;   // X: counter of the outer level loop
   std::int32_t ActiveLevel = 0;  // Y: counter of the inner level loop

@@ -4,9 +4,12 @@ void FreePreparedPart(CalculationWork& Work) {
   Work.PredicateCount = 0;
   Work.ConstantCount = 0;
   Work.Constants.Clear();
+  Work.LetterCount = 0;
+  Work.Letters.Clear();
   // Copies share truth lists and count blocks with the records: drop them first.
   Work.RelLevelModels.Clear();
   Work.MALevelModels.Clear();
+  Work.ModelsDropped = false;
   Work.Models.Clear();
   Work.ModelRecords.Clear();
   Work.FoundModelCount = 0;
@@ -38,6 +41,22 @@ void FreeLevelLoopPart(CalculationWork& Work) {
   Work.StepRelDabs = nullptr;
   Work.StepRelDabCount = nullptr;
   Work.DabMemo.Clear();
+}
+
+void FreeWorkingSet(CalculationWork& Work) {
+  FreeLevelLoopPart(Work);
+  FreeSearchPart(Work);
+  FreePreparedPart(Work);
+}
+
+void DropModels(CalculationWork& Work) {
+  // Copies share truth lists and count blocks with the records: drop them first.
+  for (TNodeList* levels : {&Work.RelLevelModels, &Work.MALevelModels})
+    for (TNode* level : *levels) As<TListNode>(level)->Items.Clear();
+  Work.Models.Clear();
+  Work.ModelRecords.Clear();
+  Work.DabMemo.Clear();
+  Work.ModelsDropped = true;
 }
 
 double ElapsedSeconds(const CalculationWork& Work, double NowMonotonic) {

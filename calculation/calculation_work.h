@@ -15,6 +15,8 @@ struct CalculationWork {
   std::int64_t PredicateCount = 0;
   std::int64_t ConstantCount = 0;
   TNodeList Constants;       // TStringNode, in order of first occurrence
+  std::int64_t LetterCount = 0;
+  TNodeList Letters;         // TStringNode: the sentential letters, in the same order
   TNodeList Models;          // TModelNode from the search, then model-record copies
   TNodeList ModelRecords;    // TModelRecord, owners of the truth lists
   std::int64_t FoundModelCount = 0;
@@ -23,6 +25,7 @@ struct CalculationWork {
   std::int64_t AbnormalityTotal = 0;
   TNodeList RelLevelModels;  // TListNode per level: Reliability's model records
   TNodeList MALevelModels;   // the same for Minimal Abnormality
+  bool ModelsDropped = false;  // DropModels ran: the model lists are empty, their counts stay
   TNumberNode* RelModelCountCursor = nullptr;
   TNumberNode* MAModelCountCursor = nullptr;
   double StartTime = 0.0;       // time of day at the start, for display
@@ -60,6 +63,12 @@ struct CalculationWork {
 void FreePreparedPart(CalculationWork& Work);
 void FreeSearchPart(CalculationWork& Work);
 void FreeLevelLoopPart(CalculationWork& Work);
+// All three parts.
+void FreeWorkingSet(CalculationWork& Work);
+// The models and their truth lists, the bulk of the working set, while the
+// level loops run: the per-level holders stay, emptied, so that the cursors
+// remain valid. Only where no step walks a model list.
+void DropModels(CalculationWork& Work);
 
 // Seconds since the calculation started, on the monotonic clock (a time of
 // day would go wrong across midnight).

@@ -78,9 +78,9 @@ std::optional<TGroundCnf> Combine(bool Join, const std::optional<TGroundCnf>& A,
 class TCompiler {
  public:
   TCompiler(const TNodeList& Predicates, const TNodeList& Constants, std::int32_t ConstantCount,
-            std::size_t MaxClauses)
+            std::size_t MaxClauses, const TNodeList& Letters)
       : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
-        MaxClauses_(MaxClauses) {}
+        MaxClauses_(MaxClauses), Letters_(Letters) {}
 
   // Mirrors EvalFormulaInModel step by step; Positive false compiles the negation.
   std::optional<TGroundCnf> Compile(const std::string& Formula, bool Positive) const {
@@ -100,8 +100,12 @@ class TCompiler {
       case kCodeExistential:
         return Instances(s, !Positive, Positive);
       case kCodeAtom:
-        return Atom(s, Positive);
+        return Literal(AtomBit(s, Predicates_, Constants_, ConstantCount_), Positive);
+      case kCodeIdentity:
+        return IdentityHolds(s) == Positive ? kTrue : kFalse;
       default:
+        if (IsSententialLetter(s))
+          return Literal(LetterBit(s, Predicates_, ConstantCount_, Letters_), Positive);
         return Positive ? kFalse : kTrue;
     }
   }
@@ -119,10 +123,10 @@ class TCompiler {
     return r;
   }
 
-  TGroundCnf Atom(const std::string& S, bool Positive) const {
-    const std::int64_t bit = AtomBit(S, Predicates_, Constants_, ConstantCount_);
-    if (bit < 0) return Positive ? kTrue : kFalse;  // reads a bit that is always 0
-    const std::uint64_t mask = std::uint64_t{1} << bit;
+  // An atom or a sentential letter, read from its bit.
+  static TGroundCnf Literal(std::int64_t Bit, bool Positive) {
+    if (Bit < 0) return Positive ? kTrue : kFalse;  // reads a bit that is always 0
+    const std::uint64_t mask = std::uint64_t{1} << Bit;
     // An atom is false when its bit is 1, its negation when the bit is 0.
     return {TGroundClause{mask, Positive ? mask : 0}};
   }
@@ -131,27 +135,31 @@ class TCompiler {
   const TNodeList& Constants_;
   std::int32_t ConstantCount_;
   std::size_t MaxClauses_;
+  const TNodeList& Letters_;
 };
 
 }  // namespace
 
 std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positive,
                                          const TNodeList& Predicates, const TNodeList& Constants,
-                                         std::int32_t ConstantCount, std::size_t MaxClauses) {
-  const std::optional<TGroundCnf> r =
-      TCompiler(Predicates, Constants, ConstantCount, MaxClauses).Compile(Formula, Positive);
+                                         std::int32_t ConstantCount, std::size_t MaxClauses,
+                                         const TNodeList& Letters) {
+  const std::optional<TGroundCnf> r = TCompiler(Predicates, Constants, ConstantCount, MaxClauses,
+                                                Letters)
+                                          .Compile(Formula, Positive);
   return r ? Simplify(*r, MaxClauses) : std::nullopt;
 }
 
 TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                                const TNodeList& Constants, std::int32_t ConstantCount,
-                               std::size_t MaxClauses)
-    : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount) {
+                               std::size_t MaxClauses, const TNodeList& Letters)
+    : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
+      Letters_(Letters) {
   TGroundCnf all;
   for (TNode* n : Formulas) {
     const std::string& text = As<TStringNode>(n)->Text;
     std::optional<TGroundCnf> cnf =
-        CompileFormula(text, true, Predicates, Constants, ConstantCount, MaxClauses);
+        CompileFormula(text, true, Predicates, Constants, ConstantCount, MaxClauses, Letters);
     if (cnf)
       all.insert(all.end(), cnf->begin(), cnf->end());
     else
@@ -175,6 +183,7 @@ TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predi
 
 bool TClauseProgram::FallbackHolds(std::int64_t Model) const {
   for (const std::string& f : Fallback_)
-    if (!EvalFormulaInModel(f, Predicates_, Constants_, Model, ConstantCount_)) return false;
+    if (!EvalFormulaInModel(f, Predicates_, Constants_, Model, ConstantCount_, Letters_))
+      return false;
   return true;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model_eval.h"
 #include "node_list.h"
 
 // A disjunction of ground literals, false exactly when (m & Care) == Want:
@@ -35,11 +36,12 @@ inline bool CnfHolds(const TGroundCnf& Cnf, std::uint64_t Model) {
 inline constexpr std::size_t kMaxGroundClauses = 4096;
 
 // Ground form of Formula (Positive) or of its negation; absent when it would
-// exceed MaxClauses clauses.
+// exceed MaxClauses clauses. Sentential letters are those of Letters.
 std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positive,
                                          const TNodeList& Predicates, const TNodeList& Constants,
                                          std::int32_t ConstantCount,
-                                         std::size_t MaxClauses = kMaxGroundClauses);
+                                         std::size_t MaxClauses = kMaxGroundClauses,
+                                         const TNodeList& Letters = NoSententialLetters());
 
 // Every clause of a list, compiled; a clause whose ground form has more than
 // MaxClauses clauses is evaluated from its text. The lists must outlive the
@@ -48,7 +50,8 @@ class TClauseProgram {
  public:
   TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                  const TNodeList& Constants, std::int32_t ConstantCount,
-                 std::size_t MaxClauses = kMaxGroundClauses);
+                 std::size_t MaxClauses = kMaxGroundClauses,
+                 const TNodeList& Letters = NoSententialLetters());
 
   // Whether every clause is true in Model.
   bool Holds(std::int64_t Model) const {
@@ -67,6 +70,7 @@ class TClauseProgram {
   const TNodeList& Predicates_;
   const TNodeList& Constants_;
   std::int32_t ConstantCount_;
+  const TNodeList& Letters_;
   // The one-literal clauses together: the bits they fix and the values they need.
   std::uint64_t UnitCare_ = 0;
   std::uint64_t UnitNeed_ = 0;

@@ -4,11 +4,11 @@
 
 namespace {
 
-void CollectPaths(const TDabTreeNode* N, std::vector<TNamedValues*>& Path,
-                  std::vector<std::vector<TNamedValues*>>& Out) {
+void VisitPaths(const TDabTreeNode* N, std::vector<TNamedValues*>& Path,
+                const DabPathVisitor& Visit) {
   Path.push_back(N->Ref);
-  if (N->Children.Empty()) Out.push_back(Path);
-  for (TNode* c : N->Children) CollectPaths(As<TDabTreeNode>(c), Path, Out);
+  if (N->Children.Empty()) Visit(Path);
+  for (TNode* c : N->Children) VisitPaths(As<TDabTreeNode>(c), Path, Visit);
   Path.pop_back();
 }
 
@@ -33,10 +33,14 @@ void SearchDabsInModels(CalculationContext& Ctx, const TNodeList& Models, TNodeL
   StepDabCount += st.ProgressTotal;
 }
 
-std::vector<std::vector<TNamedValues*>> DabPathsInOrder(const TNodeList& Dabs) {
-  std::vector<std::vector<TNamedValues*>> out;
+void ForEachDabPath(const TNodeList& Dabs, const DabPathVisitor& Visit) {
   std::vector<TNamedValues*> path;
   for (TNode* g : Dabs)
-    for (TNode* r : As<TModelNode>(g)->Children) CollectPaths(As<TDabTreeNode>(r), path, out);
+    for (TNode* r : As<TModelNode>(g)->Children) VisitPaths(As<TDabTreeNode>(r), path, Visit);
+}
+
+std::vector<std::vector<TNamedValues*>> DabPathsInOrder(const TNodeList& Dabs) {
+  std::vector<std::vector<TNamedValues*>> out;
+  ForEachDabPath(Dabs, [&out](const std::vector<TNamedValues*>& Path) { out.push_back(Path); });
   return out;
 }

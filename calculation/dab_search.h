@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "calculation_context.h"
@@ -32,3 +33,8 @@ void SearchDabsInModels(CalculationContext& Ctx, const TNodeList& Models, TNodeL
 // then children depth first; the path at index i has Dab number i + 1. Each
 // path lists its abnormalities from the root to the leaf.
 std::vector<std::vector<TNamedValues*>> DabPathsInOrder(const TNodeList& Dabs);
+
+// The same paths handed to Visit one at a time, in that order, without a
+// copy of them all: a Dab list can be as large as the memory.
+using DabPathVisitor = std::function<void(const std::vector<TNamedValues*>& Path)>;
+void ForEachDabPath(const TNodeList& Dabs, const DabPathVisitor& Visit);

@@ -1,5 +1,7 @@
 #include "headless_calculation.h"
 
+#include <new>
+
 #include "calculation_driver.h"
 #include "check_data_lines.h"
 
@@ -18,6 +20,13 @@ void HeadlessCalculation::Calculate(FaultInjection* Faults) {
   Reserve.Take();
   CalculationContext context{State, Options, ClockOverride ? *ClockOverride : Clock, Messages, Reporter, &Reserve};
   SearchLog.Searches.clear();
-  CalculationRun run{context, Results, Windows, Variant_, Faults, {}, &SearchLog};
-  ::Calculate(run);
+  State.OutOfMemory = false;
+  // The calculation stops in order when memory runs out inside it; this is
+  // for a working set that cannot even be made.
+  try {
+    CalculationRun run{context, Results, Windows, Variant_, Faults, {}, &SearchLog};
+    ::Calculate(run);
+  } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(context);
+  }
 }

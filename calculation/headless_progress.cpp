@@ -16,6 +16,10 @@ void HeadlessProgressView::ProcessMessages() {
   for (const StopTrigger& t : Triggers_) {
     if (t.Code == LastCode_ && t.Occurrence == seen) State_.StopFlag = t.Answer;
   }
+  if (StopDue_ && StopDue_()) {
+    State_.StopFlag = true;
+    StopDue_ = nullptr;
+  }
 }
 
 void HeadlessProgressView::AnswerStopAt(std::int32_t Code, std::int64_t Occurrence, bool Answer) {

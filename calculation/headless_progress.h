@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -28,6 +29,9 @@ class HeadlessProgressView final : public IProgressView {
   // At the Occurrence-th time (from 1) that Code is processed, the stop flag
   // becomes Answer (true: Stop answered Yes; false: answered No).
   void AnswerStopAt(std::int32_t Code, std::int64_t Occurrence, bool Answer = true);
+  // At the first message round at which Due() holds, the stop flag is set,
+  // as by a Stop answered Yes: a bound on the work of one calculation.
+  void StopWhen(std::function<bool()> Due) { StopDue_ = std::move(Due); }
   // Keep the window model only, without the step log (long benchmark runs).
   void SetRecording(bool On) { Recording_ = On; }
 
@@ -49,6 +53,7 @@ class HeadlessProgressView final : public IProgressView {
   ProgressWindowModel Window_;
   std::vector<RecordedStep> Steps_;
   std::vector<StopTrigger> Triggers_;
+  std::function<bool()> StopDue_;
   std::map<std::int32_t, std::int64_t> Seen_;  // times each code was processed
   std::int32_t LastCode_ = 0;
   bool CodePending_ = false;  // a code was applied and its messages not yet processed

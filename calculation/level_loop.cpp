@@ -95,17 +95,21 @@ void TestModelsOfLevel(CalculationRun& Run) {
   if (Run.Options().cbstructuur) Run.ShowStep(107);
   s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
   if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
-  GuardedCall(Run, [&] {
-    TestAbnormalitiesAndGeneralizationsInModels(
-        Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
-        Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
-        false);
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        TestAbnormalitiesAndGeneralizationsInModels(
+            Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
+            Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
+            false);
+      },
+      DroppingModels(Run));
 }
 
 }  // namespace
 
 void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun&)) {
+  DropModelsAfterMemoryStop(Run);
   const TCalculationOptions& o = Run.Options();
   if (o.cbstructuur) Run.ShowStep(107);
   Run.ShowStep(11);
@@ -149,18 +153,21 @@ void LinkOwnConditions(const TNodeList& Candidates, const TNodeList& Abnormaliti
 }
 
 void BuildModelRecords(CalculationRun& Run, TNodeList& Models, TNodeList& Records) {
-  GuardedCall(Run, [&] {
-    for (TNode* n : Models) {
-      FaultPoint(Run);
-      const TModelNode* m = As<TModelNode>(n);
-      auto record = std::make_unique<TOwningModelRecord>(
-          m->Flag, m->N, std::make_unique<TListNode>(), std::make_unique<TListNode>(),
-          std::make_unique<std::int64_t>(0));
-      Records.Append(record.release());
-    }
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        for (TNode* n : Models) {
+          FaultPoint(Run);
+          const TModelNode* m = As<TModelNode>(n);
+          auto record = std::make_unique<TOwningModelRecord>(
+              m->Flag, m->N, std::make_unique<TListNode>(), std::make_unique<TListNode>(),
+              std::make_unique<std::int64_t>(0));
+          Records.Append(record.release());
+        }
+      },
+      DroppingModels(Run));
   Models.Clear();
-  GuardedCall(Run, [&] { CopyModelRecords(Records, Models); });
+  GuardedCall(Run, [&] { CopyModelRecords(Records, Models); }, DroppingModels(Run));
 }
 
 void PreparePossibleGeneralizations(CalculationRun& Run) {
@@ -177,7 +184,9 @@ void PreparePossibleGeneralizations(CalculationRun& Run) {
   // A list left half texts, half items would be read as items: drop it.
   if (!GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); })) r.CandidateList.Clear();
   Run.ShowStep(9002);
-  LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages);
+  GuardedCall(Run, [&] {
+    LinkOwnConditions(r.CandidateList, r.AbnormalityList, Run.Context.Messages);
+  });
   s.LevelBound = 1;
 }
 
@@ -185,20 +194,29 @@ bool SearchModels(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
   ResultLists& r = Run.Results;
-  if (ModelSearchTooLarge(w.PredicateCount, w.ConstantCount)) {
-    Run.Context.Messages.Show(ModelSearchTooLargeMessage(w.PredicateCount, w.ConstantCount));
+  if (ModelSearchTooLarge(w.PredicateCount, w.ConstantCount, w.LetterCount)) {
+    Run.Context.Messages.Show(
+        ModelSearchTooLargeMessage(w.PredicateCount, w.ConstantCount, w.LetterCount));
     s.StopFlag = true;
     r.ModelCount = -1;
     return false;
   }
-  s.ProgressTotal = PowerInt64(2, w.PredicateCount * w.ConstantCount);
+  s.ProgressTotal = PowerInt64(2, w.PredicateCount * w.ConstantCount + w.LetterCount);
   if (s.ProgressTotal == 0) s.ProgressTotal = 1;
   Run.ShowStep(900);
   s.ProgressDone = 0;
-  r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants, w.PredicateCount,
-                            w.ConstantCount, w.Models, ShowModelProgress(Run.Context),
-                            CountModel(s), Run.Context.Clock);
-  if (r.ModelCount == 0) return false;
+  // Models found before memory ran out are no use to anyone: they go
+  // before the message, and the search counts as stopped.
+  const bool searched = GuardedCall(
+      Run,
+      [&] {
+        r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants,
+                                  w.PredicateCount, w.ConstantCount, w.Models,
+                                  ShowModelProgress(Run.Context), CountModel(s),
+                                  Run.Context.Clock, w.Letters);
+      },
+      [&] { w.Models.Clear(); });
+  if (searched && r.ModelCount == 0) return false;
   if (s.StopFlag) {
     r.ModelCount = -1;
     return false;
@@ -217,6 +235,7 @@ bool RunLevelsUpToModelRecords(CalculationRun& Run) {
   });
   w.AbnormalityRefCount = CountNodes(w.AbnormalityRefs);
   BuildModelRecords(Run, w.Models, w.ModelRecords);
+  DropModelsAfterMemoryStop(Run);
   return true;
 }
 
@@ -267,21 +286,26 @@ void PrepareLevelSharedGroup(CalculationRun& Run) {
   ResultLists& r = Run.Results;
   TCalculationState& s = Run.State();
   Run.ShowStep(1011);
-  GuardedCall(Run, [&] {
-    AppendModelCopies(Run, w.RelLevelModels);
-    AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());
-    AppendGeneralizations(Run, r.RelGeneralizationLists, true);
-    if (s.LevelGeneralizationCount == 0)
-      s.LevelGeneralizationCount = CountNodes(As<TListNode>(r.RelGeneralizationLists.Last)->Items);
-    AppendLevel(Run, r.RelModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
-    Run.ShowStep(1012);
-    AppendModelCopies(Run, w.MALevelModels);
-    AppendLevel(Run, r.MADabLists, std::make_unique<TListNode>());
-    AppendLevel(Run, r.MADabCounts, std::make_unique<TListNode>());
-    AppendLevel(Run, r.MASetCounts, std::make_unique<TListNode>());
-    AppendGeneralizations(Run, r.MAGeneralizationLists, false);
-    AppendLevel(Run, r.MAModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
-  });
+  DropModelsAfterMemoryStop(Run);
+  GuardedCall(
+      Run,
+      [&] {
+        AppendModelCopies(Run, w.RelLevelModels);
+        AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());
+        AppendGeneralizations(Run, r.RelGeneralizationLists, true);
+        if (s.LevelGeneralizationCount == 0)
+          s.LevelGeneralizationCount =
+              CountNodes(As<TListNode>(r.RelGeneralizationLists.Last)->Items);
+        AppendLevel(Run, r.RelModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
+        Run.ShowStep(1012);
+        AppendModelCopies(Run, w.MALevelModels);
+        AppendLevel(Run, r.MADabLists, std::make_unique<TListNode>());
+        AppendLevel(Run, r.MADabCounts, std::make_unique<TListNode>());
+        AppendLevel(Run, r.MASetCounts, std::make_unique<TListNode>());
+        AppendGeneralizations(Run, r.MAGeneralizationLists, false);
+        AppendLevel(Run, r.MAModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
+      },
+      DroppingModels(Run));
 }
 
 void StartLevelIterators(CalculationRun& Run) {

@@ -1,5 +1,7 @@
 #include "long_work.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 #include "progress_codes.h"
@@ -7,18 +9,41 @@
 
 bool TMemoryReserve::Take() {
   if (Block_) return true;
-  try {
-    Block_ = std::make_unique<char[]>(kMemoryReserveSize);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  void* block = mmap(nullptr, kMemoryReserveSize, PROT_NONE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  Block_ = block;
+  return true;
+}
+
+void TMemoryReserve::Release() {
+  if (!Block_) return;
+  munmap(Block_, kMemoryReserveSize);
+  Block_ = nullptr;
+}
+
+bool FirstOutOfMemory(TCalculationState& State) {
+  State.StopFlag = true;
+  if (State.OutOfMemory) return false;
+  State.OutOfMemory = true;
   return true;
 }
 
 void HandleOutOfMemory(CalculationContext& Context) {
-  Context.State.StopFlag = true;
+  if (!FirstOutOfMemory(Context.State)) return;
   if (Context.Reserve && Context.Reserve->Held()) Context.Reserve->Release();
-  Context.Messages.Show(kOutOfMemoryText);
+  Context.State.OutOfMemoryMessageDue = true;
+  ShowDueOutOfMemoryMessage(Context);
+}
+
+void ShowDueOutOfMemoryMessage(CalculationContext& Context) {
+  if (!Context.State.OutOfMemoryMessageDue) return;
+  try {
+    Context.Messages.Show(kOutOfMemoryText);
+    Context.State.OutOfMemoryMessageDue = false;
+  } catch (const std::bad_alloc&) {
+    // Even the reserve's room was not enough: the caller tries again later.
+  }
 }
 
 void ClearDabList(TNodeList& List, TCalculationState& State) {

@@ -14,26 +14,47 @@
 #include "calculation_context.h"
 #include "list_algorithms.h"
 
-inline constexpr std::size_t kMemoryReserveSize = 300000;
+// Room for what must still work when memory has run out: a message box of
+// the desktop (its window, its backing store, a thread the toolkit may start)
+// and the clean-up of the interrupted loops.
+inline constexpr std::size_t kMemoryReserveSize = std::size_t{32} << 20;
 inline constexpr const char* kOutOfMemoryText =
     "Not enough memory, press ok to stop. (Cleaning memory, necessary to continue, can take a few "
     "minutes)";
 
-// A block taken before a calculation and given back when memory runs out, so
-// that the message and the clean-up of the interrupted loops have room.
+// A block of address space taken before a calculation and given back when
+// memory runs out, so that the message and the clean-up have room. It is
+// mapped without being touched: it counts against the memory budget (an
+// address-space limit) but takes no physical memory, and giving it back
+// unmaps it, so that any allocation, small or large, can use the room.
 class TMemoryReserve {
  public:
+  TMemoryReserve() = default;
+  TMemoryReserve(const TMemoryReserve&) = delete;
+  TMemoryReserve& operator=(const TMemoryReserve&) = delete;
+  ~TMemoryReserve() { Release(); }
+
   // Takes the block unless it is held; false when it cannot be had.
   bool Take();
-  void Release() { Block_.reset(); }
+  void Release();
   bool Held() const { return Block_ != nullptr; }
 
  private:
-  std::unique_ptr<char[]> Block_;
+  void* Block_ = nullptr;
 };
 
-// Stop flag set, reserve released when still held, message shown.
+// Stop flag and OutOfMemory set; true at the first failure of the current
+// calculation or display action, whose message is then due.
+bool FirstOutOfMemory(TCalculationState& State);
+
+// Stop flag set; at the first failure of a calculation the reserve is given
+// back and then the message shown, so that showing it needs no fresh memory.
+// Later failures of the same calculation stop as quietly: the message has
+// told the user already, and the memory is as short as it was.
 void HandleOutOfMemory(CalculationContext& Context);
+
+// Shows the message that running out of memory could not show itself.
+void ShowDueOutOfMemoryMessage(CalculationContext& Context);
 
 // Runs Work; an out-of-memory failure inside it is caught here and handled,
 // every other failure passes. True when Work ran to its end.
@@ -43,6 +64,21 @@ bool Guarded(CalculationContext& Context, F&& Work) {
     std::forward<F>(Work)();
     return true;
   } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(Context);
+    return false;
+  }
+}
+
+// The same, with DropPartial run before the message: it frees what the
+// failed Work left half built and nobody will read, so that the message and
+// the rest of the calculation have that memory back.
+template <class F, class D>
+bool Guarded(CalculationContext& Context, F&& Work, D&& DropPartial) {
+  try {
+    std::forward<F>(Work)();
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::forward<D>(DropPartial)();
     HandleOutOfMemory(Context);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,12 +69,49 @@ MemoryBudget LimitAddressSpace(std::uint64_t Bytes) {
   return budget;
 }
 
-MemoryBudget InstallMemoryBudget() {
-  const std::uint64_t physical = PhysicalMemoryBytes();
-  if (physical == 0) {
-    MemoryBudget budget;
+std::uint64_t DefaultMemoryBudgetBytes() { return PhysicalMemoryBytes() / 4 * 3; }
+
+std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text) {
+  constexpr std::uint64_t kMaxMegabytes = std::uint64_t{1} << 40;
+  if (Text.empty() || Text.size() > 13) return std::nullopt;
+  std::uint64_t megabytes = 0;
+  for (const char c : Text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    megabytes = megabytes * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (megabytes == 0 || megabytes > kMaxMegabytes) return std::nullopt;
+  return megabytes << 20;
+}
+
+MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Bytes) {
+  const std::uint64_t wanted = Bytes ? *Bytes : DefaultMemoryBudgetBytes();
+  MemoryBudget budget;
+  if (wanted == 0) {
     budget.Reason = "physical memory unknown";
     return budget;
   }
-  return LimitAddressSpace(AddressSpaceInUseBytes() + physical);
+  const std::uint64_t mapped = AddressSpaceInUseBytes();
+  if (wanted <= mapped) {
+    budget.Reason = "a limit of " + std::to_string(wanted >> 20) + " MB is below the " +
+                    std::to_string(mapped >> 20) + " MB the program has mapped already";
+    return budget;
+  }
+  return LimitAddressSpace(wanted);
+}
+
+MemoryBudget InstallMemoryBudgetFromEnvironment(std::string& Warning) {
+  Warning.clear();
+  std::optional<std::uint64_t> bytes;
+  if (const char* text = std::getenv(kMemoryLimitVariable)) {
+    bytes = MegabytesAsBytes(text);
+    if (!bytes)
+      Warning = std::string(kMemoryLimitVariable) + "=" + text +
+                " is no number of megabytes; the default budget applies";
+  }
+  MemoryBudget budget = InstallMemoryBudget(bytes);
+  if (bytes && !budget.Installed && AddressSpaceLimitSupported()) {
+    Warning = std::string(kMemoryLimitVariable) + " not followed: " + budget.Reason;
+    budget = InstallMemoryBudget();
+  }
+  return budget;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "list_algorithms.h"
 #include "syntax.h"
 
 namespace {
@@ -25,40 +26,74 @@ std::vector<const std::string*> ConstantsLastFirst(const TNodeList& Constants) {
 }
 
 using TEvalFn = bool (*)(const std::string&, const TNodeList&, const TNodeList&, std::int64_t,
-                         std::int32_t);
+                         std::int32_t, const TNodeList&);
 
 // Instances of a quantified formula, last constant first; stops at the first
 // instance whose value is Decisive and answers whether one was found.
 bool AnyInstanceIs(bool Decisive, TEvalFn Eval, const std::string& Formula,
                    const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
-                   std::int32_t ConstantCount) {
+                   std::int32_t ConstantCount, const TNodeList& Letters) {
   for (const std::string* name : ConstantsLastFirst(Constants)) {
-    if (Eval(SubstituteVariable(Formula, *name), Predicates, Constants, Model, ConstantCount) ==
-        Decisive)
+    if (Eval(SubstituteVariable(Formula, *name), Predicates, Constants, Model, ConstantCount,
+             Letters) == Decisive)
       return true;
   }
   return false;
 }
 
 bool EvalB(const std::string& Formula, const TNodeList& Predicates, const TNodeList& Constants,
-           std::int64_t Model, std::int32_t ConstantCount) {
-  return EvalFormulaInModelB(Predicates, Constants, Model, ConstantCount, Formula);
+           std::int64_t Model, std::int32_t ConstantCount, const TNodeList& Letters) {
+  return EvalFormulaInModelB(Predicates, Constants, Model, ConstantCount, Formula, Letters);
 }
 
 bool EvalAbnormality(const std::string& Formula, const TNodeList& Predicates,
-                     const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+                     const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
+                     const TNodeList& Letters) {
   const std::string a = Formula.substr(1);
   bool someTrue = false;
   bool someFalse = false;
   for (std::int64_t k = 1; k <= ConstantCount && !(someTrue && someFalse); ++k) {
     const std::string instance = SubstituteConstantForX(a, Constants, k);
-    if (!someTrue) someTrue = EvalB(instance, Predicates, Constants, Model, ConstantCount);
-    if (!someFalse) someFalse = EvalB("~" + instance, Predicates, Constants, Model, ConstantCount);
+    if (!someTrue) someTrue = EvalB(instance, Predicates, Constants, Model, ConstantCount, Letters);
+    if (!someFalse)
+      someFalse = EvalB("~" + instance, Predicates, Constants, Model, ConstantCount, Letters);
   }
   return someTrue && someFalse;
 }
 
+// The truth of the formulas that no connective splits: atoms, identities and
+// sentential letters; false for any other text.
+bool EvalAtomicInModel(std::uint8_t Code, const std::string& S, const TNodeList& Predicates,
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
+                       const TNodeList& Letters) {
+  if (Code == kCodeAtom) return EvalAtomInModel(S, Predicates, Constants, Model, ConstantCount);
+  if (Code == kCodeIdentity) return IdentityHolds(S);
+  if (Code == kCodeNone && IsSententialLetter(S))
+    return BitReadsTrue(Model, LetterBit(S, Predicates, ConstantCount, Letters));
+  return false;
+}
+
 }  // namespace
+
+const TNodeList& NoSententialLetters() {
+  static const TNodeList none;
+  return none;
+}
+
+std::int64_t LetterBit(const std::string& Letter, const TNodeList& Predicates,
+                       std::int64_t ConstantCount, const TNodeList& Letters) {
+  const std::int64_t k = NamePosition(Letters, Letter);
+  const std::int64_t p = CountNodes(Predicates);
+  if (k == 0 || ConstantCount < 0) return -1;
+  if (ConstantCount > 0 && p > kMaxModelBit / ConstantCount) return -1;
+  const std::int64_t bit = p * ConstantCount + (k - 1);
+  return bit <= kMaxModelBit ? bit : -1;
+}
+
+bool IdentityHolds(const std::string& Identity) {
+  const std::string left = LeftOperand(Identity);
+  return !left.empty() && left == RightOperand(Identity);
+}
 
 std::int64_t AtomBit(const std::string& Atom, const TNodeList& Predicates,
                      const TNodeList& Constants, std::int64_t ConstantCount) {
@@ -89,23 +124,27 @@ bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
 }
 
 bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
-                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
+                       const TNodeList& Letters) {
   return !AnyInstanceIs(false, EvalFormulaInModel, Formula, Predicates, Constants, Model,
-                        ConstantCount);
+                        ConstantCount, Letters);
 }
 
 bool EvalExistsInModel(const std::string& Formula, const TNodeList& Predicates,
-                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
+                       const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
+                       const TNodeList& Letters) {
   return AnyInstanceIs(true, EvalFormulaInModel, Formula, Predicates, Constants, Model,
-                       ConstantCount);
+                       ConstantCount, Letters);
 }
 
 bool EvalQuantifierInModel(std::uint8_t Code, const std::string& Formula,
                            const TNodeList& Predicates, const TNodeList& Constants,
-                           std::int64_t Model, std::int32_t ConstantCount) {
+                           std::int64_t Model, std::int32_t ConstantCount,
+                           const TNodeList& Letters) {
   if (Code == kCodeUniversal)
-    return !AnyInstanceIs(false, EvalB, Formula, Predicates, Constants, Model, ConstantCount);
-  return AnyInstanceIs(true, EvalB, Formula, Predicates, Constants, Model, ConstantCount);
+    return !AnyInstanceIs(false, EvalB, Formula, Predicates, Constants, Model, ConstantCount,
+                          Letters);
+  return AnyInstanceIs(true, EvalB, Formula, Predicates, Constants, Model, ConstantCount, Letters);
 }
 
 std::string SubstituteConstantForX(const std::string& A, const TNodeList& Constants,
@@ -128,52 +167,54 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
 
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
                         const TNodeList& Constants, std::int64_t Model,
-                        std::int32_t ConstantCount) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  switch (MainOperatorCode(s)) {
-    case kCodeNegation:
-      return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount);
-    case kCodeConjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount) &&
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount);
-    case kCodeDisjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount) ||
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount);
-    case kCodeUniversal:
-      return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount);
-    case kCodeExistential:
-      return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount);
-    case kCodeAtom:
-      return EvalAtomInModel(s, Predicates, Constants, Model, ConstantCount);
-    default:
-      return false;
-  }
-}
-
-bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
-                         std::int64_t Model, std::int32_t ConstantCount,
-                         const std::string& Formula) {
+                        std::int32_t ConstantCount, const TNodeList& Letters) {
   std::string s = Formula;
   StripOuterParens(s);
   const std::uint8_t code = MainOperatorCode(s);
   switch (code) {
     case kCodeNegation:
-      return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount);
+      return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount,
+                                 Letters);
     case kCodeConjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount) &&
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
+                                Letters) &&
+             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
+                                Letters);
     case kCodeDisjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount) ||
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount);
+      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
+                                Letters) ||
+             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
+                                Letters);
+    case kCodeUniversal:
+      return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+    case kCodeExistential:
+      return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+    default:
+      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
+  }
+}
+
+bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
+                         std::int64_t Model, std::int32_t ConstantCount,
+                         const std::string& Formula, const TNodeList& Letters) {
+  std::string s = Formula;
+  StripOuterParens(s);
+  const std::uint8_t code = MainOperatorCode(s);
+  switch (code) {
+    case kCodeNegation:
+      return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
+    case kCodeConjunction:
+      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) &&
+             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
+    case kCodeDisjunction:
+      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) ||
+             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeUniversal:
     case kCodeExistential:
-      return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount);
-    case kCodeAtom:
-      return EvalAtomInModelB(s, Predicates, Constants, Model, ConstantCount);
+      return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeAbnormality:
-      return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount);
+      return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount, Letters);
     default:
-      return false;
+      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
   }
 }

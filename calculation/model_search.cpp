@@ -47,52 +47,66 @@ class TClockSampler {
   std::int64_t Stride_ = 1;
 };
 
-std::int64_t AtomCount(std::int64_t PredicateCount, std::int64_t ConstantCount) {
-  return PredicateCount > 0 ? PredicateCount * ConstantCount : 0;
+std::int64_t AtomCount(std::int64_t PredicateCount, std::int64_t ConstantCount,
+                       std::int64_t LetterCount) {
+  return (PredicateCount > 0 ? PredicateCount * ConstantCount : 0) + LetterCount;
 }
 
 }  // namespace
 
-bool ModelSearchTooLarge(std::int64_t PredicateCount, std::int64_t ConstantCount) {
+bool ModelSearchTooLarge(std::int64_t PredicateCount, std::int64_t ConstantCount,
+                         std::int64_t LetterCount) {
   const std::int64_t c = ConstantCount > 0 ? ConstantCount : 1;
-  return PredicateCount > kMaxModelAtoms / c;
+  if (LetterCount > kMaxModelAtoms) return true;
+  return PredicateCount > (kMaxModelAtoms - LetterCount) / c;
 }
 
-std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t ConstantCount) {
+std::string ModelSearchTooLargeMessage(std::int64_t PredicateCount, std::int64_t ConstantCount,
+                                       std::int64_t LetterCount) {
   const std::int64_t c = ConstantCount > 0 ? ConstantCount : 1;
-  const std::string atoms =
-      PredicateCount <= std::numeric_limits<std::int64_t>::max() / c
-          ? std::to_string(PredicateCount * c)
-          : std::to_string(PredicateCount) + " x " + std::to_string(c);
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const bool exact =
+      PredicateCount <= most / c && PredicateCount * c <= most - LetterCount;
+  std::string atoms = exact ? std::to_string(PredicateCount * c + LetterCount)
+                            : std::to_string(PredicateCount) + " x " + std::to_string(c);
+  if (!exact && LetterCount > 0) atoms += " + " + std::to_string(LetterCount);
+  const std::string letters =
+      LetterCount > 0 ? " + " + std::to_string(LetterCount) + " sentential letters" : "";
   return "Too many atoms for the model search: " + atoms + " (" + std::to_string(PredicateCount) +
-         " predicates x " + std::to_string(c) + " constants, at most " +
+         " predicates x " + std::to_string(c) + " constants" + letters + ", at most " +
          std::to_string(kMaxModelAtoms) + " atoms)";
 }
 
 std::optional<std::string> ModelSearchRefusal(const TNodeList& Data) {
   TNodeList predicates;
   TNodeList constants;
+  TNodeList letters;
   std::int64_t predicateCount = 0;
   std::int64_t constantCount = 0;
+  std::int64_t letterCount = 0;
   CollectSymbols(Data, predicates, constants, predicateCount, constantCount);
-  if (!ModelSearchTooLarge(predicateCount, constantCount)) return std::nullopt;
-  return ModelSearchTooLargeMessage(predicateCount, constantCount);
+  CollectSententialLetters(Data, letters, letterCount);
+  if (!ModelSearchTooLarge(predicateCount, constantCount, letterCount)) return std::nullopt;
+  return ModelSearchTooLargeMessage(predicateCount, constantCount, letterCount);
 }
 
 std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         TNodeList& Constants, std::int64_t PredicateCount,
                         std::int64_t& ConstantCount, TNodeList& Models,
                         const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
-                        IClock& Clock) {
+                        IClock& Clock, const TNodeList& Letters) {
   TClockSampler sampler(Clock);
   if (Constants.Empty()) {
     Constants.Append(new TStringNode("a"));
     ConstantCount += 1;
   }
-  if (ModelSearchTooLarge(PredicateCount, ConstantCount)) return kModelSearchRefused;
-  const std::int64_t total = PowerInt64(2, AtomCount(PredicateCount, ConstantCount));
+  const std::int64_t letterCount = CountNodes(Letters);
+  if (ModelSearchTooLarge(PredicateCount, ConstantCount, letterCount)) return kModelSearchRefused;
+  const std::int64_t total =
+      PowerInt64(2, AtomCount(PredicateCount, ConstantCount, letterCount));
   const TClauseProgram program(Formulas, Predicates, Constants,
-                               static_cast<std::int32_t>(ConstantCount));
+                               static_cast<std::int32_t>(ConstantCount), kMaxGroundClauses,
+                               Letters);
   std::int64_t found = 0;
   const auto test = [&](std::int64_t Number) {
     if (!program.Holds(Number)) return;

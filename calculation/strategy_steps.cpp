@@ -31,11 +31,13 @@ void SearchStepDabs(CalculationRun& Run, TNodeList& Models, TNodeList& Dabs,
                     bool MinimalAbnormality) {
   DabSearchMemo& memo = Run.Work.DabMemo;
   const std::int64_t reused = memo.Reused();
-  const bool done = GuardedCall(Run, [&] {
-    SearchDabsInModels(Run.Context, Models, Dabs, Run.State().LevelBound, StepCount,
-                       LevelModelCount, Run.Work.FoundModelCount, &memo);
-  });
-  if (!done) Dabs.Clear();
+  GuardedCall(
+      Run,
+      [&] {
+        SearchDabsInModels(Run.Context, Models, Dabs, Run.State().LevelBound, StepCount,
+                           LevelModelCount, Run.Work.FoundModelCount, &memo);
+      },
+      [&] { Dabs.Clear(); });
   if (Run.SearchLog)
     Run.SearchLog->Searches.push_back(DabSearchLog::Search{
         Run.State().LevelBound, Run.State().ActiveLevel, MinimalAbnormality, memo.Reused() != reused});
@@ -156,8 +158,10 @@ void CalculateReliabilityStep(CalculationRun& Run) {
       AtLeastOne(o.cbAllexil || o.cbIL ? w.FoundModelCount : w.RelModelCountCursor->Value);
   Run.ShowStep(131);
   if (!Run.Stopped())
-    SelectReliableModels(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run), s.LevelBound,
-                         w.RelModelCountCursor->Value);
+    GuardedCall(Run, [&] {
+      SelectReliableModels(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run), s.LevelBound,
+                           w.RelModelCountCursor->Value);
+    });
 
   Run.ShowStep(13);
   Run.ShowStep(342);

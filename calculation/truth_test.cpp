@@ -22,9 +22,10 @@ bool HoldsAbnormalitySign(const std::string& S) {
 }  // namespace
 
 TTruthTest::TTruthTest(const std::string& Formula, const TNodeList& Predicates,
-                       const TNodeList& Constants, std::int32_t ConstantCount)
+                       const TNodeList& Constants, std::int32_t ConstantCount,
+                       const TNodeList& Letters)
     : Text_(Formula), Predicates_(Predicates), Constants_(Constants),
-      ConstantCount_(ConstantCount) {
+      ConstantCount_(ConstantCount), Letters_(Letters) {
   std::string s = Formula;
   StripOuterParens(s);
   if (MainOperatorCode(s) == kCodeAbnormality) {
@@ -32,8 +33,8 @@ TTruthTest::TTruthTest(const std::string& Formula, const TNodeList& Predicates,
     return;
   }
   if (HoldsAbnormalitySign(Formula)) return;
-  std::optional<TGroundCnf> cnf =
-      CompileFormula(Formula, true, Predicates, Constants, ConstantCount);
+  std::optional<TGroundCnf> cnf = CompileFormula(Formula, true, Predicates, Constants,
+                                                 ConstantCount, kMaxGroundClauses, Letters);
   if (!cnf) return;
   Cnf_ = std::move(*cnf);
   Kind_ = TKind::Cnf;
@@ -45,10 +46,10 @@ bool TTruthTest::CompileAbnormality(const std::string& Matrix) {
   for (std::int64_t k = 1; k <= ConstantCount_; ++k) {
     const std::string instance = SubstituteConstantForX(Matrix, Constants_, k);
     if (HoldsAbnormalitySign(instance)) return false;
-    std::optional<TGroundCnf> yes =
-        CompileFormula(instance, true, Predicates_, Constants_, ConstantCount_);
-    std::optional<TGroundCnf> no =
-        CompileFormula("~" + instance, true, Predicates_, Constants_, ConstantCount_);
+    std::optional<TGroundCnf> yes = CompileFormula(instance, true, Predicates_, Constants_,
+                                                   ConstantCount_, kMaxGroundClauses, Letters_);
+    std::optional<TGroundCnf> no = CompileFormula("~" + instance, true, Predicates_, Constants_,
+                                                  ConstantCount_, kMaxGroundClauses, Letters_);
     if (!yes || !no) return false;
     SomeTrue_.push_back(std::move(*yes));
     SomeFalse_.push_back(std::move(*no));
@@ -66,5 +67,5 @@ bool TTruthTest::Holds(std::int64_t Model) const {
     case TKind::Text:
       break;
   }
-  return EvalFormulaInModelB(Predicates_, Constants_, Model, ConstantCount_, Text_);
+  return EvalFormulaInModelB(Predicates_, Constants_, Model, ConstantCount_, Text_, Letters_);
 }

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "clause_compiler.h"
+#include "model_eval.h"
 #include "node_list.h"
 
 class TTruthTest {
  public:
   TTruthTest(const std::string& Formula, const TNodeList& Predicates, const TNodeList& Constants,
-             std::int32_t ConstantCount);
+             std::int32_t ConstantCount, const TNodeList& Letters = NoSententialLetters());
 
   bool Holds(std::int64_t Model) const;
 
@@ -37,4 +38,5 @@ class TTruthTest {
   const TNodeList& Predicates_;
   const TNodeList& Constants_;
   std::int32_t ConstantCount_;
+  const TNodeList& Letters_;
 };

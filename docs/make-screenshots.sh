@@ -42,9 +42,10 @@ trap cleanup EXIT
 
 extra=()
 wanted exported-page && extra=(chromium)
-bash "$root/scripts/install-deps.sh" "${extra[@]}"
+# qvcalc is built with the tests.
+bash "$root/scripts/install-deps.sh" program tests pictures "${extra[@]}"
 {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=ON &&
     cmake --build "$build" --target qvproject-cil qvcalc -j "${JOBS:-4}"
 } > "$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; fail "the build failed"; }
 qvcalc="$build/tests/qvcalc"

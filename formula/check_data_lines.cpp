@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nesting_depth.h"
 #include "nodes.h"
 #include "rewriting.h"
 #include "syntax.h"
@@ -25,8 +26,10 @@ std::string CheckDataLines(const std::vector<std::string>& Lines, TNodeList& Dat
   std::vector<std::size_t> lineNumbers;  // of each formula of Data
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     if (Lines[i].empty()) continue;
+    if (const std::size_t depth = NestingDepth(Lines[i]); depth > kMaxNestingDepth)
+      return NestingTooDeepMessage(i + 1, depth);
     if (!CheckFormula(Lines[i], symbols::DataSymbols, false))
-      return "Formula on line " + std::to_string(i + 1) + " not welformed";
+      return "Formula on line " + std::to_string(i + 1) + " not well-formed";
     lineNumbers.push_back(i + 1);
   }
   for (const std::string& line : Lines)

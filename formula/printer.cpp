@@ -115,6 +115,19 @@ void CollectSymbols(const TNodeList& Formulas, TNodeList& Predicates, TNodeList&
   }
 }
 
+void CollectSententialLetters(const TNodeList& Formulas, TNodeList& Letters,
+                              std::int64_t& LetterCount) {
+  for (TNode* Node : Formulas) {
+    const std::string& S = As<TStringNode>(Node)->Text;
+    for (std::int64_t I = 1; I <= Length(S); ++I) {
+      if (!InRange(At(S, I), 'p', 'u')) continue;
+      const std::string Name = NameAt(S, I);
+      AddNameIfAbsent(Name, Letters, LetterCount);
+      I += Length(Name) - 1;
+    }
+  }
+}
+
 std::int64_t PowerInt64(std::int64_t Base, std::int64_t Exp) {
   // Unsigned arithmetic wraps without undefined behaviour; the result equals
   // the signed product modulo 2^64, which is exact while it fits.

@@ -15,6 +15,11 @@ std::int32_t CountDisjuncts(const std::string& F);
 void MakeFormulaItems(TNodeList& List);
 void CollectSymbols(const TNodeList& Formulas, TNodeList& Predicates, TNodeList& Constants,
                     std::int64_t& PredicateCount, std::int64_t& ConstantCount);
+// Adds to Letters, in order of first occurrence, the sentential letters of
+// the formulas (p to u with their index digits) that it does not hold yet,
+// and counts them in LetterCount, as CollectSymbols does for predicates.
+void CollectSententialLetters(const TNodeList& Formulas, TNodeList& Letters,
+                              std::int64_t& LetterCount);
 // Base^Exp in unsigned 64-bit arithmetic, returned modulo 2^64 (exact for
 // 2^0 .. 2^62); 1 when Exp <= 0. Callers must refuse exponents whose result
 // does not fit in a signed 64-bit integer (above 62 for base 2).

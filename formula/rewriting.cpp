@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 #include "group_tree.h"
 #include "list_algorithms.h"
@@ -57,18 +59,36 @@ bool DeleteLiteral(const std::string& N, TNodeList& DLits) {
   return Removed;
 }
 
-// Subsumption and unit resolution of every other clause against K.
-void SimplifyAgainst(TNodeList& List, TNode* K) {
-  TNodeList KLits;
-  SplitDisjunction(TextOf(K), KLits);
-  for (TNode* D : List) {
+// The clauses of SimplifyClauses with the literals of each one's text, split
+// again only when the text changes.
+struct TClauses {
+  std::vector<TNode*> Nodes;
+  std::vector<TNodeList> Literals;
+};
+
+void SetText(TClauses& C, std::size_t D, std::string Text) {
+  TextOf(C.Nodes[D]) = std::move(Text);
+  C.Literals[D].Clear();
+  SplitDisjunction(TextOf(C.Nodes[D]), C.Literals[D]);
+}
+
+// Subsumption and unit resolution of every other clause against clause K.
+// Each clause's outcome depends only on K and itself.
+void SimplifyAgainst(TClauses& C, std::size_t K) {
+  const std::string& k = TextOf(C.Nodes[K]);
+  TNodeList& KLits = C.Literals[K];
+  for (std::size_t D = 0; D < C.Nodes.size(); ++D) {
     if (D == K) continue;
-    TNodeList DLits;
-    SplitDisjunction(TextOf(D), DLits);
+    TNodeList& DLits = C.Literals[D];
     if (AllStringsIn(KLits, DLits)) {
-      TextOf(D) = TextOf(K);  // a copy of K, which the duplicate removal deletes
-    } else if (ResolveUnit(KLits, DLits) && !DLits.Empty()) {
-      TextOf(D) = JoinDisjunction(DLits);  // never write an empty clause
+      // A copy of K, which the duplicate removal deletes.
+      if (TextOf(C.Nodes[D]) != k) {
+        TextOf(C.Nodes[D]) = k;
+        AssignStringList(DLits, KLits);
+      }
+    } else if (ResolveUnit(KLits, DLits)) {
+      // Never write an empty clause; the literals are split again either way.
+      SetText(C, D, DLits.Empty() ? TextOf(C.Nodes[D]) : JoinDisjunction(DLits));
     }
   }
 }
@@ -418,17 +438,32 @@ void SimplifyClauses(TNodeList& List) {
   // Stripped first, so that copies and comparisons never see a clause with
   // and without its pair side by side.
   RewriteEach(List, StripOuterParens);
-  for (TNode* K : List) SimplifyAgainst(List, K);
+  TClauses C;
+  for (TNode* n : List) {
+    C.Nodes.push_back(n);
+    C.Literals.emplace_back();
+    SplitDisjunction(TextOf(n), C.Literals.back());
+  }
+  // A text's second pass changes nothing. A clause's literals only ever
+  // become fewer, so a clause that holds all the text's literals now held
+  // them at the first pass and became a copy of the text there; a later copy
+  // of another text with just these literals would have made the clause
+  // whose pass it is one too. A clause that holds the denied literal now held
+  // nothing else at the first pass, which left it as it was. Data of many
+  // equal clauses (a long conjunction) so take one pass for each text, not
+  // one for each clause.
+  std::unordered_set<std::string> passed;
+  for (std::size_t K = 0; K < C.Nodes.size(); ++K)
+    if (passed.insert(TextOf(C.Nodes[K])).second) SimplifyAgainst(C, K);
 }
 
 void RemoveDuplicateStrings(TNodeList& List) {
-  for (TNode* n = List.First(); n != nullptr; n = List.Next(n)) {
-    for (TNode* m = List.Next(n); m != nullptr;) {
-      if (TextOf(m) == TextOf(n)) {
-        List.DeleteAndNext(m);
-      } else {
-        m = List.Next(m);
-      }
+  std::unordered_set<std::string> seen;
+  for (TNode* n = List.First(); n != nullptr;) {
+    if (seen.insert(TextOf(n)).second) {
+      n = List.Next(n);
+    } else {
+      List.DeleteAndNext(n);
     }
   }
 }

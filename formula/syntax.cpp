@@ -5,6 +5,8 @@
 // outside its string, whatever it is given.
 #include "syntax.h"
 
+#include <string_view>
+
 namespace symbols {
 
 constinit const ByteSet BinaryConnectives{'&', 0xA1, 0xAB, 0xAE, 0xBA, 0xC0, 0xC9, 0xDA};
@@ -60,6 +62,79 @@ void ReplaceWhile(std::string& S, const std::string& From, const std::string& To
     S.replace(p, From.size(), To);
 }
 
+// At, Length and Slice on a part of a text, so that the well-formedness test
+// walks into the operands of a formula without copying them.
+unsigned char ViewAt(std::string_view S, std::int64_t I) {
+  return (I >= 1 && I <= static_cast<std::int64_t>(S.size()))
+             ? static_cast<unsigned char>(S[static_cast<std::size_t>(I - 1)])
+             : 0;
+}
+
+std::int64_t ViewLength(std::string_view S) { return static_cast<std::int64_t>(S.size()); }
+
+std::string_view ViewSlice(std::string_view S, std::int64_t From, std::int64_t To) {
+  if (From < 1) From = 1;
+  if (To > ViewLength(S)) To = ViewLength(S);
+  if (To < From) return {};
+  return S.substr(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To - From + 1));
+}
+
+std::int32_t MainOperatorPosIn(std::string_view S, std::uint8_t DepthStart) {
+  const std::int64_t len = ViewLength(S);
+  // Term strings. One of 3+ characters made only of variables, constants and
+  // digits with no "=" falls through to the ordinary scan, which (with no
+  // parentheses, connectives or quantifier signs) ends at position 1, as for
+  // an atom.
+  if (len >= 3) {
+    bool term = true;
+    for (std::int64_t i = 1; i <= len && term; ++i) {
+      unsigned char c = ViewAt(S, i);
+      term = IdentitySign.Contains(c) || VariableLetters.Contains(c) ||
+             ConstantLetters.Contains(c) || IndexDigits.Contains(c);
+    }
+    if (term) {
+      const std::size_t eq = S.find('=');
+      if (eq != std::string_view::npos) return static_cast<std::int32_t>(eq + 1);
+    }
+  }
+  // Step 2, scan from the end. For the empty string i starts at 0 and the
+  // "i <= 1" stop answers 0.
+  std::int64_t depth = DepthStart;
+  for (std::int64_t i = len;; --i) {
+    unsigned char c = ViewAt(S, i);
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    if ((depth == 0 && BinaryConnectives.Contains(c)) || i <= 1 ||
+        (i == 2 && QuantifierSigns.Contains(c)))
+      return static_cast<std::int32_t>(i);
+  }
+}
+
+bool IsWffIn(std::string_view S);
+
+bool IsBinaryWffIn(std::string_view S) {
+  const std::int64_t i = MainOperatorPosIn(S, 1);
+  const unsigned char op = ViewAt(S, i);
+  if (i <= 2 || !BinaryConnectives.Contains(op) || ViewAt(S, 1) != '(') return false;
+  if (op == 0xAE) {
+    if (ViewSlice(S, 1, i - 1).find('\xAE') != std::string_view::npos ||
+        ViewSlice(S, i + 1, ViewLength(S)).find('\xAE') != std::string_view::npos)
+      return false;
+  }
+  return IsWffIn(ViewSlice(S, 2, i - 1)) && IsWffIn(ViewSlice(S, i + 1, ViewLength(S) - 1));
+}
+
+bool IsWffIn(std::string_view S) {
+  // IsWff("~" X) is IsWff(X) or IsBinaryWff("~" X), and the latter is always
+  // false (its first character is not "("), so leading "~" are skipped.
+  std::size_t k = 0;
+  while (k < S.size() && S[k] == '~') ++k;
+  if (k == S.size()) return false;  // empty, or only "~"
+  S.remove_prefix(k);
+  if (S.size() == 1 && SententialLetters.Contains(ViewAt(S, 1))) return true;
+  return IsBinaryWffIn(S);
+}
+
 // The text of S from 1-based position J to the end of the digit run after it.
 std::string TokenAt(const std::string& S, std::int64_t J) {
   return Slice(S, J, J + CountIndexDigits(S, J));
@@ -76,34 +151,7 @@ std::int32_t CountIndexDigits(const std::string& S, std::int64_t P) {
 }
 
 std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart) {
-  const std::int64_t len = Length(S);
-  // Term strings. One of 3+ characters made only of variables, constants and
-  // digits with no "=" falls through to the ordinary scan, which (with no
-  // parentheses, connectives or quantifier signs) ends at position 1, as for
-  // an atom.
-  if (len >= 3) {
-    bool term = true;
-    for (std::int64_t i = 1; i <= len && term; ++i) {
-      unsigned char c = At(S, i);
-      term = IdentitySign.Contains(c) || VariableLetters.Contains(c) ||
-             ConstantLetters.Contains(c) || IndexDigits.Contains(c);
-    }
-    if (term) {
-      std::int64_t eq = PosFrom("=", S);
-      if (eq > 0) return static_cast<std::int32_t>(eq);
-    }
-  }
-  // Step 2, scan from the end. For the empty string i starts at 0 and the
-  // "i <= 1" stop answers 0.
-  std::int64_t depth = DepthStart;
-  for (std::int64_t i = len;; --i) {
-    unsigned char c = At(S, i);
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    if ((depth == 0 && BinaryConnectives.Contains(c)) || i <= 1 ||
-        (i == 2 && QuantifierSigns.Contains(c)))
-      return static_cast<std::int32_t>(i);
-  }
+  return MainOperatorPosIn(S, DepthStart);
 }
 
 bool HasOuterParens(const std::string& S) {
@@ -210,29 +258,9 @@ std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) {
   return 0;
 }
 
-bool IsWff(const std::string& S) {
-  // IsWff("~" X) is IsWff(X) or IsBinaryWff("~" X), and the latter is always
-  // false (its first character is not "("), so leading "~" are skipped in a
-  // loop rather than by recursion.
-  std::size_t k = 0;
-  while (k < S.size() && S[k] == '~') ++k;
-  if (k == S.size()) return false;  // empty, or only "~"
-  if (k > 0) return IsWff(S.substr(k));
-  if (S.size() == 1 && SententialLetters.Contains(At(S, 1))) return true;
-  return IsBinaryWff(S);
-}
+bool IsWff(const std::string& S) { return IsWffIn(S); }
 
-bool IsBinaryWff(const std::string& S) {
-  const std::int64_t i = MainOperatorPos(S, 1);
-  const unsigned char op = At(S, i);
-  if (i <= 2 || !BinaryConnectives.Contains(op) || At(S, 1) != '(') return false;
-  if (op == 0xAE) {
-    const std::string arrow(1, '\xAE');
-    if (PosFrom(arrow, Slice(S, 1, i - 1)) != 0 || PosFrom(arrow, Slice(S, i + 1, Length(S))) != 0)
-      return false;
-  }
-  return IsWff(Slice(S, 2, i - 1)) && IsWff(Slice(S, i + 1, Length(S) - 1));
-}
+bool IsBinaryWff(const std::string& S) { return IsBinaryWffIn(S); }
 
 bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterParens) {
   std::string S = F;
@@ -303,6 +331,10 @@ bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterPare
   if (!NoOuterParens) AddOuterParens(S);
   // Step 6.
   return IsWff(S);
+}
+
+bool IsSententialLetter(const std::string& S) {
+  return SententialLetters.Contains(At(S, 1)) && CountIndexDigits(S, 1) == Length(S) - 1;
 }
 
 std::string SubstituteVariable(const std::string& F, const std::string& Term) {

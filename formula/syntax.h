@@ -71,6 +71,8 @@ std::int32_t SubformulaEnd(const std::string& S, std::int64_t P);
 bool IsWff(const std::string& S);
 bool IsBinaryWff(const std::string& S);
 bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterParens);
+// Whether S is one sentential letter: a letter p to u and its index digits.
+bool IsSententialLetter(const std::string& S);
 // The scope of a quantified formula with every whole token of its variable
 // replaced by Term; F itself when it is not quantified.
 std::string SubstituteVariable(const std::string& F, const std::string& Term);

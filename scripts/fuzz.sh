@@ -8,17 +8,33 @@
 # build-fuzz/fuzz-corpus, so a later run goes on from there.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# SECONDS comes first: "scripts/fuzz.sh 600 calculation_fuzz". A first
+# argument that is no number, or a target that is not there, gets the usage.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-20}"
-(($# > 0)) && shift
 all=(check_formula_fuzz normalise_data_fuzz calculation_fuzz examples_file_fuzz
      settings_file_fuzz rtf_reader_fuzz)
+usage() {
+  echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2
+  echo "  SECONDS: a whole number above 0 (default 20), before any target" >&2
+  echo "  TARGET:  ${all[*]}" >&2
+  exit 2
+}
+seconds=20
+if (($#)); then
+  [[ "$1" =~ ^[0-9]+$ ]] && (( 10#$1 > 0 )) || usage
+  seconds=$((10#$1))
+  shift
+fi
+for t in "$@"; do
+  [[ " ${all[*]} " == *" $t "* ]] || usage
+done
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 
 if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is not installed (scripts/install-deps.sh adds it); the fuzz targets are skipped"
+  echo "fuzz: clang++ is not installed (scripts/install-deps.sh fuzzing adds it); the fuzz targets are skipped"
   exit 0
 fi
 

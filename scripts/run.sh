@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds one of the programs and starts it:
+# Installs what the programs need and is missing, builds one of them (no
+# tests) and starts it:
 #   scripts/run.sh          the CIL build (qvproject-cil)
 #   scripts/run.sh hilm     the HIL- build (qvproject-hilm)
 #   scripts/run.sh hil      the HIL build (qvproject-hil)
@@ -14,9 +15,10 @@ case "$program" in
   qvproject-hil) folder=variants/hil ;;
   *) echo "usage: scripts/run.sh [cil|hilm|hil]" >&2; exit 2 ;;
 esac
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" program
 build="$root/build-gui"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
 cmake --build "$build" --target "$program" -j "$(nproc)"
 cd "$build/$folder"
 exec "./$program"

@@ -1,6 +1,7 @@
 // "calculate": the memory reserve, the method dialog (unless the calculate
 // and Method buttons are split) and the calculation on the checked data.
 #include <QCheckBox>
+#include <new>
 
 #include "application.h"
 #include "calculation_driver.h"
@@ -25,8 +26,15 @@ void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Meth
   TDesktopMessages messages(Desktop, &Main);
   CalculationContext context{State, Method.Options(), clock, messages, Progress, &Reserve};
   TCalculationWindows windows(Main, Progress, Desktop);
-  CalculationRun run{context, Results, windows, Main.Profile().Variant(), nullptr, {}};
-  Calculate(run);
+  // The calculation stops in order when memory runs out inside it; this is
+  // for a working set that cannot even be made.
+  try {
+    CalculationRun run{context, Results, windows, Main.Profile().Variant(),
+                       Main.CalculationFaults, {}};
+    Calculate(run);
+  } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(context);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <utility>
 
 #include "busy_frame.h"
 #include "check_data_lines.h"
@@ -40,26 +41,40 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
                  Tfrmmethode* Method, IDesktop& Desktop) {
   TNodeList predicates;
   TNodeList constants;
+  TNodeList letters;
   TNodeList models;
   std::int64_t predicateCount = 0;
   std::int64_t constantCount = 0;
+  std::int64_t letterCount = 0;
   CollectSymbols(Results.DataList, predicates, constants, predicateCount, constantCount);
+  CollectSententialLetters(Results.DataList, letters, letterCount);
   // 2^atoms model numbers must fit the 64-bit count; such data is refused,
   // as the calculation refuses it.
-  if (ModelSearchTooLarge(predicateCount, constantCount)) {
-    Desktop.ShowMessage(ModelSearchTooLargeMessage(predicateCount, constantCount));
+  if (ModelSearchTooLarge(predicateCount, constantCount, letterCount)) {
+    Desktop.ShowMessage(ModelSearchTooLargeMessage(predicateCount, constantCount, letterCount));
     return;
   }
   // The search adds the constant "a" to data without constants.
-  const std::int64_t atoms = predicateCount * (constantCount > 0 ? constantCount : 1);
+  const std::int64_t atoms =
+      predicateCount * (constantCount > 0 ? constantCount : 1) + letterCount;
   State.ProgressDone = 0;
   State.ProgressTotal = PowerInt64(2, atoms);
   Main.pbcheck->show();
   Main.lblcheck->show();
   SystemClock clock;
+  // Only the count is shown, and the search counts for itself: each model
+  // found is let go at the next number, so that counting data with
+  // billions of models takes no memory.
+  const auto lettingGo = [&models](TProgressProc Tick) -> TProgressProc {
+    return [&models, Tick = std::move(Tick)] {
+      models.Clear();
+      Tick();
+    };
+  };
   const std::int64_t m =
       FindModels(Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
-                 models, ShowCheckProgress(State, Main), CountProgress(State), clock);
+                 models, lettingGo(ShowCheckProgress(State, Main)),
+                 lettingGo(CountProgress(State)), clock, letters);
   Main.lblcheck->hide();
   Main.pbcheck->hide();
   if (Method) Method->SetModelsText(std::to_string(m) + " models");
@@ -113,7 +128,11 @@ void TfrmQV::Button1Click() {
   ShowPage(kSimpledataPage);
   HideResultControls(*this);
 
-  if (results_.DataList.Empty()) return;
+  if (results_.DataList.Empty()) {
+    // An empty page alone would leave the user guessing why nothing came.
+    desktop_.ShowMessage("No data to check");
+    return;
+  }
   reditSimpledata->Clear();
   for (TNode* n : results_.SimpleDataList)
     AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditSimpledata);

@@ -26,9 +26,13 @@ void TColumnMinimums::SetCreationValues() {
 }
 
 void TColumnMinimums::Reset() {
-  MinDab = {30, 100, 30, 45};
-  Korvex = {30, 100, 100, 30, 30, 45, kKorvexLevelMinimum};
+  ResetMinDab();
+  ResetKorvex();
 }
+
+void TColumnMinimums::ResetMinDab() { MinDab = {30, 100, 30, 45}; }
+
+void TColumnMinimums::ResetKorvex() { Korvex = {30, 100, 100, 30, 30, 45, kKorvexLevelMinimum}; }
 
 std::array<int, 4> MinDabColumnWidths(int W, const std::array<std::int64_t, 4>& t) {
   const std::int64_t w0 = AtLeast(t[0], 30);

@@ -13,6 +13,10 @@ struct TColumnMinimums {
   void SetCreationValues();
   // The values after a clear and at the start of a calculation.
   void Reset();
+  // One grid's values as after a clear, at every fill of that grid: only the
+  // rows it shows now widen its columns again, as they are painted.
+  void ResetMinDab();
+  void ResetKorvex();
 };
 
 // New widths of the four columns of sgMindabg for grid width W.

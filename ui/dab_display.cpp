@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <new>
 
 #include "control_state.h"
 #include "dab_rows.h"
@@ -41,6 +42,15 @@ TListingWork TfrmQV::DabGridListing() {
           [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
 }
 
+void TfrmQV::OutOfMemoryWhileShowing() {
+  if (!FirstOutOfMemory(state_)) return;
+  try {
+    desktop_.ShowMessage(kOutOfMemoryText);
+  } catch (const std::bad_alloc&) {
+    // No room even for the message: the grid shows what it has.
+  }
+}
+
 void TfrmQV::FillMinDabGrid() {
   pbcheck->show();
   lblcheck->show();
@@ -63,7 +73,11 @@ void TfrmQV::FillMinDabGrid() {
       for (int col = 1; col <= 3; ++col)
         sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);
     TListingWork work = DabGridListing();
-    ListMinDabRows(results_, view, work);
+    try {
+      ListMinDabRows(results_, view, work);
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryWhileShowing();
+    }
   }
 
   if (results_.DabCount <= kDabRowLimit)
@@ -74,6 +88,7 @@ void TfrmQV::FillMinDabGrid() {
     tbMinDab->show();
     ShowPage(kDabPage);
   }
+  ColumnMinimums.ResetMinDab();
   SetMinDabColWidths();
   btcancel->setText(QStringLiteral("Show 1"));
   btcancel->setVisible(pcMain->currentIndex() == kDabPage && OwnVisible(cbsd) &&

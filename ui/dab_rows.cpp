@@ -20,40 +20,76 @@ void AddErrorRow(TListingWork& Work, const char* Message, const char* Number) {
   Work.AddRow("0", Message, Number, "0");
 }
 
-// The walks of one fill: the running number of the Dab being listed. A stop
-// ends the walk before the next child.
-struct TPathWalk {
+// A walk over the Dab tries of one step: every path from a root to a leaf
+// is one Dab, met in running order. The listing L says what a Dab gives
+// (Dab), whether the walk goes on (Going, asked before every group, root and
+// child: a stop ends the walk before the next one) and what a node without
+// its abnormality gives (Unreferenced).
+template <class Listing>
+void WalkDab(const TDabTreeNode& Node, std::string Text, std::int64_t Level, Listing& L) {
+  if (!Node.Ref) return L.Unreferenced();
+  Text = ExtendDabText(Text, Node.Ref->Text);
+  if (Node.Ref->Level > Level) Level = Node.Ref->Level;
+  if (Node.Children.Empty()) return L.Dab(Text, Level);
+  for (TNode* Child : Node.Children) {
+    if (!L.Going()) break;
+    WalkDab(*As<TDabTreeNode>(Child), Text, Level, L);
+  }
+}
+
+// Every trie of a step's Dab groups. Going is asked before each group and
+// root as well: walking on after a stop would list later single-node Dabs
+// under running numbers that are not theirs.
+template <class Listing>
+void WalkStepDabs(const TListNode& Step, Listing& L) {
+  for (TNode* Group : Step.Items) {
+    if (!L.Going()) break;
+    for (TNode* Root : As<TModelNode>(Group)->Children) {
+      if (!L.Going()) break;
+      WalkDab(*As<TDabTreeNode>(Root), {}, 0, L);
+    }
+  }
+}
+
+// Every Dab of a step as a row, numbered from 1.
+struct TAllDabs {
   TListingWork& Work;
   std::int64_t Running = 1;
 
-  void Walk(const TDabTreeNode& Node, std::string Text, std::int64_t Level) {
-    // A trie node always refers to its abnormality; one that does not adds nothing.
-    if (!Node.Ref) return;
-    Text = ExtendDabText(Text, Node.Ref->Text);
-    if (Node.Ref->Level > Level) Level = Node.Ref->Level;
-    if (Node.Children.Empty()) {
-      ++Work.State.ProgressDone;
-      if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
-      Work.AddRow(std::to_string(Running), FullForm(Text), ShortForm(Text), std::to_string(Level));
-      ++Running;
-      return;
-    }
-    for (TNode* Child : Node.Children) {
-      if (Work.State.StopFlag) break;
-      Walk(*As<TDabTreeNode>(Child), Text, Level);
-    }
+  bool Going() const { return !Work.State.StopFlag; }
+  // A trie node always refers to its abnormality; one that does not adds nothing.
+  void Unreferenced() {}
+  void Dab(const std::string& Text, std::int64_t Level) {
+    ++Work.State.ProgressDone;
+    if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
+    Work.AddRow(std::to_string(Running), FullForm(Text), ShortForm(Text), std::to_string(Level));
+    ++Running;
   }
 };
 
-// Every trie of a step's Dab groups, while the stop flag is clear.
-void WalkGroups(const TListNode& Step, TPathWalk& Walk) {
-  for (TNode* Group : Step.Items) {
-    if (Walk.Work.State.StopFlag) break;
-    for (TNode* Root : As<TModelNode>(Group)->Children) {
-      if (Walk.Work.State.StopFlag) break;
-      Walk.Walk(*As<TDabTreeNode>(Root), {}, 0);
-    }
+// The Dabs of a step whose running numbers are in Wanted (ascending): the
+// walk ends after the last wanted one.
+struct TWantedDabs {
+  TListingWork& Work;
+  const TNodeList& Wanted;
+  TNode* Cursor;
+  std::int64_t Running = 0;
+
+  bool Going() const { return Cursor && !Work.State.StopFlag; }
+  void Unreferenced() { Work.Message("Error 264"); }
+  void Dab(const std::string& Text, std::int64_t Level) {
+    Work.Tick();
+    ++Running;
+    if (Running != As<TNumberNode>(Cursor)->Value) return;
+    Work.AddRow(std::to_string(Running), ExpandAbnormalities(Text),
+                FormatFormula(kShortContext, Text), std::to_string(Level));
+    Cursor = Wanted.Next(Cursor);
   }
+};
+
+void ListAllDabs(const TListNode& Step, TListingWork& Work) {
+  TAllDabs listing{Work};
+  WalkStepDabs(Step, listing);
 }
 
 // Counts a found step's Dabs or sets into the progress total and DabCount;
@@ -66,28 +102,18 @@ bool TakeStepCount(ResultLists& Results, const TDabView& View, TListingWork& Wor
   return View.ShowAll || Results.DabCount <= kDabRowLimit;
 }
 
+// The Reliability part: the Dabs of the shown level and step, or the one
+// Dab set of a build that keeps a single set for every level and step.
 void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Work) {
-  const TStepAt at = LocateStep(Results.RelDabLists, Results.RelDabCounts, View.Level, View.Step);
-  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
-  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step to high", "ERROR 004");
+  const TStepAt at =
+      View.SingleDabList
+          ? LocateSingleDabSet(Results)
+          : LocateStep(Results.RelDabLists, Results.RelDabCounts, View.Level, View.Step);
+  if (at.Absent == TStepAt::Missing::Level) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
+  if (at.Absent == TStepAt::Missing::Step) return AddErrorRow(Work, "Step too high", "ERROR 004");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
-  // A stop ends the walk over the groups and roots as well: walking on would
-  // list later single-node Dabs under running numbers that are not theirs.
-  TPathWalk walk{Work};
-  WalkGroups(*at.Step, walk);
-}
-
-// The Reliability part of a build with one Dab set: the same Dabs at every
-// level and step.
-void ShowRelMinDabsSingle(ResultLists& Results, const TDabView& View, TListingWork& Work) {
-  const TStepAt at = LocateSingleDabSet(Results);
-  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
-  if (!TakeStepCount(Results, View, Work, at.Value())) return;
-  Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
-  // A stop ends the walk over the groups too, as in the per-step listing.
-  TPathWalk walk{Work};
-  WalkGroups(*at.Step, walk);
+  ListAllDabs(*at.Step, Work);
 }
 
 void ListSetRows(const TListNode& Sets, TListingWork& Work) {
@@ -116,45 +142,11 @@ void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWor
   const TNodeList& counts = View.AbnView ? Results.MADabCounts : Results.MASetCounts;
   const TStepAt at = View.ILChecked ? LocateLastLevelStep(lists, counts, !View.AbnView)
                                     : LocateStep(lists, counts, View.Level, View.Step);
-  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL to high", "ERROR 003");
+  if (at.Absent != TStepAt::Missing::None) return AddErrorRow(Work, "LEVEL too high", "ERROR 003");
   if (!TakeStepCount(Results, View, Work, at.Value())) return;
   if (!View.AbnView) return ListSetRows(*at.Step, Work);
-  TPathWalk walk{Work};
-  WalkGroups(*at.Step, walk);
+  ListAllDabs(*at.Step, Work);
 }
-
-// The wanted-number listing of one step's Dabs.
-struct TWantedWalk {
-  TListingWork& Work;
-  const TNodeList& Wanted;
-  TNode* Cursor;
-  std::int64_t Running = 0;
-
-  bool Going() const { return Cursor && !Work.State.StopFlag; }
-
-  void Walk(const TDabTreeNode& Node, std::string Text, std::int64_t Level) {
-    if (!Node.Ref) {
-      Work.Message("Error 264");
-      return;
-    }
-    Text = ExtendDabText(Text, Node.Ref->Text);
-    if (Node.Ref->Level > Level) Level = Node.Ref->Level;
-    if (Node.Children.Empty()) {
-      Work.Tick();
-      ++Running;
-      if (Running == As<TNumberNode>(Cursor)->Value) {
-        Work.AddRow(std::to_string(Running), ExpandAbnormalities(Text),
-                    FormatFormula(kShortContext, Text), std::to_string(Level));
-        Cursor = Wanted.Next(Cursor);
-      }
-      return;
-    }
-    for (TNode* Child : Node.Children) {
-      if (!Going()) break;
-      Walk(*As<TDabTreeNode>(Child), Text, Level);
-    }
-  }
-};
 
 }  // namespace
 
@@ -243,8 +235,6 @@ void ListMinDabRows(ResultLists& Results, const TDabView& View, TListingWork& Wo
     Work.AddRow("0", kTextNoConsistentModels, "", "0");
   else if (Results.ModelCount == -1)
     Work.AddRow("0", kTextStoppedWhileSearchingModels, "", "0");
-  else if (View.Reliability && View.SingleDabList)
-    ShowRelMinDabsSingle(Results, View, Work);
   else if (View.Reliability)
     ShowRelMinDabs(Results, View, Work);
   else
@@ -283,22 +273,15 @@ std::int64_t CollectDabNumbers(const TNodeList& Generalizations, TNodeList& Want
         Wanted.Insert(number);
       ++added;
     } catch (const std::bad_alloc&) {
-      Work.State.StopFlag = true;
-      Work.Message(kOutOfMemoryText);
+      if (FirstOutOfMemory(Work.State)) Work.Message(kOutOfMemoryText);
     }
   }
   return added;
 }
 
 void ListWantedDabs(const TListNode& StepDabs, const TNodeList& Wanted, TListingWork& Work) {
-  TWantedWalk walk{Work, Wanted, Wanted.First()};
-  for (TNode* Group : StepDabs.Items) {
-    if (!walk.Going()) break;
-    for (TNode* Root : As<TModelNode>(Group)->Children) {
-      if (!walk.Going()) break;
-      walk.Walk(*As<TDabTreeNode>(Root), {}, 0);
-    }
-  }
+  TWantedDabs listing{Work, Wanted, Wanted.First()};
+  WalkStepDabs(StepDabs, listing);
 }
 
 void ListPairedDabs(const TListNode& Sets, const TNodeList& Wanted, TListingWork& Work) {

@@ -29,11 +29,11 @@ bool AcceptedKey(unsigned char Key) {
 void AppendFormulaLine(const std::string& F, TRichEdit& Edit) {
   // One formula is one line: stray line breaks inside F are not written.
   std::string line;
-  line.reserve(F.size());
+  line.reserve(F.size() + 1);
   for (char c : F)
     if (c != '\n' && c != '\r') line.push_back(c);
+  line.push_back('\n');
   Edit.InsertBytes(line, true);
-  Edit.InsertBytes("\n", false);
 }
 
 std::vector<std::string> EditLines(const TRichEdit& Edit) {

@@ -49,8 +49,7 @@ bool ListExamples(const std::string& Path, TRichEdit& View) {
       if (IsTaskLine(line)) {
         ++task;
         const std::string header = "******* Task " + std::to_string(task) + " - " + line.substr(1);
-        View.InsertBytes(header, false);
-        View.InsertBytes("\n", false);
+        View.InsertBytes(header + "\n", false);
       } else {
         AppendFormulaLine(line, View);
       }

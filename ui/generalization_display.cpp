@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <new>
+
 #include "display_clock.h"
 #include "generalization_rows.h"
 #include "main_window.h"
@@ -42,7 +44,12 @@ void TfrmQV::FillKorvexGrid() {
                        lblcheck->setVisible(Shown);
                        pbcheck->setVisible(Shown);
                      }};
-    const TKorvexFill fill = ListKorvexRows(results_, view, work);
+    TKorvexFill fill;
+    try {
+      fill = ListKorvexRows(results_, view, work);
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryWhileShowing();
+    }
     if (fill.LabelWritten) {
       lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));
       for (int col = 3; col <= 6; ++col)
@@ -54,5 +61,6 @@ void TfrmQV::FillKorvexGrid() {
     tbKorvex->show();
     ShowPage(kGeneralizationPage);
   }
+  ColumnMinimums.ResetKorvex();
   SetKorvexColWidths();
 }

@@ -87,7 +87,7 @@ std::uint32_t Unsigned(std::int32_t N) { return static_cast<std::uint32_t>(N); }
 
 std::string ModelCountText(const TNodeList& Counts, std::int32_t Level) {
   TNode* node = LevelElement(Counts, Level);
-  if (!node) return "ERROR, level to high";
+  if (!node) return "ERROR, level too high";
   const std::int64_t value = As<TNumberNode>(node)->Value;
   return value == 0 ? "NO MODELS LEFT!" : std::to_string(value);
 }
@@ -105,8 +105,8 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
   if (rel && lists.Empty()) return;
   TNode* holder = LevelElement(lists, View.Level);
   if (!holder) {
-    Work.AddRow({"0", "LEVEL TO HIGH", "ERROR 003", "0", true, true, 1, 1, 1});
-    Work.AddRow({"0", "LEVEL TO HIGH", "ERROR 003", "0", false, true, 1, 1, 1});
+    Work.AddRow({"0", "LEVEL TOO HIGH", "ERROR 003", "0", true, true, 1, 1, 1});
+    Work.AddRow({"0", "LEVEL TOO HIGH", "ERROR 003", "0", false, true, 1, 1, 1});
     return;
   }
   TCalculationState& state = Work.State;

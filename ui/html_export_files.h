@@ -19,6 +19,14 @@ enum TPageFileResult : int {
   pfFolderExists = 183,
 };
 
+// The file operation that failed last, as the system told it: the file's
+// path and the system's reason ("Permission denied", "No space left on
+// device"). Empty when the operation failed without the system saying why.
+struct TFileFailure {
+  std::string Path;
+  std::string Reason;
+};
+
 class IPageFiles {
  public:
   virtual ~IPageFiles() = default;
@@ -47,8 +55,17 @@ class DiskPageFiles final : public IPageFiles {
   int Close() override;
   bool CopyFile(const std::string& From, const std::string& To) override;
 
+  // The folder or page of the last operation that returned a failure, and why.
+  const TFileFailure& LastFailure() const { return failure_; }
+
  private:
+  // Records the failure of an operation on Path with the system's error
+  // number and returns its result code.
+  int Failed(const std::string& Path, int Error, int Code);
+
   std::FILE* file_ = nullptr;
+  std::string path_;  // of the open page
+  TFileFailure failure_;
 };
 
 // Path of a page: the folder, the platform's separator and the name.

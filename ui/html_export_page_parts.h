@@ -1,5 +1,5 @@
-// Pieces shared by the page sets of the builds: list walking, links,
-// headings and the data page.
+// Pieces shared by the page writers of the export: list walking, links,
+// headings, and the pages of the strategies.
 #pragma once
 
 #include <string>
@@ -40,10 +40,13 @@ inline std::string Heading(const std::string& Text) {
   return "<h3 align=\"center\">" + Text + "</h3>";
 }
 
-// "data.html": the data and simple data table.
-void WriteDataPage(ExportWork& W);
-
-// The page set and navigation page of a build with one Dab set for the
-// whole calculation (html_export_single.cpp).
-void WriteHtmlPagesSingleDabList(ExportWork& W);
-void WriteTopPageSingleDabList(ExportWork& W);
+// The pages of each strategy (html_export_strategy_pages.cpp); false when
+// the driver is to return.
+bool WriteReliabilityPages(ExportWork& W);
+void WriteMinimalAbnormalityPages(ExportWork& W);
+// "hild.html": the one Dab set of a build that keeps one for the whole
+// calculation.
+void WriteDabSetPage(ExportWork& W);
+// Whether the Minimal Abnormality strategy has Dab pages: a build with one
+// Dab set writes only that set.
+bool WritesMinimalAbnormalityDabs(const ExportWork& W);

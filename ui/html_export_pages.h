@@ -39,12 +39,21 @@ struct SaveRequest {
   const BuildProfile* Build = &CilBuildProfile();  // the build's page texts
 };
 
-// The export as the Save button runs it once the file name is chosen: the
-// pages on disk, and a page left open by a failure closed. Returns the first
-// failure's result code (0 on success). Uses no Qt, so it runs without an
-// application object.
-int SaveHtmlPages(const ResultLists& Results, TCalculationState& State, IStepReporter& Steps,
-                  IClock& Clock, const SaveRequest& Request, const std::string& ChosenFile);
+// What a save came to: the first failure's result code (0 on success) and,
+// when the system refused a folder or page, which one and why.
+struct TSaveOutcome {
+  int Code = 0;
+  TFileFailure Failure;
+};
 
-// The message for a failed export's result code.
-std::string ExportErrorMessage(int Code);
+// The export as the Save button runs it once the file name is chosen: the
+// pages on disk, and a page left open by a failure closed. Uses no Qt, so it
+// runs without an application object.
+TSaveOutcome SaveHtmlPages(const ResultLists& Results, TCalculationState& State,
+                           IStepReporter& Steps, IClock& Clock, const SaveRequest& Request,
+                           const std::string& ChosenFile);
+
+// The message for a failed export's result code, followed by the folder or
+// page that failed and the system's reason when they are known.
+std::string ExportErrorMessage(int Code, const TFileFailure& Failure = {});
+std::string ExportErrorMessage(const TSaveOutcome& Outcome);

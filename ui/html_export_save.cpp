@@ -73,8 +73,8 @@ void TfrmQV::btnsaveClick() {
   EnableMainWindow(false);
   SetCalcCursor(crHourGlass);
 
-  const int error = SaveHtmlPages(results_, state_, steps, clock, request, *chosen);
-  if (error != 0) desktop_.ShowMessage(ExportErrorMessage(error));
+  const TSaveOutcome saved = SaveHtmlPages(results_, state_, steps, clock, request, *chosen);
+  if (saved.Code != 0) desktop_.ShowMessage(ExportErrorMessage(saved));
 
   EnableMainWindow(true);
   SetCalcCursor(crDefault);

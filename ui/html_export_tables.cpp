@@ -171,8 +171,7 @@ void WriteSetPages(ExportWork& W, const TNodeList& SetSteps, const TNodeList& Ge
       return;
     HtmlWriteLn(W, kHtmlHead);
     HtmlWriteLn(W, IsIL ? "<h3 align=\"center\">Minimal Abnormality: IL:" + W.Suffix + "</h3>"
-                        : "<h3 align=\"center\">Minimal Abnormality: " + W.LevelsName + ":" +
-                              W.LevelText + W.Suffix + "</h3>");
+                        : "<h3 align=\"center\">Minimal Abnormality: " + W.LevelName() + "</h3>");
     HtmlWriteLn(W,
                 "<table border=\"1\" width=\"100%\" bgcolor=\"#FFFFFF\" id=\"table1\"><tr><td "
                 "width=\"100%\" colspan=\"3\" bgcolor=\"#FFFF00\"><p align=\"center\">" +

@@ -29,7 +29,7 @@ inline constexpr const char* kHtmlFoot2 =
 inline constexpr const char* kDataTableStart =
     "<table border=\"1\" width=\"100%\" bgcolor=\"#FFFFFF\"><tr><td width=\"50%\" "
     "bgcolor=\"#FFFF00\"><p align=\"center\">Data</td><td width=\"51%\" "
-    "bgcolor=\"#FFFF00\"><p align=\"center\">Simpeldata</td></tr>";
+    "bgcolor=\"#FFFF00\"><p align=\"center\">Simpledata</td></tr>";
 inline constexpr const char* kDataTableEnd = "</table><p>&nbsp;</p>";
 
 // A formula in the one-byte notation as HTML: the logic signs in the Symbol

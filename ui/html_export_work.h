@@ -51,6 +51,10 @@ struct ExportWork {
   std::string Suffix;
   bool SingleDabList = false;
 
+  // "CIL:2" or "HIL:2-": the level being written, as headings and table
+  // titles name it.
+  std::string LevelName() const { return LevelsName + ":" + LevelText + Suffix; }
+
   std::int32_t ExportError = 0;
   TNodeList UsedNumbers;  // TNumberNode, ascending, without repeats
   std::string FilesFolder;

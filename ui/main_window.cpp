@@ -64,9 +64,9 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
-// The bottom panel is taller than the original form's 53 pixels: a group
-// box needs its title line above its two radio buttons, and the split
-// Calculate and Method buttons need room below them.
+// The bottom panel is 66 pixels tall: it holds the group boxes (61 pixels
+// from y 1: a title line above two radio buttons), the split Method button
+// (down to y 54) and the check counter below the buttons (down to y 60).
 constexpr int kBottomHeight = 66;
 constexpr int kButtonTop = 18;
 constexpr int kRadioBoxHeight = 61;
@@ -212,7 +212,8 @@ void TfrmQV::BuildBottom() {
   btnCalculate = Button(k, "btnCalculate", "&calculate", {176, kButtonTop, 80, 25});
   btnmethod = Button(k, "btnmethod", "Meth&od", {176, kButtonTop + 16, 80, 20});
   btnmethod->hide();
-  btnsave = Button(k, "btnsave", "&Save", {260, kButtonTop, 60, 25});
+  // Alt+S opens the Simpledata page; the button takes the next letter of its name.
+  btnsave = Button(k, "btnsave", "S&ave", {260, kButtonTop, 60, 25});
   btnclear = Button(k, "btnclear", "C&lear", {324, kButtonTop, 60, 25});
 
   pbcheck = Named(new QProgressBar(k), "pbcheck");
@@ -455,6 +456,8 @@ void TfrmQV::EnableMainWindow(bool Enabled) {
     if (actionDepth_ > 0) --actionDepth_;
     if (actionDepth_ > 0) return;
   } else {
+    // An action starts: running out of memory in it is news again.
+    if (actionDepth_ == 0) state_.OutOfMemory = false;
     ++actionDepth_;
   }
   for (QWidget* w : std::initializer_list<QWidget*>{pnlTitel, pnlInhoud, Panel1, pnlKnoppen, cbsd})

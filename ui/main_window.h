@@ -13,6 +13,7 @@
 #include "long_work.h"
 
 class IClock;
+struct FaultInjection;
 class IDesktop;
 class QCheckBox;
 class QFrame;
@@ -112,6 +113,8 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void ShowOne();
   // The clock of the result display's refresh throttle; the system clock when null.
   IClock* DisplayClock = nullptr;
+  // A test hook: the out-of-memory failures made to happen in the next calculations.
+  FaultInjection* CalculationFaults = nullptr;
 
   // Components.
   QFrame* pnlTitel;
@@ -178,6 +181,9 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // The listing work that adds rows to the Dab grid, with the display's clock,
   // progress and messages.
   TListingWork DabGridListing();
+  // A grid fill ran out of memory: it keeps the rows it has and stops; the
+  // message comes once per action (not again after a calculation's own).
+  void OutOfMemoryWhileShowing();
   void BuildTitle();
   void BuildContent();
   void BuildBottom();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "main_window.h"
+#include "option_interlocks.h"
 #include "rich_edit.h"
 
 namespace {
@@ -42,13 +43,14 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   setObjectName(QStringLiteral("frmmethode"));
   setWindowTitle(QStringLiteral(" Choose method"));
   setFixedSize(333, 384);
-  // The boxes have the widths of a narrower form font than Arial.
+  // Arial at 10 pixels: every caption fits the fixed box widths below.
   QFont formFont(QStringLiteral("Arial"));
   formFont.setPixelSize(10);
   setFont(formFont);
 
-  // Qt's check boxes are a few pixels taller than the original form's, so
-  // the rows are 19 pixels apart and the data box gives up the height.
+  // A check box is 18 pixels tall, so the rows are 19 pixels apart; the data
+  // box ends at 146 to leave the seven rows and two headings below it their
+  // room above the buttons at 340.
   Label2 = Heading(this, "Label2", "Data", {136, 0});
   redata = new TRichEdit(QStringLiteral("redata"), 14, this);
   redata->setReadOnly(true);
@@ -153,29 +155,31 @@ void Tfrmmethode::SetModelsText(const std::string& Text) {
   lblmodels->setText(QString::fromLatin1(Text));
 }
 
-void Tfrmmethode::cbminimalabnormalityClick() {
-  if (!cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
+void Tfrmmethode::cbminimalabnormalityClick() { FollowBox(kMinimalAbnormalityRecord); }
+
+void Tfrmmethode::cbreliabilityClick() { FollowBox(kReliabilityRecord); }
+
+void Tfrmmethode::cbxil1Click() { FollowBox(kFirstLevelRecord); }
+
+void Tfrmmethode::cbILClick() { FollowBox(kILRecord); }
+
+void Tfrmmethode::FollowBox(int Record) {
+  // The boxes are being set to options whose interlocks have been followed.
+  if (showingOptions_) return;
+  TCalculationOptions options = Options();
+  FollowInterlocks(options, Record);
+  ShowOptions(options);
 }
 
-void Tfrmmethode::cbreliabilityClick() {
-  if (!cbreliability->isChecked()) cbminimalabnormality->setChecked(true);
-}
-
-void Tfrmmethode::cbxil1Click() {
-  if (cbxil1->isChecked()) {
-    cbAllexil->setEnabled(true);
-  } else {
-    cbAllexil->setEnabled(false);
-    cbAllexil->setChecked(false);
-    cbIL->setChecked(true);
-  }
-}
-
-void Tfrmmethode::cbILClick() {
-  if (!cbIL->isChecked()) {
-    cbxil1->setChecked(true);
-    cbAllexil->setEnabled(true);
-  }
+void Tfrmmethode::ShowOptions(const TCalculationOptions& Shown) {
+  showingOptions_ = true;
+  const auto boxes = Records();
+  const auto checked = Shown.ToRecords();
+  for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k]->setChecked(checked[k]);
+  cbmad->setVisible(Shown.cbmadVisible);
+  // The levels in between can be chosen only with the first level.
+  cbAllexil->setEnabled(Shown.cbxil1);
+  showingOptions_ = false;
 }
 
 void Tfrmmethode::cbcheckmodelsClick() { lblmodels->setVisible(cbcheckmodels->isChecked()); }
@@ -193,7 +197,7 @@ void Tfrmmethode::cbhideClick() {
 
 void Tfrmmethode::cbsplitClick() { ApplySplitButtons(); }
 
-void Tfrmmethode::cbfulldabClick() { cbmad->setVisible(cbfulldab->isChecked()); }
+void Tfrmmethode::cbfulldabClick() { FollowBox(kFullDabsRecord); }
 
 void Tfrmmethode::ApplySplitButtons() {
   if (cbsplit->isChecked()) {

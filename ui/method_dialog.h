@@ -86,8 +86,14 @@ class Tfrmmethode final : public QDialog {
   // Applies the settings file to the boxes; false when it was missing, empty
   // or shorter than the thirteen records (the message is shown).
   bool ReadSettings();
+  // A box of an interlocked option was set: the others follow the rule.
+  void FollowBox(int Record);
+  // Sets every box, its visibility and whether the levels in between can be
+  // chosen, to the options; the boxes' handlers add nothing meanwhile.
+  void ShowOptions(const TCalculationOptions& Shown);
 
   TfrmQV& main_;
   IDesktop& desktop_;
   std::string settingsFolder_;
+  bool showingOptions_ = false;
 };

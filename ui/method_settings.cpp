@@ -1,12 +1,12 @@
-// The settings file "qvsf.dat": thirteen one-byte records, one per option,
-// in the order of Tfrmmethode::Records; 0 is unchecked, any other value
-// checked; bytes after the thirteenth are ignored.
+// The settings file "qvsf.dat" of the method dialog: its records
+// (settings_records.h) read into the boxes and written from them.
 #include <QCheckBox>
 
 #include "byte_file.h"
 #include "desktop.h"
 #include "main_window.h"
 #include "method_dialog.h"
+#include "settings_records.h"
 
 namespace {
 constexpr const char* kNotFound = "QV - Error : settings - file not found";
@@ -28,29 +28,14 @@ bool Tfrmmethode::ReadSettings() {
     desktop_.ShowMessage(kNotFound);
     return false;
   }
-  if (file.Eof()) {
-    desktop_.ShowMessage(kBadFile);
-    return false;
-  }
-  const auto records = Records();
-  for (std::size_t k = 1; k <= records.size(); ++k) {
-    std::uint8_t b = 0;
-    if (file.Read(b) != ioOk) {
-      desktop_.ShowMessage(kBadFile);
-      return false;
-    }
-    records[k - 1]->setChecked(b != 0);
-    // The HIL- build offers no Dabs in the M.A. method beside full Dabs
-    // loaded as set; checking full Dabs showed the box just now.
-    if (k == 10 && b != 0 && main_.Profile().HideMadWhenFullDabs) cbmad->hide();
-    if (k <= 12 && file.Eof()) {
-      desktop_.ShowMessage(kBadFile);
-      return false;
-    }
-    if (k == 3 && !cbxil1->isChecked()) cbIL->setChecked(true);
-    if (k == 5 && !cbminimalabnormality->isChecked()) cbreliability->setChecked(true);
-  }
-  return true;
+  std::string bytes;
+  std::uint8_t b = 0;
+  while (bytes.size() < TCalculationOptions::kCount && file.Read(b) == ioOk) bytes.push_back(b);
+  const SettingsRead read =
+      ApplySettingsRecords(bytes, Options(), main_.Profile().HideMadWhenFullDabs);
+  ShowOptions(read.Options);
+  if (!read.Complete) desktop_.ShowMessage(kBadFile);
+  return read.Complete;
 }
 
 void Tfrmmethode::SaveSettings() {

@@ -3,13 +3,21 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <iostream>
+#include <string>
 
 #include "application.h"
 #include "desktop.h"
 #include "main_window.h"
+#include "memory_budget.h"
 #include "program.h"
 
 int RunProgram(int argc, char** argv, const BuildProfile& Profile) {
+  // Before anything large is mapped: a calculation that outgrows the budget
+  // stops with the program's message instead of being killed with the data.
+  std::string warning;
+  InstallMemoryBudgetFromEnvironment(warning);
+  if (!warning.empty()) std::cerr << warning << "\n";
   QApplication app(argc, argv);
   SetApplicationTitle("Quarvel");
   QtDesktop desktop;

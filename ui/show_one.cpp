@@ -27,6 +27,7 @@ class TShowOneWork {
 
   void ListByNumber(const TShowOneView& View);
   void ShowUsedOnly(const TShowOneView& View);
+  const std::string& NotFound() const { return notFound_; }
 
  private:
   // True, after the error row, when the step is missing.
@@ -42,6 +43,9 @@ class TShowOneWork {
   }
   void WalkDabStep(const TStepAt& At, std::int64_t FirstDone);
   void WalkSetStep(const TStepAt& At);
+  // After a walk that the user did not stop: words for the user when no Dab
+  // or set has the wanted number (or level), with how many the step holds.
+  void NoteWhenNotFound(const char* Noun, std::int64_t Count);
   void ShowDabIfWanted(const TDabTreeNode& Node, std::string Text, std::int64_t MaxLevel);
   void ShowSetIfWanted(const TChoiceSet& Set);
   // The used-only listing of one strategy; false when it ended at a missing part.
@@ -57,29 +61,57 @@ class TShowOneWork {
   const std::function<void(bool)>& showCheckBar_;
   TCalculationState& state_;
   std::int64_t counter_ = 0;
+  // What the walk met: the wanted number (or level), a number past it, and
+  // the highest Dab level.
+  bool found_ = false;
+  bool passed_ = false;
+  std::int64_t topLevel_ = 0;
+  std::string notFound_;
 };
+
+// "there are 12 Dabs", "there is 1 set", "there are no Dabs".
+std::string ThereAre(std::int64_t Count, const std::string& Noun) {
+  if (Count == 0) return "there are no " + Noun + "s";
+  if (Count == 1) return "there is 1 " + Noun;
+  return "there are " + std::to_string(Count) + " " + Noun + "s";
+}
+
+void TShowOneWork::NoteWhenNotFound(const char* Noun, std::int64_t Count) {
+  // A stop that passing the wanted number did not cause came from the user
+  // (or a broken trie, which has said so): the walk did not see everything.
+  if (found_ || (state_.StopFlag && !passed_)) return;
+  const std::string wanted = std::to_string(request_.Wanted);
+  if (request_.ByLevel)
+    notFound_ = "No Dab has level " + wanted + "; " +
+                (Count > 0 ? "the highest level is " + std::to_string(topLevel_)
+                           : ThereAre(Count, Noun)) +
+                ".";
+  else
+    notFound_ = std::string("No ") + Noun + " has the number " + wanted + "; " +
+                ThereAre(Count, Noun) + ".";
+}
 
 void TShowOneWork::ListByNumber(const TShowOneView& View) {
   if (!View.Reliability && View.AbnChecked && View.ViewShown) {
     const TStepAt at =
         View.ILChecked ? LocateLastLevelStep(results_.MADabLists, results_.MADabCounts, true)
                        : LocateStep(results_.MADabLists, results_.MADabCounts, View.Level, View.Step);
-    if (!Missing(at, {"LEVEL to high", "ERROR 0031", "LEVEL to high", "ERROR 003"}))
+    if (!Missing(at, {"LEVEL too high", "ERROR 0031", "LEVEL too high", "ERROR 003"}))
       WalkDabStep(at, 1);
   } else if (!View.Reliability) {
     const TStepAt at =
         View.ILChecked ? LocateLastLevelStep(results_.MASetLists, results_.MASetCounts, true)
                        : LocateStep(results_.MASetLists, results_.MASetCounts, View.Level, View.Step);
-    if (!Missing(at, {"LEVEL to high", "ERROR 003", "LEVEL to high", "ERROR 003"})) WalkSetStep(at);
+    if (!Missing(at, {"LEVEL too high", "ERROR 003", "LEVEL too high", "ERROR 003"})) WalkSetStep(at);
   } else if (View.SingleDabList) {
     // No level or step to locate: the calculation's one Dab set.
     const TStepAt at = LocateSingleDabSet(results_);
-    if (!Missing(at, {"LEVEL to high", "ERROR 003", "LEVEL to high", "ERROR 003"}))
+    if (!Missing(at, {"LEVEL too high", "ERROR 003", "LEVEL too high", "ERROR 003"}))
       WalkDabStep(at, 0);
   } else {
     const TStepAt at =
         LocateStep(results_.RelDabLists, results_.RelDabCounts, View.Level, View.Step);
-    if (!Missing(at, {"LEVEL to high", "ERROR 003", "Step to high", "ERROR 004"}))
+    if (!Missing(at, {"LEVEL too high", "ERROR 003", "Step too high", "ERROR 004"}))
       WalkDabStep(at, 0);
   }
 }
@@ -96,6 +128,8 @@ void TShowOneWork::WalkDabStep(const TStepAt& At, std::int64_t FirstDone) {
       ShowDabIfWanted(*As<TDabTreeNode>(Root), {}, 0);
     }
   }
+  // A walk that was not stopped has counted every Dab of the step.
+  NoteWhenNotFound("Dab", counter_);
 }
 
 void TShowOneWork::WalkSetStep(const TStepAt& At) {
@@ -108,6 +142,7 @@ void TShowOneWork::WalkSetStep(const TStepAt& At) {
     ShowSetIfWanted(*As<TChoiceSet>(Set));
     ++counter_;
   }
+  NoteWhenNotFound("set", CountNodes(At.Step->Items));
 }
 
 void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
@@ -129,11 +164,16 @@ void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
   ++counter_;
   Refresh();
   ++state_.ProgressDone;
+  topLevel_ = std::max(topLevel_, MaxLevel);
   const std::int64_t key = request_.ByLevel ? MaxLevel : counter_;
+  found_ = found_ || key == request_.Wanted;
   if (key > request_.Wanted) {
     // By number the walk is over once the wanted number is passed; by level
     // the whole step is walked.
-    if (!request_.ByLevel) state_.StopFlag = true;
+    if (!request_.ByLevel) {
+      passed_ = true;
+      state_.StopFlag = true;
+    }
     return;
   }
   if (key < request_.Wanted && !request_.All) return;
@@ -144,7 +184,9 @@ void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
 void TShowOneWork::ShowSetIfWanted(const TChoiceSet& Set) {
   Refresh();
   ++state_.ProgressDone;
+  found_ = found_ || Set.Number == request_.Wanted;
   if (Set.Number > request_.Wanted) {
+    passed_ = true;
     state_.StopFlag = true;
     return;
   }
@@ -160,7 +202,7 @@ bool TShowOneWork::CollectUsed(const TNodeList& Generalizations, const TShowOneV
                                std::int64_t Key, TNodeList& Wanted) {
   TNode* level = View.ILChecked ? Generalizations.Last : LevelElement(Generalizations, View.Level);
   if (!level) {
-    work_.AddRow("0", "Level to high", "Error 03", "0");
+    work_.AddRow("0", "Level too high", "Error 03", "0");
     return false;
   }
   state_.ProgressTotal = AtLeastOne(results_.DisjunctionCount * 10);
@@ -180,7 +222,7 @@ bool TShowOneWork::UsedReliability(const TShowOneView& View, TNodeList& Wanted) 
     // The generalisations of any step; the Dabs of the one set.
     if (!CollectUsed(results_.RelGeneralizationLists, View, 0, Wanted)) return false;
     const TStepAt at = LocateSingleDabSet(results_);
-    if (Missing(at, {"Level to high", "Error 03", "Level to high", "Error 03"})) return false;
+    if (Missing(at, {"Level too high", "Error 03", "Level too high", "Error 03"})) return false;
     ListStepDabs(at, Wanted);
     return true;
   }
@@ -189,8 +231,8 @@ bool TShowOneWork::UsedReliability(const TShowOneView& View, TNodeList& Wanted) 
       View.ILChecked ? LocateLastLevelStep(results_.RelDabLists, results_.RelDabCounts, true)
                      : LocateStep(results_.RelDabLists, results_.RelDabCounts, View.Level, View.Step);
   const TMissingRows rows =
-      View.ILChecked ? TMissingRows{"LEVEL to high", "ERROR 003", "Level to high", "Error 03"}
-                     : TMissingRows{"LEVEL to high", "ERROR 003", "Step to high", "ERROR 004"};
+      View.ILChecked ? TMissingRows{"LEVEL too high", "ERROR 003", "Level too high", "Error 03"}
+                     : TMissingRows{"LEVEL too high", "ERROR 003", "Step too high", "ERROR 004"};
   if (Missing(at, rows)) return false;
   ListStepDabs(at, Wanted);
   return true;
@@ -199,7 +241,7 @@ bool TShowOneWork::UsedReliability(const TShowOneView& View, TNodeList& Wanted) 
 bool TShowOneWork::UsedMinimalAbnormality(const TShowOneView& View, TNodeList& Wanted) {
   if (!CollectUsed(results_.MAGeneralizationLists, View, View.ILChecked ? 0 : View.Step, Wanted))
     return false;
-  const TMissingRows rows{"Level to high", "Error 03", "Step to high", "Error 04"};
+  const TMissingRows rows{"Level too high", "Error 03", "Step too high", "Error 04"};
   if (View.ILChecked) {
     const TStepAt at = LocateLastLevelStep(results_.MASetLists, results_.MASetCounts, true);
     if (Missing(at, rows)) return false;
@@ -229,9 +271,9 @@ void TShowOneWork::ShowUsedOnly(const TShowOneView& View) {
 
 }  // namespace
 
-void ShowOneListing(const ResultLists& Results, const TShowOneView& View,
-                    const TShowOneRequest& Request, TListingWork& Work,
-                    const std::function<void(bool)>& ShowCheckBar) {
+std::string ShowOneListing(const ResultLists& Results, const TShowOneView& View,
+                           const TShowOneRequest& Request, TListingWork& Work,
+                           const std::function<void(bool)>& ShowCheckBar) {
   Work.State.LastRefreshTime = Work.Clock.TimeOfDay();
   Work.State.StopFlag = false;
   TShowOneWork walk(Results, Request, Work, ShowCheckBar);
@@ -239,4 +281,5 @@ void ShowOneListing(const ResultLists& Results, const TShowOneView& View,
     walk.ShowUsedOnly(View);
   else
     walk.ListByNumber(View);
+  return walk.NotFound();
 }

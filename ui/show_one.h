@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "dab_rows.h"
 
@@ -30,7 +31,10 @@ struct TShowOneView {
 // Clears the stop flag and lists. The walk ends by itself, at the stop flag
 // (a number passed, "CANCEL" answered Yes, a trie node without abnormality)
 // or at a missing level or step, which writes one error row. ShowCheckBar
-// shows the check bar and its label when a step is walked.
-void ShowOneListing(const ResultLists& Results, const TShowOneView& View,
+// shows the check bar and its label when a step is walked. Returns what the
+// user is to be told once the rows are in sight: when no Dab or set of the
+// step has the wanted number (or no Dab the wanted level), that and how many
+// the step holds; else nothing (empty).
+std::string ShowOneListing(const ResultLists& Results, const TShowOneView& View,
                     const TShowOneRequest& Request, TListingWork& Work,
                     const std::function<void(bool)>& ShowCheckBar);

@@ -11,6 +11,7 @@
 
 #include "control_state.h"
 #include "dab_number_dialog.h"
+#include "desktop.h"
 #include "main_window.h"
 #include "result_lists.h"
 #include "show_one.h"
@@ -31,6 +32,7 @@ void TfrmQV::ShowOne() {
   SetCalcCursor(crHourGlass);
   const std::int64_t wanted = dialog.ShowModal();
   btcancel->setText(QStringLiteral("CANCEL"));
+  std::string notFound;
   if (wanted != 0) {
     const int page = pcMain->currentIndex();
     if (page == kDabPage) tbMinDab->hide();
@@ -43,11 +45,12 @@ void TfrmQV::ShowOne() {
     {
       // The rows reach the view in one piece, when the listing ends.
       TGridFill gridFill(*sgMindabg);
-      ShowOneListing(results_, view, request, work, [this](bool Shown) {
+      notFound = ShowOneListing(results_, view, request, work, [this](bool Shown) {
         pbcheck->setVisible(Shown);
         lblcheck->setVisible(Shown);
       });
     }
+    ColumnMinimums.ResetMinDab();
     SetMinDabColWidths();
     if (page == kDabPage) {
       tbMinDab->show();
@@ -59,4 +62,6 @@ void TfrmQV::ShowOne() {
   lblcheck->hide();
   EnableMainWindow(true);
   SetCalcCursor(crDefault);
+  // Said over the grid as the walk left it, not over a hidden page.
+  if (!notFound.empty()) desktop_.ShowMessage(notFound);
 }

@@ -18,11 +18,15 @@ void TestAllLevelsInModels(CalculationRun& Run) {
   s.ProgressTotal = w.FoundModelCount == 0 ? 1 : w.FoundModelCount;
   s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
   if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
-  GuardedCall(Run, [&] {
-    TestAbnormalitiesAndGeneralizationsInModels(
-        Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
-        Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount, true);
-  });
+  GuardedCall(
+      Run,
+      [&] {
+        TestAbnormalitiesAndGeneralizationsInModels(
+            Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
+            Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
+            true);
+      },
+      DroppingModels(Run));
   s.LevelBound = s.LevelCount;
 }
 
@@ -35,11 +39,13 @@ void SearchCalculationDabs(CalculationRun& Run) {
   TCountNode* count = CalculationDabCount(r);
   if (!dabs || !count) return;
   Run.ShowStep(904);
-  const bool done = GuardedCall(Run, [&] {
-    SearchDabsInModelsHIL(Run.Context, w.Models, dabs->Items, Run.State().LevelCount,
-                          *count->Count, w.FoundModelCount);
-  });
-  if (!done) dabs->Items.Clear();
+  GuardedCall(
+      Run,
+      [&] {
+        SearchDabsInModelsHIL(Run.Context, w.Models, dabs->Items, Run.State().LevelCount,
+                              *count->Count, w.FoundModelCount);
+      },
+      [&] { dabs->Items.Clear(); });
   if (*count->Count > r.DabCount) r.DabCount = *count->Count;
 }
 
@@ -100,6 +106,7 @@ void RunLevelsHILFamily(CalculationRun& Run,
   Run.ShowStep(903);
   PrepareDabSetHolders(Run);
   TestAllLevelsInModels(Run);
+  DropModelsAfterMemoryStop(Run);
   if (DabSearchWanted(Run.Options()) && !Run.Work.Models.Empty() && !Run.Stopped())
     SearchCalculationDabs(Run);
   if (Run.Stopped())

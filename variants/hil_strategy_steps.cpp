@@ -156,10 +156,12 @@ void CalculateReliabilityStepHILFamily(CalculationRun& Run, const HilFamilySelec
   Run.ShowStep(131);
   TNodeList& models = w.RelLevelModelsCursor->Items;
   if (!Run.Stopped())
-    S.SelectReliable(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run), s.LevelBound,
-                     levelCount);
+    GuardedCall(Run, [&] {
+      S.SelectReliable(Run.Context, models, w.Unreliable, FirstStepOfLevel(Run), s.LevelBound,
+                       levelCount);
+    });
   Run.ShowStep(13);
-  if (S.RemarkEveryModel) levelCount = SelectedModelCount(models);
+  if (S.RemarkEveryModel && !w.ModelsDropped) levelCount = SelectedModelCount(models);
   ReliabilityStepDerivation(Run);
 }
 
@@ -176,8 +178,9 @@ void CalculateMinimalAbnormalityStepHILFamily(CalculationRun& Run, const HilFami
   if (!Run.Stopped()) MinimalAbnormalitySelection(Run, h, S);
   MinimalAbnormalityStepSets(Run, h);
   // The selections count what they drop among the models they look at; a
-  // re-marked model that comes back is counted only here.
-  if (S.RemarkEveryModel)
+  // re-marked model that comes back is counted only here. Models dropped
+  // after running out of memory leave the count as it stood.
+  if (S.RemarkEveryModel && !w.ModelsDropped)
     w.MAModelCountCursor->Value = SelectedModelCount(w.MALevelModelsCursor->Items);
   MinimalAbnormalityStepDerivation(Run, h);
 }

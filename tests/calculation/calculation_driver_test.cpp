@@ -102,7 +102,8 @@ TEST(Data, WithoutPredicatesRunsOneLevelWithoutAbnormalities) {
   EXPECT_EQ(c->State.LevelCount, 1);
   EXPECT_TRUE(c->Results.AbnormalityList.Empty());
   EXPECT_TRUE(c->Results.CandidateList.Empty());
-  EXPECT_EQ(c->Results.ModelCount, 1);
+  // The letter p is true in one model and false in the other.
+  EXPECT_EQ(c->Results.ModelCount, 2);
   EXPECT_EQ(c->View.CountOf(10), 1);
   EXPECT_EQ(StepCounts(c->Results.RelDabLists), std::vector<std::int64_t>{1});
 }
@@ -124,7 +125,7 @@ TEST(Data, TooLargeForModelNumbersIsRefusedBeforeTheSearch) {
 TEST(Data, IllFormedLinesAreNamedByTheirNumber) {
   HeadlessCalculation h;
   EXPECT_FALSE(h.CheckData(Lines({"Pa", "", "(Pa|"})));
-  EXPECT_EQ(h.Messages.Shown, std::vector<std::string>{"Formula on line 3 not welformed"});
+  EXPECT_EQ(h.Messages.Shown, std::vector<std::string>{"Formula on line 3 not well-formed"});
 }
 
 // A second calculation starts from freed results: the same data gives the

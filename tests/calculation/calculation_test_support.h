@@ -14,18 +14,7 @@
 #include "dab_search.h"
 #include "headless_calculation.h"
 #include "list_algorithms.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kUnderSanitizer = true;
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
+#include "under_sanitizer.h"
 
 // The level options and strategies most tests vary; the rest as the dialog
 // starts, the structure view off.

@@ -54,7 +54,7 @@ struct EdgeCase {
   Paths Expected;
 };
 
-TEST(DabSearch, EdgeCasesGiveTheStatedTries) {
+TEST(DabSearch, EdgeCasesGiveTheListedPaths) {
   const std::vector<EdgeCase> cases = {
       {"A,B then B keeps B only", {1, 1}, {{0, 1}, {1}}, {}, 1, {{1}}},
       {"A then C extends A by C", {1, 1, 1}, {{0}, {2}}, {}, 1, {{0, 2}}},

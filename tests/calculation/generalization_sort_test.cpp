@@ -61,7 +61,7 @@ TEST(GeneralizationSort, PlaceholdersWithoutComponentsSortAsNone) {
   EXPECT_EQ(L.Order(), (std::vector<std::string>{"stop", "1", "0"}));
 }
 
-// The fast form against the literal exchange sort on random lists.
+// The fast form against the plain exchange sort on random lists.
 TEST(GeneralizationSort, EqualsTheExchangeSortOnRandomLists) {
   std::mt19937 Rng(20261214);
   const int Large[] = {600, 1100, 1800, 3000};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation_test_support.h"
+#include "nesting_depth.h"
 #include "rewriting.h"
 #include "syntax.h"
 
@@ -44,7 +45,9 @@ Texts WithSecondNegation(Texts Lines, std::mt19937* Rng = nullptr) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(SecondNegation, TheIssuesLinesGiveTheModelsOfTilde) {
+// "~Pa" leaves one of the two valuations of Pa; "(~Pa>~Qa)" rules out only
+// Pa false with Qa true, three of four are left.
+TEST(SecondNegation, NotPaHasOneModelAndNotPaImpliesNotQaThree) {
   struct Row { const char* line; std::int64_t models; };
   for (const auto& [line, models] : std::vector<Row>{
            {"~Pa", 1},
@@ -95,13 +98,40 @@ TEST(ClauseFormRefusal, NestedEquivalencesAreRefusedWithTheirLine) {
 TEST(ClauseFormRefusal, IllFormedLinesAreNamedFirst) {
   HeadlessCalculation c;
   EXPECT_FALSE(c.CheckData({"Pa", "", "(Pa"}));
-  EXPECT_EQ(c.Messages.Shown, Texts{"Formula on line 3 not welformed"});
+  EXPECT_EQ(c.Messages.Shown, Texts{"Formula on line 3 not well-formed"});
   EXPECT_TRUE(c.Results.DataList.Empty());
   // A refused check leaves no lists of an earlier one behind.
   ASSERT_TRUE(c.CheckData({"Pa"}));
   EXPECT_FALSE(c.CheckData({"(Pa"}));
   EXPECT_TRUE(c.Results.DataList.Empty());
   EXPECT_TRUE(c.Results.SimpleDataList.Empty());
+}
+
+// Conjunctions nested to the left Depth levels deep around Pa.
+std::string LeftNested(std::size_t Depth) {
+  std::string line(Depth, '(');
+  line += "Pa";
+  for (std::size_t i = 0; i < Depth; ++i) line += "&Qa)";
+  return line;
+}
+
+// The checks recurse once a level: a line as deep as the bound is checked,
+// rewritten and calculated; a deeper one is refused before any of them runs
+// (two hundred thousand levels overflowed the stack).
+TEST(NestingRefusal, LinesDeeperThanTheBoundAreRefusedWithTheirLine) {
+  HeadlessCalculation deepest;
+  ASSERT_TRUE(deepest.CheckData({LeftNested(kMaxNestingDepth), std::string(kMaxNestingDepth, '~') + "Rb"}));
+  deepest.Calculate();
+  EXPECT_EQ(deepest.Results.ModelCount, 8);  // Pa, Qa and Rb hold; Pb, Qb and Ra are free
+  for (const std::size_t depth : {kMaxNestingDepth + 1, std::size_t{200000}}) {
+    HeadlessCalculation c;
+    EXPECT_FALSE(c.CheckData({"Pa", "", LeftNested(depth)}));
+    EXPECT_EQ(c.Messages.Shown, Texts{NestingTooDeepMessage(3, depth)});
+    EXPECT_TRUE(c.Results.DataList.Empty());
+  }
+  HeadlessCalculation negations;
+  EXPECT_FALSE(negations.CheckData({std::string(300000, '~') + "Pa"}));
+  EXPECT_EQ(negations.Messages.Shown, Texts{NestingTooDeepMessage(1, 300000)});
 }
 
 }  // namespace

@@ -344,6 +344,7 @@ struct OomCase {
 class OutOfMemoryTest : public ::testing::TestWithParam<OomCase> {};
 
 TEST_P(OutOfMemoryTest, EveryFaultPointEndsTheCalculationInOrder) {
+  const std::string clean = Report(*Calculated(GetParam().Data, GetParam().M));
   std::int64_t n = 1;
   for (;; ++n) {
     auto c = Checked(GetParam().Data, GetParam().M);
@@ -351,8 +352,8 @@ TEST_P(OutOfMemoryTest, EveryFaultPointEndsTheCalculationInOrder) {
     c->Calculate(&faults);
     if (!faults.Injected) break;
     EXPECT_TRUE(c->State.StopFlag) << "fault point " << n;
-    ASSERT_FALSE(c->Messages.Shown.empty()) << n;
-    EXPECT_EQ(c->Messages.Shown.back(), kOutOfMemoryText) << n;
+    // Once per calculation, however many guarded calls fail after the first.
+    EXPECT_EQ(c->Messages.Shown, std::vector<std::string>{kOutOfMemoryText}) << n;
     EXPECT_FALSE(c->Reserve.Held()) << n;
     EXPECT_EQ(c->Windows.Beeps, 0) << n;
     EXPECT_TRUE(c->Windows.MainWindowEnabled) << n;
@@ -360,8 +361,36 @@ TEST_P(OutOfMemoryTest, EveryFaultPointEndsTheCalculationInOrder) {
     EXPECT_EQ(c->View.CountOf(100), 1) << n;
     // Every list can still be walked and printed.
     EXPECT_FALSE(Report(*c).empty());
+    // The next calculation on the same data runs as if nothing had happened.
+    c->Calculate();
+    EXPECT_EQ(Report(*c), clean) << n;
+    EXPECT_EQ(c->Messages.Shown.size(), 1u) << n;
   }
   EXPECT_GT(n, 20);
+}
+
+// Out of memory up to the model search: the search counts as stopped, no
+// level is built, and the candidates made before it stay.
+TEST(OutOfMemoryInTheModelSearch, NoLevelIsBuiltAndTheSearchCountsAsStopped) {
+  std::int64_t stoppedSearches = 0;
+  for (std::int64_t n = 1;; ++n) {
+    auto c = Checked(ThreePredicateData(), Method{});
+    FaultInjection faults{n};
+    c->Calculate(&faults);
+    if (!faults.Injected) break;
+    const ResultLists& r = c->Results;
+    if (r.ModelCount != -1) continue;
+    ++stoppedSearches;
+    EXPECT_EQ(c->Messages.Shown, std::vector<std::string>{kOutOfMemoryText}) << n;
+    EXPECT_EQ(c->View.CountOf(900), 1) << n;
+    EXPECT_TRUE(r.RelGeneralizationLists.Empty()) << n;
+    EXPECT_TRUE(r.RelDabLists.Empty()) << n;
+    EXPECT_TRUE(r.MAModelCounts.Empty()) << n;
+    EXPECT_FALSE(r.AbnormalityList.Empty()) << n;
+    EXPECT_TRUE(c->Windows.MainWindowEnabled) << n;
+  }
+  // The candidates, the own conditions and the search itself.
+  EXPECT_GE(stoppedSearches, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

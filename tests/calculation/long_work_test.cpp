@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "calculation_work.h"
@@ -48,12 +52,74 @@ TEST_F(LongWorkTest, OutOfMemoryInsideAGuardedCallStopsInOrder) {
             "take a few minutes)");
 }
 
-TEST_F(LongWorkTest, EveryFailureShowsTheMessageButTheReserveGoesOnce) {
+TEST_F(LongWorkTest, OneMessageAndOneReleasePerCalculation) {
   Guarded(context, [] { throw std::bad_alloc(); });
+  ASSERT_TRUE(reserve.Take());  // as if something had taken it again
   Guarded(context, [] { throw std::bad_array_new_length(); });
+  EXPECT_EQ(messages.Shown.size(), 1u);
+  EXPECT_TRUE(reserve.Held());  // the second failure leaves it alone
+  EXPECT_TRUE(state.StopFlag);
+  EXPECT_TRUE(state.OutOfMemory);
+  // The next calculation clears the flag and may show the message again.
+  state.OutOfMemory = false;
+  state.StopFlag = false;
+  Guarded(context, [] { throw std::bad_alloc(); });
   EXPECT_EQ(messages.Shown.size(), 2u);
   EXPECT_FALSE(reserve.Held());
+}
+
+// What a failed call half built goes before the message, which then finds
+// that memory free; the reserve goes before it as well.
+TEST_F(LongWorkTest, PartialWorkIsDroppedBeforeTheMessage) {
+  struct Watching final : IMessageBox {
+    const std::vector<int>* Partial = nullptr;
+    const TMemoryReserve* Reserve = nullptr;
+    bool PartialEmpty = false, ReserveHeld = true;
+    void Show(const std::string&) override {
+      PartialEmpty = Partial->empty();
+      ReserveHeld = Reserve->Held();
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  } watching;
+  std::vector<int> partial;
+  watching.Partial = &partial;
+  watching.Reserve = &reserve;
+  CalculationContext watched{state, options, clock, watching, reporter, &reserve};
+  const bool completed = Guarded(
+      watched,
+      [&] {
+        partial.assign(1000, 7);
+        throw std::bad_alloc();
+      },
+      [&] { std::vector<int>().swap(partial); });
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(watching.PartialEmpty);
+  EXPECT_FALSE(watching.ReserveHeld);
   EXPECT_TRUE(state.StopFlag);
+}
+
+// A message that finds no room even after the reserve is shown later, when
+// the calculation has freed more.
+TEST_F(LongWorkTest, AMessageWithoutRoomIsShownLater) {
+  struct Failing final : IMessageBox {
+    int Tries = 0;
+    std::vector<std::string> Shown;
+    void Show(const std::string& Text) override {
+      if (++Tries == 1) throw std::bad_alloc();
+      Shown.push_back(Text);
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  } failing;
+  CalculationContext c{state, options, clock, failing, reporter, &reserve};
+  EXPECT_FALSE(Guarded(c, [] { throw std::bad_alloc(); }));
+  EXPECT_TRUE(failing.Shown.empty());
+  EXPECT_TRUE(state.OutOfMemoryMessageDue);
+  Guarded(c, [] { throw std::bad_alloc(); });  // a later failure stays quiet
+  EXPECT_TRUE(failing.Shown.empty());
+  ShowDueOutOfMemoryMessage(c);
+  ShowDueOutOfMemoryMessage(c);
+  EXPECT_EQ(failing.Shown, std::vector<std::string>{kOutOfMemoryText});
+  EXPECT_FALSE(state.OutOfMemoryMessageDue);
 }
 
 TEST_F(LongWorkTest, GuardedCallRunsWorkAndLeavesOtherFailuresAlone) {
@@ -125,24 +191,133 @@ TEST(MemoryBudget, ExhaustionUnderTheBudgetEndsInTheStop) {
   EXPECT_EQ(InChild(AllocateBeyondBudget), 0);
 }
 
-int InstallAtStartUp() {
-  const std::uint64_t physical = PhysicalMemoryBytes();
-  const MemoryBudget b = InstallMemoryBudget();
-  if (!b.Installed) return 1;
-  const std::uint64_t mapped = AddressSpaceInUseBytes();
-  // The limit leaves about the physical memory beyond what is mapped.
-  return b.LimitBytes > physical && b.LimitBytes <= mapped + physical ? 0 : 2;
+// The soft address-space limit now, as a number of bytes.
+std::uint64_t CurrentLimit() {
+  rlimit now{};
+  getrlimit(RLIMIT_AS, &now);
+  return now.rlim_cur == RLIM_INFINITY ? UINT64_MAX : static_cast<std::uint64_t>(now.rlim_cur);
 }
 
-TEST(MemoryBudget, StartUpLeavesThePhysicalMemoryAboveWhatIsMapped) {
+// What a budget of Bytes comes to under the limit the test runs under.
+std::uint64_t Expected(std::uint64_t Bytes) { return std::min(Bytes, CurrentLimit()); }
+
+int InstallAtStartUp() {
+  const std::uint64_t want = Expected(DefaultMemoryBudgetBytes());
+  const MemoryBudget b = InstallMemoryBudget();
+  if (!b.Installed) return 1;
+  return b.LimitBytes == want && CurrentLimit() == want ? 0 : 2;
+}
+
+int InstallAsAsked() {
+  const std::uint64_t asked = AddressSpaceInUseBytes() + (512u << 20);
+  const std::uint64_t want = Expected(asked);
+  const MemoryBudget b = InstallMemoryBudget(asked);
+  return b.Installed && b.LimitBytes == want && CurrentLimit() == want ? 0 : 1;
+}
+
+int KeepLowerOutsideLimit() {
+  const std::uint64_t outside = AddressSpaceInUseBytes() + (256u << 20);
+  if (!LimitAddressSpace(outside).Installed) return 1;
+  const MemoryBudget b = InstallMemoryBudget(outside + (1u << 30));
+  rlimit now{};
+  getrlimit(RLIMIT_AS, &now);
+  if (!b.Installed || b.LimitBytes != outside) return 2;
+  return now.rlim_cur == outside ? 0 : 3;
+}
+
+// Below what is mapped already nothing could run: refused, no limit set.
+int RefuseBelowMapped() {
+  const std::uint64_t before = CurrentLimit();
+  const MemoryBudget b = InstallMemoryBudget(1u << 20);
+  if (b.Installed || b.Reason.empty()) return 1;
+  return CurrentLimit() == before ? 0 : 2;
+}
+
+int FollowEnvironment() {
+  const std::uint64_t mb = (AddressSpaceInUseBytes() >> 20) + 700;
+  const std::uint64_t want = Expected(mb << 20);
+  setenv(kMemoryLimitVariable, std::to_string(mb).c_str(), 1);
+  std::string warning;
+  const MemoryBudget b = InstallMemoryBudgetFromEnvironment(warning);
+  return b.Installed && b.LimitBytes == want && warning.empty() ? 0 : 1;
+}
+
+int WarnAboutABadVariable() {
+  const std::uint64_t want = Expected(DefaultMemoryBudgetBytes());
+  setenv(kMemoryLimitVariable, "lots", 1);
+  std::string warning;
+  const MemoryBudget b = InstallMemoryBudgetFromEnvironment(warning);
+  if (warning.find(kMemoryLimitVariable) == std::string::npos) return 1;
+  return b.Installed && b.LimitBytes == want ? 0 : 2;
+}
+
+TEST(MemoryBudget, StartUpBudgets) {
   ASSERT_GT(PhysicalMemoryBytes(), 0u);
+  EXPECT_EQ(DefaultMemoryBudgetBytes(), PhysicalMemoryBytes() / 4 * 3);
   if (!AddressSpaceLimitSupported()) {
     const MemoryBudget b = InstallMemoryBudget();
     EXPECT_FALSE(b.Installed);
     EXPECT_FALSE(b.Reason.empty());
     return;
   }
-  EXPECT_EQ(InChild(InstallAtStartUp), 0);
+  // Each in a child of its own: a limit once set stays with the process.
+  struct Case {
+    const char* Name;
+    int (*Body)();
+  };
+  for (const Case& c : {Case{"default", InstallAtStartUp}, Case{"asked", InstallAsAsked},
+                        Case{"outside limit kept", KeepLowerOutsideLimit},
+                        Case{"below mapped", RefuseBelowMapped},
+                        Case{"environment", FollowEnvironment},
+                        Case{"bad environment", WarnAboutABadVariable}})
+    EXPECT_EQ(InChild(c.Body), 0) << c.Name;
+}
+
+TEST(MemoryBudget, MegabytesAsTheUserWritesThem) {
+  struct Case {
+    const char* Text;
+    std::optional<std::uint64_t> Bytes;
+  };
+  const Case cases[] = {
+      {"1", 1u << 20},
+      {"1500", std::uint64_t{1500} << 20},
+      {"1099511627776", std::uint64_t{1} << 60},  // 2^40 MB, the largest
+      {"1099511627777", std::nullopt},
+      {"99999999999999", std::nullopt},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"-5", std::nullopt},
+      {"12MB", std::nullopt},
+      {" 12", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MegabytesAsBytes(c.Text), c.Bytes) << c.Text;
+}
+
+// Under a budget that the reserve nearly fills, a block of 16 MB fits only
+// once the reserve is given back: its room is there for any allocation.
+int ReserveGivesItsRoomBack() {
+  TMemoryReserve reserve;
+  const std::uint64_t budget = AddressSpaceInUseBytes() + kMemoryReserveSize + (8u << 20);
+  if (!LimitAddressSpace(budget).Installed) return 1;
+  if (!reserve.Take()) return 2;
+  const std::size_t size = 16u << 20;
+  try {
+    std::vector<char> block(size);
+    return 3;
+  } catch (const std::bad_alloc&) {
+  }
+  reserve.Release();
+  try {
+    std::vector<char> block(size);
+  } catch (const std::bad_alloc&) {
+    return 4;
+  }
+  return 0;
+}
+
+TEST(MemoryReserve, ItsRoomComesBackWhenReleased) {
+  if (!AddressSpaceLimitSupported()) GTEST_SKIP() << "no address-space limit under this sanitizer";
+  EXPECT_EQ(InChild(ReserveGivesItsRoomBack), 0);
 }
 
 TEST(MemoryReserve, TakenOnceAndReleased) {

@@ -52,10 +52,18 @@ const EvalCase kEvalCases[] = {
     {"~(~Pa\xDA~Qa)", {"P", "Q"}, {"a"}, 0b01, false, false},
     {"((Pa\xDA~Qb)\xDARa)", {"P", "Q", "R"}, {"a", "b"}, 0b011101, true, true},
     {"((Pa\xDA~Qb)\xDARa)", {"P", "Q", "R"}, {"a", "b"}, 0b010101, false, false},
-    // Identity, sentential letters, implication, equivalence: false.
+    // An identity holds between one constant and itself, in every model.
     {"a=b", {"P"}, {"a", "b"}, 0, false, false},
     {"~a=b", {"P"}, {"a", "b"}, 0, true, true},
-    {"p", {"P"}, {"a"}, 0, false, false},
+    {"a=a", {"P"}, {"a"}, 1, true, true},
+    {"(a=a\xDAPa)", {"P"}, {"a"}, 1, true, true},
+    {"(\"x)x=a", {"P"}, {"a", "b"}, 0, false, false},
+    {"($x)x=b", {"P"}, {"a", "b"}, 0, true, true},
+    // A sentential letter that the letter list does not hold reads a bit
+    // that is 0 in every model, as an unknown atom does (letters_identity_test
+    // gives them their bits).
+    {"p", {"P"}, {"a"}, 1, true, true},
+    // Implication and equivalence: false.
     {"(Pa\xC9Pa)", {"P"}, {"a"}, 0, false, false},
     {"(Pa\xBAPa)", {"P"}, {"a"}, 0, false, false},
     // Universal and existential quantifiers.

@@ -252,7 +252,11 @@ MinimalResult RunMinimal(TestContext& T, AbnWorld& W, TNodeList& Sets,
   return r;
 }
 
-TEST(FindMinimalAbnormalModels, StatedCases) {
+// The models whose abnormal part has no proper subset among the others stay
+// selected; their distinct non-empty parts become the sets, numbered by the
+// first model that has each, and every model is linked to the sets within
+// its part.
+TEST(FindMinimalAbnormalModels, SmallFamiliesKeepTheMinimalPartsAndLinkEveryModel) {
   struct Case {
     const char* Name;
     std::vector<Part> Parts;

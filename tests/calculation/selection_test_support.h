@@ -15,18 +15,7 @@
 #include "calculation_context.h"
 #include "headless_services.h"
 #include "nodes.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kUnderSanitizer = true;
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
+#include "under_sanitizer.h"
 
 // Records every code; sets the stop flag at the n-th time a code is shown.
 class StepLog final : public IStepReporter {

@@ -347,22 +347,23 @@ TEST_F(DabTreeTest, CopyDabTreeAppendsToDest) {
 
 // --- Sorting ---------------------------------------------------------------
 
-// Generalisations identified by DabNumber, with Level and a count of components.
-struct GenSpec {
+// The sort key of a generalisation (identified by DabNumber): its Level and
+// its count of components.
+struct GenKey {
   std::int64_t Level;
   int Components;
 };
 
-TGeneralization* NewGeneralization(std::int64_t Id, const GenSpec& Spec) {
+TGeneralization* NewGeneralization(std::int64_t Id, const GenKey& Key) {
   auto Holder = std::make_unique<TListNode>();
-  for (int I = 0; I < Spec.Components; ++I) Holder->Items.Append(new TItemRefNode(nullptr));
-  return new TGeneralization(0, 0, Id, 1, 0, Spec.Level, std::move(Holder), "g", "g");
+  for (int I = 0; I < Key.Components; ++I) Holder->Items.Append(new TItemRefNode(nullptr));
+  return new TGeneralization(0, 0, Id, 1, 0, Key.Level, std::move(Holder), "g", "g");
 }
 
-TNodeList GeneralizationList(const std::vector<GenSpec>& Specs) {
+TNodeList GeneralizationList(const std::vector<GenKey>& Keys) {
   TNodeList List;
-  for (std::size_t I = 0; I < Specs.size(); ++I) {
-    List.Append(NewGeneralization(static_cast<std::int64_t>(I + 1), Specs[I]));
+  for (std::size_t I = 0; I < Keys.size(); ++I) {
+    List.Append(NewGeneralization(static_cast<std::int64_t>(I + 1), Keys[I]));
   }
   return List;
 }
@@ -387,16 +388,16 @@ TEST(GenRefList, CopiesTheReferences) {
 
 // The exchange procedure over positions, on an array: the order the list sort
 // must reproduce exactly.
-std::vector<std::int64_t> ExchangeSortIds(const std::vector<GenSpec>& Specs) {
+std::vector<std::int64_t> ExchangeSortIds(const std::vector<GenKey>& Keys) {
   std::vector<std::int64_t> Ids;
-  for (std::size_t I = 0; I < Specs.size(); ++I) Ids.push_back(static_cast<std::int64_t>(I + 1));
-  auto Key = [&](std::int64_t Id) {
-    const GenSpec& S = Specs[static_cast<std::size_t>(Id - 1)];
-    return std::make_pair(S.Level, S.Components);
+  for (std::size_t I = 0; I < Keys.size(); ++I) Ids.push_back(static_cast<std::int64_t>(I + 1));
+  auto KeyOf = [&](std::int64_t Id) {
+    const GenKey& K = Keys[static_cast<std::size_t>(Id - 1)];
+    return std::make_pair(K.Level, K.Components);
   };
   for (std::size_t I = 0; I < Ids.size(); ++I) {
     for (std::size_t J = I + 1; J < Ids.size(); ++J) {
-      if (Key(Ids[I]) > Key(Ids[J])) std::swap(Ids[I], Ids[J]);
+      if (KeyOf(Ids[I]) > KeyOf(Ids[J])) std::swap(Ids[I], Ids[J]);
     }
   }
   return Ids;
@@ -416,7 +417,7 @@ void ExpectRing(const TNodeList& List, std::int64_t Count) {
 
 TEST(SortGeneralizations, ExchangeOrderExamples) {
   const struct {
-    std::vector<GenSpec> Specs;
+    std::vector<GenKey> Keys;
     std::vector<std::int64_t> Order;
   } Cases[] = {
       {{{2, 1}, {2, 1}, {1, 1}}, {3, 2, 1}},
@@ -428,7 +429,7 @@ TEST(SortGeneralizations, ExchangeOrderExamples) {
       {{}, {}},
   };
   for (const auto& C : Cases) {
-    TNodeList List = GeneralizationList(C.Specs);
+    TNodeList List = GeneralizationList(C.Keys);
     SortGeneralizations(List);
     EXPECT_EQ(Ids(List), C.Order);
     ExpectRing(List, static_cast<std::int64_t>(C.Order.size()));
@@ -452,13 +453,13 @@ TEST(SortGeneralizations, RandomListsFollowTheExchangeProcedure) {
   std::mt19937 Rng(11);
   std::uniform_int_distribution<int> Size(0, 9), Level(1, 3), Components(1, 3);
   for (int Round = 0; Round < 400; ++Round) {
-    std::vector<GenSpec> Specs;
-    for (int I = Size(Rng); I > 0; --I) Specs.push_back({Level(Rng), Components(Rng)});
-    TNodeList List = GeneralizationList(Specs);
+    std::vector<GenKey> Keys;
+    for (int I = Size(Rng); I > 0; --I) Keys.push_back({Level(Rng), Components(Rng)});
+    TNodeList List = GeneralizationList(Keys);
     SortGeneralizations(List);
     const std::vector<std::int64_t> Got = Ids(List);
-    EXPECT_EQ(Got, ExchangeSortIds(Specs));
-    ExpectRing(List, static_cast<std::int64_t>(Specs.size()));
+    EXPECT_EQ(Got, ExchangeSortIds(Keys));
+    ExpectRing(List, static_cast<std::int64_t>(Keys.size()));
     // A permutation, ordered by (Level, components).
     std::vector<std::int64_t> SortedIds = Got;
     std::sort(SortedIds.begin(), SortedIds.end());
@@ -466,8 +467,8 @@ TEST(SortGeneralizations, RandomListsFollowTheExchangeProcedure) {
       EXPECT_EQ(SortedIds[I], static_cast<std::int64_t>(I + 1));
     }
     for (std::size_t I = 1; I < Got.size(); ++I) {
-      const GenSpec& P = Specs[static_cast<std::size_t>(Got[I - 1] - 1)];
-      const GenSpec& Q = Specs[static_cast<std::size_t>(Got[I] - 1)];
+      const GenKey& P = Keys[static_cast<std::size_t>(Got[I - 1] - 1)];
+      const GenKey& Q = Keys[static_cast<std::size_t>(Got[I] - 1)];
       EXPECT_LE(std::make_pair(P.Level, P.Components), std::make_pair(Q.Level, Q.Components));
     }
   }
@@ -500,7 +501,8 @@ TEST_F(RefListTest, SortRefsByNumberSortsRandomLists) {
 
 // --- Partition of model records -------------------------------------------
 
-struct RecordSpec {
+// A model record's Flag and Selected bytes.
+struct RecordState {
   std::uint8_t Flag;
   std::uint8_t Selected;
 };
@@ -508,11 +510,11 @@ struct RecordSpec {
 class PartitionTest : public ModelRecordTest {
  protected:
   // Records numbered 1.. in N.
-  TNodeList Records(const std::vector<RecordSpec>& Specs) {
+  TNodeList Records(const std::vector<RecordState>& States) {
     TNodeList List;
-    for (std::size_t I = 0; I < Specs.size(); ++I) {
-      TModelRecord* R = NewRecord(Specs[I].Flag, static_cast<std::int64_t>(I + 1));
-      R->Selected = Specs[I].Selected;
+    for (std::size_t I = 0; I < States.size(); ++I) {
+      TModelRecord* R = NewRecord(States[I].Flag, static_cast<std::int64_t>(I + 1));
+      R->Selected = States[I].Selected;
       List.Append(R);
     }
     return List;
@@ -536,7 +538,7 @@ class PartitionTest : public ModelRecordTest {
 
 TEST_F(PartitionTest, SelectedFirstThenUnselectedThenFlagless) {
   const struct {
-    std::vector<RecordSpec> Specs;
+    std::vector<RecordState> States;
     int StopAfter;
     std::vector<std::int64_t> Order;
     int Ticks;
@@ -552,7 +554,7 @@ TEST_F(PartitionTest, SelectedFirstThenUnselectedThenFlagless) {
       {{}, 0, {}, 0},
   };
   for (const auto& C : Cases) {
-    TNodeList List = Records(C.Specs);
+    TNodeList List = Records(C.States);
     EXPECT_EQ(Partition(List, C.StopAfter), C.Ticks);
     EXPECT_EQ(Numbers(List), C.Order);
     ExpectRing(List, static_cast<std::int64_t>(C.Order.size()));
@@ -569,14 +571,14 @@ TEST_F(PartitionTest, WorksWithoutTick) {
 // Computed another way: records visited before the stop split into selected
 // (to the front), flagless (to the end) and the rest, which keep their order
 // with the records not visited.
-std::vector<std::int64_t> ExpectedPartition(const std::vector<RecordSpec>& Specs, int Visited) {
+std::vector<std::int64_t> ExpectedPartition(const std::vector<RecordState>& States, int Visited) {
   std::vector<std::int64_t> Front, Middle, Back;
-  for (std::size_t I = 0; I < Specs.size(); ++I) {
+  for (std::size_t I = 0; I < States.size(); ++I) {
     const auto N = static_cast<std::int64_t>(I + 1);
     const bool Seen = static_cast<int>(I) < Visited;
-    if (Seen && Specs[I].Flag == 0) {
+    if (Seen && States[I].Flag == 0) {
       Back.push_back(N);
-    } else if (Seen && Specs[I].Selected != 0) {
+    } else if (Seen && States[I].Selected != 0) {
       Front.push_back(N);
     } else {
       Middle.push_back(N);
@@ -591,18 +593,18 @@ TEST_F(PartitionTest, RandomPatternsGiveTheStablePartition) {
   std::mt19937 Rng(5);
   std::uniform_int_distribution<int> Size(0, 9), Bit(0, 1), Flag(0, 4);
   for (int Round = 0; Round < 500; ++Round) {
-    std::vector<RecordSpec> Specs;
+    std::vector<RecordState> States;
     const int Count = Size(Rng);
     for (int I = 0; I < Count; ++I) {
-      Specs.push_back({static_cast<std::uint8_t>(Flag(Rng) == 0 ? 0 : 1),
+      States.push_back({static_cast<std::uint8_t>(Flag(Rng) == 0 ? 0 : 1),
                        static_cast<std::uint8_t>(Bit(Rng))});
     }
     const int StopAfter = std::uniform_int_distribution<int>(0, Count)(Rng);
-    TNodeList List = Records(Specs);
+    TNodeList List = Records(States);
     const int Ticks = Partition(List, StopAfter);
     const int Visited = Count <= 1 ? 0 : (StopAfter == 0 ? Count : StopAfter);
     EXPECT_EQ(Ticks, Visited);
-    EXPECT_EQ(Numbers(List), ExpectedPartition(Specs, Visited));
+    EXPECT_EQ(Numbers(List), ExpectedPartition(States, Visited));
     ExpectRing(List, Count);
   }
 }

@@ -151,6 +151,33 @@ TEST(CollectSymbols, AddsToListsAndCountsWithoutReset) {
   EXPECT_EQ(ConstantCount, 3);
 }
 
+TEST(CollectSententialLetters, LettersWithTheirDigitsInOrderOfFirstOccurrence) {
+  const struct {
+    std::vector<std::string> Data;
+    std::vector<std::string> Letters;
+  } Cases[] = {
+      {{"(q\xDAPa)", "~p", "(q&r12)"}, {"q", "p", "r12"}},
+      {{"(p1\xC9(p\xBAu))", "p1"}, {"p1", "p", "u"}},
+      // Constants, variables, predicates and identities hold no letter.
+      {{"(\x22x)(Px\xDAx=a)", "~a=b", "Q1b2"}, {}},
+      {{"p", "t"}, {"p", "t"}},
+      {{}, {}},
+  };
+  for (const auto& C : Cases) {
+    const TNodeList Data = StringList(C.Data);
+    TNodeList Letters;
+    std::int64_t LetterCount = 0;
+    CollectSententialLetters(Data, Letters, LetterCount);
+    EXPECT_EQ(Texts(Letters), C.Letters);
+    EXPECT_EQ(LetterCount, static_cast<std::int64_t>(C.Letters.size()));
+  }
+  TNodeList Letters = StringList({"s"});
+  std::int64_t LetterCount = 1;
+  CollectSententialLetters(StringList({"(p&s)"}), Letters, LetterCount);
+  EXPECT_EQ(Texts(Letters), (std::vector<std::string>{"s", "p"}));
+  EXPECT_EQ(LetterCount, 2);
+}
+
 TEST(PowerInt64, ExactWhileTheResultFits) {
   const struct {
     std::int64_t Base, Exp, Result;

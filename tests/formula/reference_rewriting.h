@@ -1,8 +1,9 @@
-// The first five clause-form passes as they were written before they worked
-// on a group tree: every step finds the first sign from the start of the text
-// and builds the whole text anew, so a pass takes time quadratic in its text.
-// They are the reference that the tree passes must match byte for byte (the
-// rewriting test and the rewriting fuzz target compare them).
+// The clause-form passes as they were first written. The first five worked
+// on the text before they worked on a group tree: every step finds the first
+// sign from the start of the text and builds the whole text anew, so a pass
+// takes time quadratic in its text. They are the reference that the program's
+// passes must match byte for byte (the rewriting test and the rewriting fuzz
+// target compare them).
 #pragma once
 
 #include <string>
@@ -95,8 +96,43 @@ inline void ToClauseList(TNodeList& List) {
   AssignStringList(List, Result);
 }
 
-// The whole rewriting with the reference passes; the last two passes are the
-// program's own, which did not change.
+// The last two passes as they were written before they split each clause
+// once and skipped repeated passes: every clause's pass splits every other
+// clause again, and every clause is compared with every later one.
+inline void SimplifyAgainst(TNodeList& List, TNode* K) {
+  TNodeList KLits;
+  SplitDisjunction(As<TStringNode>(K)->Text, KLits);
+  for (TNode* D : List) {
+    if (D == K) continue;
+    std::string& d = As<TStringNode>(D)->Text;
+    TNodeList DLits;
+    SplitDisjunction(d, DLits);
+    if (AllStringsIn(KLits, DLits)) {
+      d = As<TStringNode>(K)->Text;
+    } else if (ResolveUnit(KLits, DLits) && !DLits.Empty()) {
+      d = JoinDisjunction(DLits);
+    }
+  }
+}
+
+inline void SimplifyClauses(TNodeList& List) {
+  reference::RewriteEach(List, StripOuterParens);
+  for (TNode* K : List) reference::SimplifyAgainst(List, K);
+}
+
+inline void RemoveDuplicateStrings(TNodeList& List) {
+  for (TNode* n = List.First(); n != nullptr; n = List.Next(n)) {
+    for (TNode* m = List.Next(n); m != nullptr;) {
+      if (As<TStringNode>(m)->Text == As<TStringNode>(n)->Text) {
+        List.DeleteAndNext(m);
+      } else {
+        m = List.Next(m);
+      }
+    }
+  }
+}
+
+// The whole rewriting with the reference passes.
 inline void NormaliseData(TNodeList& Simple, const TNodeList& Data) {
   AssignStringList(Simple, Data);
   if (Data.Empty()) return;
@@ -105,8 +141,8 @@ inline void NormaliseData(TNodeList& Simple, const TNodeList& Data) {
   reference::RewriteEach(Simple, reference::PushNegationOverOr);
   reference::ToClauseList(Simple);
   reference::RewriteEach(Simple, reference::RemoveDoubleNegation);
-  SimplifyClauses(Simple);
-  RemoveDuplicateStrings(Simple);
+  reference::SimplifyClauses(Simple);
+  reference::RemoveDuplicateStrings(Simple);
 }
 
 }  // namespace reference

@@ -285,12 +285,14 @@ TEST(NormaliseData, LeavesTheDataAlone) {
 // well-formed and stands once, without its outer pair.
 //
 // A model assigns truth to the nine atoms of P, Q, R over a, b, c, and to the
-// odd atoms p, q, a=b and c=a, which the rewriting treats as plain letters; a
-// truth table holds one bit per model. The reader below is a separate little parser
-// of the notation that evaluates a text to its table; quantifiers range over
-// a, b and c.
+// odd atoms p, q, a=b, c=a and p1, which the rewriting treats as plain
+// letters; a truth table holds one bit per model. The reader below is a
+// separate little parser of the notation that evaluates a text to its table;
+// quantifiers range over a, b and c. Read by their meaning, identities are no
+// atoms: an identity between terms (constants or bound variables) holds in
+// every model when both name one constant and in none otherwise.
 
-constexpr int kAtoms = 13;
+constexpr int kAtoms = 14;
 constexpr int kModels = 1 << kAtoms;
 using Table = std::bitset<kModels>;
 
@@ -306,12 +308,13 @@ const std::array<Table, kAtoms>& AtomTables() {
 
 class Reader {
  public:
-  explicit Reader(const std::string& s) : s_(s) {}
+  Reader(const std::string& s, bool identitiesByMeaning)
+      : s_(s), identitiesByMeaning_(identitiesByMeaning) {}
 
   // The table of a whole text, which may lack the outer pair of a binary compound.
-  static std::optional<Table> Evaluate(const std::string& text) {
+  static std::optional<Table> Evaluate(const std::string& text, bool identitiesByMeaning = false) {
     for (const std::string& s : {text, "(" + text + ")"}) {
-      Reader r(s);
+      Reader r(s, identitiesByMeaning);
       Table t = r.Formula();
       if (r.ok_ && r.pos_ == s.size()) return t;
     }
@@ -337,6 +340,11 @@ class Reader {
   }
 
   Table OddAtom() {
+    if (s_.compare(pos_, 2, "p1") == 0) {
+      pos_ += 2;
+      return AtomTables()[13];
+    }
+    if (identitiesByMeaning_ && Peek(1) == '=') return Identity();
     static constexpr const char* kOdd[] = {"p", "q", "a=b", "c=a"};
     for (int i = 0; i < 4; ++i) {
       const std::string odd = kOdd[i];
@@ -346,6 +354,24 @@ class Reader {
       }
     }
     return Fail();
+  }
+
+  // The constant a term names: a, b or c, or what a variable is bound to.
+  int Term() {
+    const char t = Take();
+    if (t >= 'a' && t <= 'c') return t - 'a';
+    if (t >= 'x' && t <= 'z') return bound_[t - 'x'];
+    return -1;
+  }
+
+  Table Identity() {
+    const int left = Term();
+    Take();
+    const int right = Term();
+    if (left < 0 || right < 0) return Fail();
+    Table t;
+    if (left == right) t.set();
+    return t;
   }
 
   Table Binary() {
@@ -394,6 +420,7 @@ class Reader {
   }
 
   const std::string& s_;
+  const bool identitiesByMeaning_;
   std::size_t pos_ = 0;
   bool ok_ = true;
   std::array<int, 3> bound_{-1, -1, -1};
@@ -410,15 +437,27 @@ TEST(TruthTableReader, ReadsTheNotation) {
   EXPECT_EQ(table("Pa)").has_value(), false);
   EXPECT_EQ(table("Px").has_value(), false);
   EXPECT_EQ(table("(Pa&Qb&Rc)").has_value(), false);
+  EXPECT_NE(*table("p1"), *table("p"));
+  const auto meaning = [](const char* s) { return Reader::Evaluate(F(s), true); };
+  Table none, all;
+  all.set();
+  EXPECT_EQ(*meaning("a=a"), all);
+  EXPECT_EQ(*meaning("a=b"), none);
+  EXPECT_EQ(*meaning("(@x)x=x"), all);
+  EXPECT_EQ(*meaning("(@x)x=a"), none);
+  EXPECT_EQ(*meaning("($x)b=x"), all);
+  EXPECT_EQ(*meaning("(@x)(x=a|Px)"), *table("(Pb&Pc)"));
+  EXPECT_EQ(meaning("x=a").has_value(), false);
 }
 
-::testing::AssertionResult ClausesKeepTheModels(const Texts& readableData) {
+::testing::AssertionResult ClausesKeepTheModels(const Texts& readableData,
+                                                bool identitiesByMeaning = false) {
   Table data;
   data.set();
   for (const auto& line : readableData) {
     if (!CheckFormula(F(line), symbols::DataSymbols, false))
       return ::testing::AssertionFailure() << "test line not well-formed: " << line;
-    const auto t = Reader::Evaluate(F(line));
+    const auto t = Reader::Evaluate(F(line), identitiesByMeaning);
     if (!t) return ::testing::AssertionFailure() << "test line not read: " << line;
     data &= *t;
   }
@@ -434,7 +473,7 @@ TEST(TruthTableReader, ReadsTheNotation) {
       return ::testing::AssertionFailure()
              << "clause " << clause << " has its pair or a twin, from " << Readable(readableData);
     seen.push_back(bare);
-    const auto t = Reader::Evaluate(F(clause));
+    const auto t = Reader::Evaluate(F(clause), identitiesByMeaning);
     if (!CheckFormula(F(clause), symbols::DataSymbols, false) || !t)
       return ::testing::AssertionFailure()
              << "clause " << clause << " not well-formed, from " << Readable(readableData);
@@ -451,9 +490,13 @@ TEST(TruthTableReader, ReadsTheNotation) {
 // pair; a line's own outer pair is sometimes left out.
 class DataGenerator {
  public:
-  // Odd atoms are sentential letters and identities.
-  DataGenerator(std::uint32_t seed, bool quantifiers, bool oddAtoms = false, int maxDepth = 3)
-      : rng_(seed), quantifiers_(quantifiers), oddAtoms_(oddAtoms), maxDepth_(maxDepth) {}
+  // Odd atoms are sentential letters and identities: the closed identities
+  // a=b and c=a, or, for identities read by their meaning, any identity of
+  // a, b, c and (in a scope) x.
+  DataGenerator(std::uint32_t seed, bool quantifiers, bool oddAtoms = false, int maxDepth = 3,
+                bool identitiesByMeaning = false)
+      : rng_(seed), quantifiers_(quantifiers), oddAtoms_(oddAtoms), maxDepth_(maxDepth),
+        identitiesByMeaning_(identitiesByMeaning) {}
 
   Texts Data() {
     Texts lines(static_cast<std::size_t>(Pick(1, 4)));
@@ -483,16 +526,25 @@ class DataGenerator {
 
   std::string Atom(bool inScope) {
     static constexpr const char* kOdd[] = {"p", "q", "a=b", "c=a"};
-    if (oddAtoms_ && Pick(0, 3) == 0) return kOdd[Pick(0, 3)];
+    if (oddAtoms_ && Pick(0, 3) == 0) return identitiesByMeaning_ ? OddAtom(inScope) : kOdd[Pick(0, 3)];
     std::string a(1, "PQR"[Pick(0, 2)]);
     a += (inScope && Pick(0, 1) == 0) ? 'x' : "abc"[Pick(0, 2)];
     return a;
+  }
+
+  std::string OddAtom(bool inScope) {
+    static constexpr const char* kLetters[] = {"p", "q", "p1"};
+    if (Pick(0, 1) == 0) return kLetters[Pick(0, 2)];
+    const auto term = [&] { return (inScope && Pick(0, 1) == 0) ? 'x' : "abc"[Pick(0, 2)]; };
+    const char left = term();
+    return std::string{left, '=', term()};
   }
 
   std::mt19937 rng_;
   bool quantifiers_;
   bool oddAtoms_;
   int maxDepth_;
+  bool identitiesByMeaning_;
 };
 
 TEST(NormaliseDataProperty, QuantifierFreeDataKeepTheirModels) {
@@ -509,6 +561,23 @@ TEST(NormaliseDataProperty, QuantifiedDataKeepTheirModels) {
 TEST(NormaliseDataProperty, OddAtomsKeepTheirModels) {
   DataGenerator generate(3301, true, true);
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(ClausesKeepTheModels(generate.Data())) << "case " << i;
+}
+
+// The same with identities read as the model search reads them, those of a
+// bound variable among them, and an indexed letter.
+TEST(NormaliseDataProperty, LettersAndIdentitiesKeepTheirModels) {
+  for (const bool quantifiers : {false, true}) {
+    DataGenerator generate(quantifiers ? 5113 : 5114, quantifiers, true, 4, true);
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_TRUE(ClausesKeepTheModels(generate.Data(), true)) << "case " << i;
+  }
+  for (const Texts& data : std::vector<Texts>{
+           {"(@x)(x=a|Px)", "~Pb"},
+           {"(a=a>p)", "(p>~q)", "(q|p1)"},
+           {"~(a=b|~p)", "(p%Qc)"},
+           {"(($x)x=b&p)", "(@x)(~x=x|Qx)"},
+       })
+    EXPECT_TRUE(ClausesKeepTheModels(data, true));
 }
 
 // Data on which a rewriting that nests the equivalence wrongly, lets a
@@ -615,6 +684,70 @@ TEST(TreePasses, MatchTheReferenceOnRandomData) {
     DataGenerator generate(k.seed, k.quantifiers, k.oddAtoms, k.depth);
     for (int i = 0; i < k.cases; ++i) ASSERT_TRUE(SameAsReference(generate.Data())) << "case " << i;
   }
+  // Identities of a bound variable and an indexed letter.
+  DataGenerator generate(15, true, true, 4, true);
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(SameAsReference(generate.Data())) << "case " << i;
+}
+
+// Clause lists from a handful of literals over three atoms, so that clauses
+// repeat, subsume and resolve one another, and change again after a pass of
+// the same text: the last two passes must give the reference's clauses.
+class ClauseListGenerator {
+ public:
+  explicit ClauseListGenerator(std::uint32_t seed) : rng_(seed) {}
+
+  Texts Clauses() {
+    Texts clauses(static_cast<std::size_t>(Pick(1, 12)));
+    for (auto& c : clauses) c = Clause();
+    return clauses;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  std::string Literal() {
+    static constexpr const char* kLiterals[] = {"Pa", "~Pa", "Qb", "~Qb", "Rc", "~Rc",
+                                                "~(Pa|Qb)", "~(~Pa|Rc)", "(@x)Px", "~(@x)Px"};
+    return kLiterals[Pick(0, 9)];
+  }
+
+  // One to three literals, nested either way, sometimes in a pair.
+  std::string Clause() {
+    std::string c = Literal();
+    for (int n = Pick(0, 2); n > 0; --n)
+      c = Pick(0, 1) ? "(" + c + "|" + Literal() + ")" : "(" + Literal() + "|" + c + ")";
+    if (c[0] == '(' && c[1] != '@' && Pick(0, 1)) c = c.substr(1, c.size() - 2);
+    return c;
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(SimplifyClauses, MatchTheReferenceOnRandomClauseLists) {
+  ClauseListGenerator generate(5150);
+  for (int i = 0; i < 20000; ++i) {
+    const Texts clauses = generate.Clauses();
+    TNodeList own = ListOf(clauses), byReference = ListOf(clauses);
+    SimplifyClauses(own);
+    reference::SimplifyClauses(byReference);
+    ASSERT_EQ(ReadableTexts(own), ReadableTexts(byReference)) << Readable(clauses);
+    RemoveDuplicateStrings(own);
+    reference::RemoveDuplicateStrings(byReference);
+    ASSERT_EQ(ReadableTexts(own), ReadableTexts(byReference)) << Readable(clauses);
+  }
+}
+
+// A long conjunction of the same two atoms: each text takes one pass.
+TEST(SimplifyClauses, ManyEqualClauses) {
+  Texts clauses{"Pa"};
+  for (int i = 0; i < 1000; ++i) clauses.push_back(i % 2 ? "Qa" : "(Qa|Pa)");
+  clauses.push_back("~Qa|Rb");
+  TNodeList own = ListOf(clauses), byReference = ListOf(clauses);
+  SimplifyClauses(own);
+  reference::SimplifyClauses(byReference);
+  EXPECT_EQ(ReadableTexts(own), ReadableTexts(byReference));
+  RemoveDuplicateStrings(own);
+  EXPECT_EQ(ReadableTexts(own), (Texts{"Pa", "Qa", "Rb"}));
 }
 
 // ---------------------------------------------------------------------------

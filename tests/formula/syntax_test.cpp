@@ -129,6 +129,12 @@ TEST(SyntaxTest, IsWffSkeletons) {
   EXPECT_FALSE(IsBinaryWff("~(p&p)"));
 }
 
+TEST(SyntaxTest, IsSententialLetter) {
+  for (const char* s : {"p", "u", "q1", "r123"}) EXPECT_TRUE(IsSententialLetter(s)) << s;
+  for (const char* s : {"", "P", "a", "x", "v", "o", "pq", "p1a", "~p", "(p)", "1p", "a=a"})
+    EXPECT_FALSE(IsSententialLetter(s)) << s;
+}
+
 TEST(SyntaxTest, SubstituteVariable) {
   struct Row { const char* f; const char* term; const char* r; };
   for (auto [f, term, r] : std::vector<Row>{
@@ -140,8 +146,9 @@ TEST(SyntaxTest, SubstituteVariable) {
     EXPECT_EQ(SubstituteVariable(F(f), term), F(r)) << f;
 }
 
-// Every operation on many random strings: no crash, no sanitizer report, and
-// results within their stated ranges.
+// Every operation on many random strings: no crash, no sanitizer report;
+// positions within the string or just past it (or 0), operands shorter than
+// it, index-digit counts within what follows the position.
 TEST(SyntaxTest, FuzzAllOperations) {
   std::string alphabet = "\x22$&()0123456789=PQRSTUabcdepqrstuxyz~\xAC\xBA\xC9\xDA";
   alphabet += "\xA1\xAB\xAE\xBF\xC0\xE0!";

@@ -1,50 +1,40 @@
-// The settings file "qvsf.dat": any bytes read by the method dialog of one of
-// the three builds (the first byte chooses), then written back and read
-// again, which must give the same boxes without a message.
-#include <QCheckBox>
+// The settings file "qvsf.dat": any bytes read as a program of one of the
+// three builds reads them at start (the first byte chooses), without the
+// window. The interlocks hold; a whole file gives the options the records
+// name; written back at exit and read again, by the same program or by the
+// next one started, the options stay as they were. The dialog's own reading
+// of the file is tested on every thirteen-record file in
+// tests/ui/settings_records_test.cpp.
 #include <cstdint>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "build_profile.h"
 #include "fuzz_input.h"
 #include "hil_build_profiles.h"
-#include "method_dialog.h"
-#include "program.h"
-#include "qt_fuzz_application.h"
-#include "scripted_desktop.h"
-
-namespace {
-
-std::vector<bool> States(Tfrmmethode& Method) {
-  std::vector<bool> states;
-  for (QCheckBox* box : Method.Records()) states.push_back(box->isChecked());
-  for (QCheckBox* box : Method.Records()) states.push_back(box->isVisibleTo(&Method));
-  return states;
-}
-
-}  // namespace
+#include "settings_read_rule.h"
+#include "settings_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  StartQtApplication();
-  const std::string& path = FuzzFolder();
   FuzzInput in(Data, Size);
   const std::uint8_t build = in.Byte() % 3;
   const BuildProfile& profile =
       build == 0 ? CilBuildProfile() : build == 1 ? HilMinusBuildProfile() : HilBuildProfile();
-  std::ofstream(path + "qvsf.dat", std::ios::binary | std::ios::trunc) << in.Rest();
-  // A program of its own for every input: the dialog reads the file as it
-  // is created, over the form's defaults.
-  ScriptedDesktop desktop;
-  TProgram program(desktop, path, profile);
-  Tfrmmethode& method = program.Method();
-  const std::vector<bool> loaded = States(method);
-  desktop.Messages.clear();
-  method.SaveSettings();
-  method.LoadSettings();
-  Require(desktop.Messages.empty());
-  Require(States(method) == loaded);
+  const bool hideMad = profile.HideMadWhenFullDabs;
+  const std::string bytes = in.Rest();
+  const TCalculationOptions defaults;
+
+  const SettingsRead read = ApplySettingsRecords(bytes, defaults, hideMad);
+  const TCalculationOptions& o = read.Options;
+  Require(o.cbxil1 || o.cbIL);
+  Require(o.cbminimalabnormality || o.cbreliability);
+  Require(read.Complete == (bytes.size() >= TCalculationOptions::kCount));
+  if (read.Complete) Require(SameOptions(o, ExpectedSettingsRead(bytes, defaults, hideMad)));
+
+  const std::string saved = SettingsRecords(o);
+  Require(saved.size() == TCalculationOptions::kCount);
+  for (const TCalculationOptions& start : {o, defaults}) {
+    const SettingsRead again = ApplySettingsRecords(saved, start, hideMad);
+    Require(again.Complete && SameOptions(again.Options, o));
+  }
   return 0;
 }

@@ -1,9 +1,14 @@
 // qvcalc: check data and a headless calculation from the command line,
 // printed in the line-oriented form of PrintCalculation. See tests/README.md.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,48 +16,51 @@
 #include "build_profile.h"
 #include "calculation_report.h"
 #include "headless_calculation.h"
-#include "html_export_pages.h"
-#ifdef QV_WITH_VARIANTS
 #include "hil_build_profiles.h"
-#endif
+#include "html_export_pages.h"
+#include "memory_budget.h"
+#include "option_interlocks.h"
+#include "settings_records.h"
 
 namespace {
-
-struct OptionName {
-  const char* Name;
-  bool TCalculationOptions::*Field;
-};
-
-constexpr OptionName kOptionNames[] = {
-    {"cbxil1", &TCalculationOptions::cbxil1},
-    {"cbAllexil", &TCalculationOptions::cbAllexil},
-    {"cbIL", &TCalculationOptions::cbIL},
-    {"cbminimalabnormality", &TCalculationOptions::cbminimalabnormality},
-    {"cbreliability", &TCalculationOptions::cbreliability},
-    {"cbcheckmodels", &TCalculationOptions::cbcheckmodels},
-    {"cbsort", &TCalculationOptions::cbsort},
-    {"cbhide", &TCalculationOptions::cbhide},
-    {"cbsplit", &TCalculationOptions::cbsplit},
-    {"cbfulldab", &TCalculationOptions::cbfulldab},
-    {"cbmad", &TCalculationOptions::cbmad},
-    {"cbstructuur", &TCalculationOptions::cbstructuur},
-    {"cbsu", &TCalculationOptions::cbsu},
-};
 
 int Usage() {
   std::cerr << "usage: qvcalc [--build cil|hilm|hil] [--ascii] [--raw] [--options 13 digits]\n"
                "              [--set NAME=0|1]... [--mad-visible|--mad-hidden] [--codes]\n"
-               "              [--html PAGE.html] FILE|-\n";
+               "              [--html PAGE.html] [--memory-limit MB] FILE|-\n";
   return 2;
+}
+
+// The exit status after a calculation that ran out of memory: what was
+// calculated is printed, but it is not the whole result.
+constexpr int kOutOfMemoryStatus = 3;
+
+// The address-space budget: --memory-limit, else QV_MEMORY_LIMIT_MB, else
+// three quarters of the physical memory; a lower limit set from outside
+// stays. False, with the reason on standard error, when a limit asked for
+// cannot be set.
+bool InstallBudget(const std::optional<std::uint64_t>& Asked) {
+  std::optional<std::uint64_t> bytes = Asked;
+  if (!bytes)
+    if (const char* text = std::getenv(kMemoryLimitVariable)) {
+      bytes = MegabytesAsBytes(text);
+      if (!bytes) {
+        std::cerr << "qvcalc: " << kMemoryLimitVariable << "=" << text
+                  << " is no number of megabytes\n";
+        return false;
+      }
+    }
+  const MemoryBudget budget = InstallMemoryBudget(bytes);
+  if (budget.Installed || !bytes || !AddressSpaceLimitSupported()) return true;
+  std::cerr << "qvcalc: memory limit not set: " << budget.Reason << "\n";
+  return false;
 }
 
 // The build whose logic the calculation follows and whose texts the pages carry.
 const BuildProfile* BuildNamed(const std::string& Name) {
   if (Name == "cil") return &CilBuildProfile();
-#ifdef QV_WITH_VARIANTS
   if (Name == "hilm") return &HilMinusBuildProfile();
   if (Name == "hil") return &HilBuildProfile();
-#endif
   return nullptr;
 }
 
@@ -79,32 +87,52 @@ int SavePages(HeadlessCalculation& Calc, const BuildProfile& Build, const std::s
   request.Build = &Build;
   Calc.State.LastRefreshTime = Calc.Clock.TimeOfDay();
   Calc.State.StopFlag = false;
-  const int error = SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
-  if (error == 0) return 0;
-  std::cout << "message " << ExportErrorMessage(error) << "\n";
+  const TSaveOutcome saved =
+      SaveHtmlPages(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, request, Page);
+  if (saved.Code == 0) return 0;
+  std::cout << "message " << ExportErrorMessage(saved) << "\n";
   return 1;
 }
 
-bool SetNamed(TCalculationOptions& Options, const std::string& Assignment) {
+// The options as given and as the method dialog's interlocks leave them.
+struct ChosenOptions {
+  TCalculationOptions Given;
+  TCalculationOptions Options;
+};
+
+// NAME=0|1 set as a click on the box sets it.
+bool SetNamed(ChosenOptions& Chosen, const std::string& Assignment) {
   const auto eq = Assignment.find('=');
   if (eq == std::string::npos) return false;
   const std::string name = Assignment.substr(0, eq), value = Assignment.substr(eq + 1);
   if (value != "0" && value != "1") return false;
-  for (const OptionName& o : kOptionNames)
-    if (name == o.Name) {
-      Options.*o.Field = value == "1";
+  const auto& records = OptionRecords();
+  for (std::size_t k = 0; k < records.size(); ++k)
+    if (name == records[k].Name) {
+      Chosen.Given.*records[k].Field = value == "1";
+      SetOption(Chosen.Options, static_cast<int>(k), value == "1");
       return true;
     }
   return false;
 }
 
-bool SetAll(TCalculationOptions& Options, const std::string& Digits) {
-  if (Digits.size() != std::size(kOptionNames)) return false;
+// The thirteen digits read as a program reads its settings file at start.
+bool SetAll(ChosenOptions& Chosen, const std::string& Digits) {
+  if (Digits.size() != TCalculationOptions::kCount) return false;
+  std::string bytes;
   for (std::size_t i = 0; i < Digits.size(); ++i) {
     if (Digits[i] != '0' && Digits[i] != '1') return false;
-    Options.*kOptionNames[i].Field = Digits[i] == '1';
+    Chosen.Given.*OptionRecords()[i].Field = Digits[i] == '1';
+    bytes.push_back(Digits[i] == '1' ? '\1' : '\0');
   }
+  Chosen.Options = ApplySettingsRecords(bytes, TCalculationOptions{}, false).Options;
   return true;
+}
+
+std::string Digits(const TCalculationOptions& Options) {
+  std::string digits;
+  for (bool checked : Options.ToRecords()) digits.push_back(checked ? '1' : '0');
+  return digits;
 }
 
 std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
@@ -117,15 +145,43 @@ std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
   return lines;
 }
 
-}  // namespace
+// The data lines of File ("-": standard input); false, with the reason on
+// standard error, when they cannot be read. A folder opens as a file here
+// and would read as no data.
+bool ReadDataFile(const std::string& File, bool Readable, std::vector<std::string>& Lines) {
+  errno = 0;
+  std::error_code folder;
+  if (File == "-") {
+    Lines = ReadLines(std::cin, Readable);
+    if (!std::cin.bad()) return true;
+  } else if (std::filesystem::is_directory(File, folder)) {
+    errno = EISDIR;
+  } else if (std::ifstream in(File, std::ios::binary); in) {
+    Lines = ReadLines(in, Readable);
+    if (!in.bad()) return true;
+  }
+  std::cerr << "qvcalc: cannot read " << (File == "-" ? "standard input" : File);
+  if (errno != 0) std::cerr << ": " << std::strerror(errno);
+  std::cerr << "\n";
+  return false;
+}
 
-int main(int argc, char** argv) {
-  TCalculationOptions options;
+// The reason of the first failed write of standard output, 0 while none
+// failed or none was given. Taken right after each part of the output,
+// before other work can change errno.
+int outputError = 0;
+void NoteOutputFailure() {
+  if (!std::cout && outputError == 0) outputError = errno;
+}
+
+int Run(int argc, char** argv) {
+  ChosenOptions chosen;
   bool readableIn = false, codes = false;
   int madVisible = -1;  // -1: as the method dialog leaves it, shown exactly with full Dabs
   ReportOptions report;
   const BuildProfile* build = &CilBuildProfile();
   std::string file, page;
+  std::optional<std::uint64_t> memoryLimit;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ascii") readableIn = true;
@@ -139,40 +195,69 @@ int main(int argc, char** argv) {
     else if (a == "--mad-visible") madVisible = 1;
     else if (a == "--mad-hidden") madVisible = 0;
     else if (a == "--options" && i + 1 < argc) {
-      if (!SetAll(options, argv[++i])) return Usage();
+      if (!SetAll(chosen, argv[++i])) return Usage();
     } else if (a == "--set" && i + 1 < argc) {
-      if (!SetNamed(options, argv[++i])) return Usage();
+      if (!SetNamed(chosen, argv[++i])) return Usage();
+    } else if (a == "--memory-limit" && i + 1 < argc) {
+      memoryLimit = MegabytesAsBytes(argv[++i]);
+      if (!memoryLimit) return Usage();
     } else if (file.empty() && (a == "-" || a[0] != '-')) file = a;
     else return Usage();
   }
   if (file.empty()) return Usage();
+  if (!InstallBudget(memoryLimit)) return 2;
+  TCalculationOptions& options = chosen.Options;
+  if (Digits(options) != Digits(chosen.Given))
+    std::cerr << "qvcalc: options " << Digits(chosen.Given)
+              << " as the method dialog's interlocks leave them: " << Digits(options) << "\n";
   options.cbmadVisible = madVisible < 0 ? options.cbfulldab : madVisible == 1;
 
   std::vector<std::string> lines;
-  if (file == "-") {
-    lines = ReadLines(std::cin, readableIn);
-  } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::cerr << "qvcalc: cannot read " << file << "\n";
-      return 2;
-    }
-    lines = ReadLines(in, readableIn);
-  }
+  if (!ReadDataFile(file, readableIn, lines)) return 2;
 
   report.SingleDabList = build->SingleDabList;
   HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
-  if (!calc.CheckData(lines)) {
+  // The log of step codes grows with the work; kept only when printed.
+  calc.View.SetRecording(codes);
+  // The calculation stops in order when memory runs out; this is for what
+  // may still fail around it (the check, the printing, the pages).
+  try {
+    if (!calc.CheckData(lines)) {
+      for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
+      return 1;
+    }
+    calc.Calculate();
     for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
-    return 1;
+    PrintCalculation(std::cout, calc.Results, report);
+    if (codes) {
+      std::cout << "codes";
+      for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
+      std::cout << "\n";
+    }
+    NoteOutputFailure();
+    const int saved = page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
+    if (saved != 0) return saved;
+  } catch (const std::bad_alloc&) {
+    if (!calc.State.OutOfMemory) std::cout << "\nmessage " << kOutOfMemoryText << "\n";
+    calc.State.OutOfMemory = true;
   }
-  calc.Calculate();
-  for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
-  PrintCalculation(std::cout, calc.Results, report);
-  if (codes) {
-    std::cout << "codes";
-    for (const RecordedStep& s : calc.View.Steps()) std::cout << " " << s.Code;
-    std::cout << "\n";
+  return calc.State.OutOfMemory ? kOutOfMemoryStatus : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // Standard output is buffered: a full disk may only show when it is
+  // written out at the end.
+  errno = 0;
+  std::cout.flush();
+  NoteOutputFailure();
+  if (!std::cout) {
+    std::cerr << "qvcalc: cannot write the output";
+    if (outputError != 0) std::cerr << ": " << std::strerror(outputError);
+    std::cerr << "\n";
+    return 2;
   }
-  return page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
+  return status;
 }

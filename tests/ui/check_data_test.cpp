@@ -58,10 +58,13 @@ class CheckDataTest : public QObject {
   void illFormedLine();
   void successfulCheck();
   void withoutModelCount();
-  void emptyLinesOnly();
+  void noData_data();
+  void noData();
   void tooManyAtomsToCount();
+  void lettersAndIdentityCounted();
   void secondNegationShowsAsTilde();
   void clauseFormTooLarge();
+  void longNestedLine();
   void changeDataTogglesTheEntryBox();
 };
 
@@ -85,7 +88,7 @@ void CheckDataTest::illFormedLine() {
   ShowResultControls(m);
   Check(m, entry);
   QCOMPARE(f.Desktop.Messages,
-           Lines{"Formula on line " + std::to_string(line) + " not welformed"});
+           Lines{"Formula on line " + std::to_string(line) + " not well-formed"});
   // The results of before are gone, the entry box stays as it was.
   QVERIFY(p.Results.DataList.Empty());
   QVERIFY(p.Results.SimpleDataList.Empty());
@@ -137,6 +140,29 @@ void CheckDataTest::successfulCheck() {
   QCOMPARE(m.reditEnterData->Bytes(), std::string("(Pa\xC9Qa)\n\nPb\n"));
 }
 
+// One line of 10,002 characters, "(((…(Pa&Qa)&Qa)…&Qa)", and a clause that
+// one of its 2,000 conjuncts resolves.
+void CheckDataTest::longNestedLine() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  std::string line(2000, '(');
+  line += "Pa&Qa)";
+  for (int i = 1; i < 2000; ++i) line += "&Qa)";
+  QCOMPARE(line.size(), std::size_t(10002));
+  Check(m, line + "\n(~Qa\xDARa)");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(Texts(p.Results.DataList), (Lines{line, "(~Qa\xDARa)"}));
+  QCOMPARE(Texts(p.Results.SimpleDataList), (Lines{"Pa", "Qa", "Ra"}));
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{line, "(~Qa\xDARa)", ""}));
+  QCOMPARE(p.Method().redata->Lines(), (Lines{line, "(~Qa\xDARa)", ""}));
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{"Pa", "Qa", "Ra", ""}));
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("1 models"));
+  // One parenthesis short.
+  Check(m, line.substr(1));
+  QCOMPARE(f.Desktop.Messages, Lines{"Formula on line 1 not well-formed"});
+}
+
 void CheckDataTest::withoutModelCount() {
   ProgramFixture f;
   TProgram& p = f.Start(kAllChecked);
@@ -148,18 +174,31 @@ void CheckDataTest::withoutModelCount() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
 }
 
-void CheckDataTest::emptyLinesOnly() {
+void CheckDataTest::noData_data() {
+  QTest::addColumn<std::string>("entry");
+  QTest::newRow("empty box") << std::string();
+  QTest::newRow("empty lines only") << std::string("\n\n");
+}
+
+void CheckDataTest::noData() {
+  QFETCH(std::string, entry);
   ProgramFixture f;
   TProgram& p = f.Start(kAllChecked);
   TfrmQV& m = p.Main();
   Check(m, "Pa");
-  Check(m, "\n\n");
-  QVERIFY(f.Desktop.Messages.empty());
+  Check(m, entry);
+  // Said as "calculate" says it, not left to an empty page.
+  QCOMPARE(f.Desktop.Messages, Lines{"No data to check"});
   QVERIFY(p.Results.DataList.Empty());
   QVERIFY(p.Results.SimpleDataList.Empty());
   QVERIFY(m.reditViewdata->document()->isEmpty());
+  QVERIFY(m.reditSimpledata->document()->isEmpty());
   QVERIFY(p.Method().redata->document()->isEmpty());
   QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
+  QCOMPARE(ControlCursor(&m), Cursors::Default);
+  m.btnCalculateClick();
+  QCOMPARE(f.Desktop.Messages, (Lines{"No data to check", "No data to calculate"}));
 }
 
 void CheckDataTest::tooManyAtomsToCount() {
@@ -175,6 +214,29 @@ void CheckDataTest::tooManyAtomsToCount() {
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
   QVERIFY(!OwnVisible(p.Main().pbcheck));
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen) && !p.Main().ActionRunning());
+}
+
+// Sentential letters and identities, as tasks of the examples file hold
+// them: shown as they are, and counted with the letters' own bits.
+void CheckDataTest::lettersAndIdentityCounted() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Check(m, "(p\xDAPa)\n~a=b\n");
+  QVERIFY(f.Desktop.Messages.empty());
+  QCOMPARE(m.reditViewdata->Lines(), (Lines{"(p\xDAPa)", "~a=b", ""}));
+  QCOMPARE(m.reditSimpledata->Lines(), (Lines{"p\xDAPa", "~a=b", ""}));
+  // Pa, Pb and p: p or Pa, Pb free.
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("6 models"));
+  QCOMPARE(p.State.ProgressTotal, 8);
+  QCOMPARE(p.State.ProgressDone, 8);
+  // Eight predicates over seven constants and seven letters: 63 atoms.
+  const std::string data =
+      "(((((((Pa\xDAQb)\xDARc)\xDASd)\xDATe)\xDAUa1)\xDAP1b1)\xDAQ1a)\n"
+      "(((((p\xDAq)\xDAr)\xDAs)\xDAt)\xDA(u\xDAp1))";
+  Check(m, data);
+  QCOMPARE(f.Desktop.Messages, Lines{ModelSearchTooLargeMessage(8, 7, 7)});
+  QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
 }
 
 // Pasted or loaded data may hold the second negation sign 0xAC: it is

@@ -66,6 +66,7 @@ class DabRowsTest : public QObject {
   void missingLevelOrStep();
   void missingLevelAfterALargeCount();
   void countZeroListsTheHolder();
+  void singleDabSetAtEveryLevelAndStep();
   void noModelSearched_data();
   void noModelSearched();
   void markersListAsThemselves();
@@ -231,15 +232,15 @@ void DabRowsTest::missingLevelOrStep_data() {
   QTest::addColumn<int>("step");
   QTest::addColumn<std::string>("text");
   QTest::addColumn<std::string>("number");
-  QTest::newRow("Reliability level") << true << false << 4 << 1 << std::string("LEVEL to high")
+  QTest::newRow("Reliability level") << true << false << 4 << 1 << std::string("LEVEL too high")
                                      << std::string("ERROR 003");
-  QTest::newRow("Reliability step") << true << false << 1 << 4 << std::string("Step to high")
+  QTest::newRow("Reliability step") << true << false << 1 << 4 << std::string("Step too high")
                                     << std::string("ERROR 004");
-  QTest::newRow("M.A. Dab level") << false << true << 4 << 1 << std::string("LEVEL to high")
+  QTest::newRow("M.A. Dab level") << false << true << 4 << 1 << std::string("LEVEL too high")
                                   << std::string("ERROR 003");
-  QTest::newRow("M.A. Dab step") << false << true << 1 << 4 << std::string("LEVEL to high")
+  QTest::newRow("M.A. Dab step") << false << true << 1 << 4 << std::string("LEVEL too high")
                                  << std::string("ERROR 003");
-  QTest::newRow("M.A. set step") << false << false << 3 << 2 << std::string("LEVEL to high")
+  QTest::newRow("M.A. set step") << false << false << 3 << 2 << std::string("LEVEL too high")
                                  << std::string("ERROR 003");
 }
 
@@ -264,7 +265,7 @@ void DabRowsTest::missingLevelAfterALargeCount() {
   RecordingWork w(clock);
   const auto rows = Rows(calc->Results, {true, false, false, false, 7, 1}, w);
   QCOMPARE(rows.size(), std::size_t(3));
-  QCOMPARE(rows[0].Full, std::string("LEVEL to high"));
+  QCOMPARE(rows[0].Full, std::string("LEVEL too high"));
   QCOMPARE(rows[1].Full, std::string("5000 found. Click on 'Show All' to see them"));
 }
 
@@ -277,6 +278,28 @@ void DabRowsTest::countZeroListsTheHolder() {
   const auto rows = Rows(h.R, {true, false, false, false, 1, 1}, w);
   QCOMPARE(h.R.DabCount, std::int64_t(1));
   QCOMPARE(rows, (std::vector<DabRow>{{"1", ExpandAbnormalities("!Px"), FormatFormula(14, "!Px"), "1"}}));
+}
+
+// A build with one Dab set lists that set whatever level and step the bars
+// show; without the set it gives the per-step listing's missing-level row.
+void DabRowsTest::singleDabSetAtEveryLevelAndStep() {
+  HandLists h;
+  h.R.RelDabLists.Append(h.Holder({h.Group({h.Node(h.A("!Px", 1), {h.Node(h.A("!Qx", 1))})}),
+                                   h.Group({h.Node(h.A("!(Px|Qx)", 2))})}));
+  h.R.RelDabCounts.Append(new TCountNode(2));
+  const std::vector<DabRow> expected = ExpectedDabRows(*As<TListNode>(h.R.RelDabLists.First()));
+  QCOMPARE(expected.size(), std::size_t(2));
+  for (const auto& [level, step] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{9, 9}}) {
+    ManualClock clock;
+    RecordingWork w(clock);
+    QCOMPARE(Rows(h.R, {true, false, false, false, level, step, true}, w), expected);
+  }
+  HandLists none;
+  ManualClock clock;
+  RecordingWork single(clock), perStep(clock);
+  const auto rows = Rows(none.R, {true, false, false, false, 1, 1, true}, single);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows, Rows(none.R, {true, false, false, false, 1, 1, false}, perStep));
 }
 
 void DabRowsTest::noModelSearched_data() {

@@ -79,7 +79,7 @@ void ExamplesFileTest::taskRequestedByCheckData_data() {
   QTest::addColumn<std::string>("entry");
   QTest::addColumn<Lines>("messages");
   QTest::addColumn<Lines>("entryAfter");
-  const Lines notWelformed{"Formula on line 1 not welformed"};
+  const Lines notWellFormed{"Formula on line 1 not well-formed"};
   QTest::newRow("first task") << true << kTwoTasks << std::string("1") << Lines{}
                               << Lines{"", "Pa", ""};
   QTest::newRow("digits then letters") << true << kTwoTasks << std::string("2abc\nQd")
@@ -92,7 +92,7 @@ void ExamplesFileTest::taskRequestedByCheckData_data() {
       << Lines{"99999999999"};
   QTest::newRow("file missing")
       << false << std::string() << std::string("2")
-      << Lines{"QV - Error : Examples- file not found", "Formula on line 1 not welformed"}
+      << Lines{"QV - Error : Examples- file not found", "Formula on line 1 not well-formed"}
       << Lines{"2"};
   // A file without any task line has no task to load, not even task 0.
   QTest::newRow("file without tasks") << true << std::string("Pa\nQb\n") << std::string("1")
@@ -103,7 +103,7 @@ void ExamplesFileTest::taskRequestedByCheckData_data() {
   QTest::newRow("empty file") << true << std::string() << std::string("1")
                               << Lines{"Only 0 tasks in file"} << Lines{"1"};
   QTest::newRow("task 0 is what comes before the first task")
-      << true << kTwoTasks << std::string("0\n") << notWelformed << Lines{"0", "before", ""};
+      << true << kTwoTasks << std::string("0\n") << notWellFormed << Lines{"0", "before", ""};
 }
 
 void ExamplesFileTest::taskRequestedByCheckData() {

@@ -262,10 +262,10 @@ void GeneralizationRowsTest::missingLevel() {
   TKorvexView view;
   view.Level = 2;
   const TKorvexFill fill = ListKorvexRows(h.R, view, rec.Work);
-  QCOMPARE(fill.ModelsLabel, std::string("Rel. models: ERROR, level to high / 4"));
+  QCOMPARE(fill.ModelsLabel, std::string("Rel. models: ERROR, level too high / 4"));
   QCOMPARE(rec.Rows, (std::vector<TKorvexRow>{
-                         RowOf("0", "LEVEL TO HIGH", "ERROR 003", "0", true, true, 1, 1, 1),
-                         RowOf("0", "LEVEL TO HIGH", "ERROR 003", "0", false, true, 1, 1, 1)}));
+                         RowOf("0", "LEVEL TOO HIGH", "ERROR 003", "0", true, true, 1, 1, 1),
+                         RowOf("0", "LEVEL TOO HIGH", "ERROR 003", "0", false, true, 1, 1, 1)}));
   // Reliability with nothing calculated keeps the headers alone.
   HandLists empty;
   RowRecorder none;

@@ -354,7 +354,11 @@ void HtmlExportPagesTest::fixedPagesAreExact() {
   const std::int64_t clauses = CountNodes(run.Calc.Results.SimpleDataList);
   QCOMPARE(std::int64_t(data.size()), std::max<std::int64_t>(2, clauses) + 5);
   QCOMPARE(data[0], std::string(kHtmlHead));
-  QCOMPARE(data[1], std::string(kDataTableStart));
+  // The column is headed as the window's page and the navigation link name it.
+  QCOMPARE(data[1], std::string("<table border=\"1\" width=\"100%\" bgcolor=\"#FFFFFF\"><tr>"
+                                "<td width=\"50%\" bgcolor=\"#FFFF00\"><p align=\"center\">Data"
+                                "</td><td width=\"51%\" bgcolor=\"#FFFF00\"><p align=\"center\">"
+                                "Simpledata</td></tr>"));
   QVERIFY(data[2].rfind("<tr><td width=\"50%\" align=\"center\">(Pa<font face=\"Symbol\">&#8835;"
                         "</font>Qa)</td><td width=\"50%\" align=\"center\">", 0) == 0);
   QCOMPARE(data[data.size() - 3], std::string("</table><p>&nbsp;</p>"));
@@ -641,6 +645,13 @@ void HtmlExportPagesTest::errorMessages() {
       {5, "Error saving file: Error 108!"},
       {3, "Error saving file: Error 108!"}};
   for (const auto& [code, text] : cases) QCOMPARE(ExportErrorMessage(code), text);
+  // The folder or page that failed and the system's reason follow the code's text.
+  QCOMPARE(ExportErrorMessage(5, {"/out/run_files", "Permission denied"}),
+           std::string("Error saving file: Error 108! /out/run_files: Permission denied"));
+  QCOMPARE(ExportErrorMessage(101, {"/out/run_files/top.html", ""}),
+           std::string("Error saving file: Error 101 - Disk write Error /out/run_files/top.html"));
+  QCOMPARE(ExportErrorMessage(TSaveOutcome{101, {"", "No space left on device"}}),
+           std::string("Error saving file: Error 101 - Disk write Error No space left on device"));
 }
 
 // Row numbers of the tables of a page.

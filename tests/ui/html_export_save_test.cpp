@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <fstream>
 #include <optional>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -149,16 +150,34 @@ void HtmlExportSaveTest::savesWithTheProgressWindow() {
   QCOMPARE(FileNames(Base(f) / "run_files"), written);
 }
 
+// Where a save is refused: a folder the user may not write, a disk that is
+// full, a folder that is not there, and a "folder" that is a plain file.
+enum class Refusal { ReadOnlyFolder, DiskFull, NoSuchFolder, UnderAFile };
+
 void HtmlExportSaveTest::failedSaveShowsItsMessage_data() {
-  QTest::addColumn<bool>("readOnly");
+  QTest::addColumn<int>("refusal");
+  QTest::addColumn<QString>("chosen");   // the chosen file, below the base folder
+  QTest::addColumn<QString>("failing");  // the folder or page the system refused
   QTest::addColumn<QString>("message");
-  QTest::newRow("read-only folder") << true << "Error saving file: Error 108!";
-  QTest::newRow("disk full") << false << "Error saving file: Error 101 - Disk write Error";
+  QTest::newRow("read-only folder") << int(Refusal::ReadOnlyFolder) << "run.html" << "run_files"
+                                    << "Error saving file: Error 108! %1: Permission denied";
+  QTest::newRow("disk full") << int(Refusal::DiskFull) << "run.html" << "run_files/top.html"
+                             << "Error saving file: Error 101 - Disk write Error %1: No space "
+                                "left on device";
+  QTest::newRow("no such folder") << int(Refusal::NoSuchFolder) << "gone/run.html"
+                                  << "gone/run_files"
+                                  << "Error saving file: Error 108! %1: No such file or directory";
+  QTest::newRow("under a plain file") << int(Refusal::UnderAFile) << "plain/run.html"
+                                      << "plain/run_files"
+                                      << "Error saving file: Error 108! %1: Not a directory";
 }
 
 void HtmlExportSaveTest::failedSaveShowsItsMessage() {
-  QFETCH(bool, readOnly);
+  QFETCH(int, refusal);
+  QFETCH(QString, chosen);
+  QFETCH(QString, failing);
   QFETCH(QString, message);
+  const auto r = static_cast<Refusal>(refusal);
   ProgramFixture f;
   Calculated(f);
   TfrmQV& m = f.Program->Main();
@@ -167,24 +186,28 @@ void HtmlExportSaveTest::failedSaveShowsItsMessage() {
   fs::permissions(f.FolderPath(), fs::perms::owner_all | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
-  if (readOnly) {
+  if (r == Refusal::ReadOnlyFolder) {
     fs::permissions(base, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-  } else {
+  } else if (r == Refusal::DiskFull) {
     // The navigation page leads onto a device that is always full.
     fs::create_directory(base / "run_files");
     fs::create_symlink("/dev/full", base / "run_files" / "top.html");
+  } else if (r == Refusal::UnderAFile) {
+    std::ofstream(base / "plain") << "a file, not a folder";
   }
-  f.Desktop.SaveFileNames = {(base / "run.html").string()};
+  const fs::path file = base / chosen.toStdString();
+  f.Desktop.SaveFileNames = {file.string()};
   {
     std::optional<UnprivilegedFiles> unprivileged;
-    if (readOnly) unprivileged.emplace();
+    if (r == Refusal::ReadOnlyFolder) unprivileged.emplace();
     m.btnsaveClick();
   }
   fs::permissions(base, fs::perms::owner_all);
-  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{message.toStdString()});
-  QCOMPARE(fs::exists(base / "run.html"), !readOnly);
-  QVERIFY(!fs::exists(base / "run_files" / "data.html"));
+  const std::string path = (base / failing.toStdString()).string();
+  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{message.arg(QString::fromStdString(path)).toStdString()});
+  QCOMPARE(fs::exists(file), r == Refusal::DiskFull);
+  QVERIFY(!fs::exists(file.parent_path() / "run_files" / "data.html"));
   QVERIFY(!OwnVisible(&f.Program->Progress()));
   QVERIFY(OwnEnabled(m.pnlKnoppen));
   QCOMPARE(ControlCursor(&m), Cursors::Default);

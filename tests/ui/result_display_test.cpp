@@ -7,16 +7,50 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "control_state.h"
+#include "dab_number_dialog.h"
 #include "display_program.h"
 
 namespace {
 
 // The filled rows of a grid.
 int KorvexRowCount(const TStringGrid& G) { return G.RowCount() - 2; }
+
+// Four properties of three objects: the last level's one step holds 4540
+// Dabs, far more than the grid lists at once, and some of them are wider
+// than the window.
+const std::vector<std::string> kFourPredicates{"Pa", "~Qb", "Rb", "Sc", "(Pa\xC9Qa)",
+                                               "(Pb\xC9Qb)", "(Pc\xC9Qc)"};
+
+// Paints the grid as the user sees it, row by row down to Row, then lets the
+// column changes that painting asked for run.
+void PaintDownTo(TStringGrid& Grid, int Row) {
+  Grid.scrollTo(Grid.model()->index(Row, 1));
+  Grid.viewport()->grab();
+  QCoreApplication::processEvents();
+}
+
+// The row whose text in column Col is longest.
+int LongestRow(const TStringGrid& Grid, int Col) {
+  int longest = 1;
+  for (int row = 1; row < Grid.RowCount(); ++row)
+    if (Grid.Cell(Col, row).size() > Grid.Cell(Col, longest).size()) longest = row;
+  return longest;
+}
+
+// Empty when the columns fit the grid beside its scroll bar, "Short" and
+// "Level" in sight; else how far they reach.
+QString ColumnsOverflow(const TStringGrid& Grid) {
+  int total = 0;
+  for (int col = 0; col < Grid.ColCount(); ++col) total += Grid.ColWidth(col);
+  if (total <= Grid.viewport()->width() && Grid.horizontalScrollBar()->maximum() == 0) return {};
+  return QString("columns %1 wide in %2").arg(total).arg(Grid.viewport()->width());
+}
 
 }  // namespace
 
@@ -38,6 +72,8 @@ class ResultDisplayTest : public QObject {
   void stoppedFillEndsAtOnce();
   void fillShowsTheFirstRows();
   void columnsFitBesideTheScrollBar();
+  void dabColumnsFollowTheRowsShown();
+  void generalizationColumnsFollowTheRowsShown();
 };
 
 void ResultDisplayTest::calculationLeavesTheILLevelShown() {
@@ -439,6 +475,77 @@ void ResultDisplayTest::columnsFitBesideTheScrollBar() {
              qPrintable(QString("%1 > %2").arg(total).arg(grid->viewport()->width())));
     QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
   }
+}
+
+void ResultDisplayTest::dabColumnsFollowTheRowsShown() {
+  // Every Dab shown with Show All, both strategies looked at, then Show All
+  // unchecked and "Show 1": the columns are as wide as the rows now shown
+  // need, not as the widest Dab listed before.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.show();
+  const auto calc = CalculatedAndShown(f, kFourPredicates);
+  TStringGrid& grid = *m.sgMindabg;
+  m.ShowPage(2);
+  m.pcMainChange();
+  QCOMPARE(p.Results.DabCount, std::int64_t(4540));
+  QVERIFY(OwnVisible(m.cbsd) && OwnVisible(m.btcancel));
+  QVERIFY2(ColumnsOverflow(grid).isEmpty(), qPrintable(ColumnsOverflow(grid)));
+
+  m.cbsd->setChecked(true);  // Show All
+  QCOMPARE(int(GridRows(grid).size()), 4540);
+  const int widest = LongestRow(grid, 1);
+  PaintDownTo(grid, widest);
+  // The longest Dab, once in sight, is wider than the grid, and its column
+  // shows it whole.
+  const std::int64_t extent = m.ColumnMinimums.MinDab[1];
+  QVERIFY2(extent > grid.viewport()->width(), qPrintable(QString::number(extent)));
+  QVERIFY(grid.ColWidth(1) >= extent);
+
+  m.Minimal_abnormality->setChecked(true);
+  PaintDownTo(grid, 0);
+  m.Reliability->setChecked(true);
+  PaintDownTo(grid, widest);
+  m.cbsd->setChecked(false);
+  PaintDownTo(grid, 0);
+  QCOMPARE(GridRows(grid).size(), std::size_t(2));
+  QVERIFY2(ColumnsOverflow(grid).isEmpty(), qPrintable(ColumnsOverflow(grid)));
+
+  Tfrmdabnumber& d = p.DabNumber();
+  QTimer::singleShot(0, &d, [&d] {
+    d.dabnumber->setText(QStringLiteral("8"));
+    d.btnall->setChecked(true);
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+  });
+  QTest::mouseClick(m.btcancel, Qt::LeftButton);
+  QCOMPARE(GridRows(grid).size(), std::size_t(10));
+  PaintDownTo(grid, grid.RowCount() - 1);
+  QVERIFY2(ColumnsOverflow(grid).isEmpty(), qPrintable(ColumnsOverflow(grid)));
+}
+
+void ResultDisplayTest::generalizationColumnsFollowTheRowsShown() {
+  // A condition wider than the grid widens its column once painted; the next
+  // fill, without it, lays the columns out for its own rows.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  m.show();
+  const auto calc = CalculatedAndShown(f);
+  TStringGrid& grid = *m.sgKorvex;
+  m.ShowPage(3);
+  m.FillKorvexGrid();
+  PaintDownTo(grid, 0);
+  QVERIFY2(ColumnsOverflow(grid).isEmpty(), qPrintable(ColumnsOverflow(grid)));
+  std::string wide;
+  for (int i = 0; i < 100; ++i) wide += "(Pa\xDAQa);";
+  m.VoegToeInGrid("99", "(\x22x)Px", "{" + wide + "}", "1", true, false, 1, 1, 1);
+  PaintDownTo(grid, grid.RowCount() - 2);
+  QVERIFY(m.ColumnMinimums.Korvex[2] > grid.viewport()->width());
+  QVERIFY(grid.ColWidth(2) >= m.ColumnMinimums.Korvex[2]);
+  m.cbimp->setChecked(!m.cbimp->isChecked());  // a filter changed: the grid is filled again
+  PaintDownTo(grid, 0);
+  QVERIFY2(ColumnsOverflow(grid).isEmpty(), qPrintable(ColumnsOverflow(grid)));
 }
 
 QTEST_MAIN(ResultDisplayTest)

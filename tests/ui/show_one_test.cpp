@@ -156,6 +156,8 @@ void ShowOneTest::reliabilityDabs_data() {
   QTest::newRow("level 2") << QStringLiteral("2") << false << true << true;
   QTest::newRow("levels up to 2") << QStringLiteral("2") << true << true << true;
   QTest::newRow("beyond the last") << QStringLiteral("99") << false << false << true;
+  QTest::newRow("all, beyond the last") << QStringLiteral("99") << true << false << true;
+  QTest::newRow("level beyond the highest") << QStringLiteral("9") << false << true << true;
   QTest::newRow("CANCEL") << QStringLiteral("5") << false << false << false;
 }
 
@@ -181,7 +183,21 @@ void ShowOneTest::reliabilityDabs() {
   QCOMPARE(s.Listed(), expected);
   // By number the walk stops at the first Dab past the wanted one.
   QCOMPARE(s.F.Program->State.StopFlag, ok && !byLevel && n < 31);
-  QVERIFY(s.F.Desktop.Messages.empty());
+  // No Dab with the number or level asked for: the user is told, with what
+  // the step holds.
+  std::int64_t topLevel = 0;
+  bool found = false;
+  for (const DabRow& r : step) {
+    topLevel = std::max<std::int64_t>(topLevel, std::stoll(r.Level));
+    found = found || std::stoll(byLevel ? r.Level : r.Nr) == n;
+  }
+  std::vector<std::string> messages;
+  if (ok && !found)
+    messages.push_back(byLevel ? "No Dab has level " + std::to_string(n) +
+                                     "; the highest level is " + std::to_string(topLevel) + "."
+                               : "No Dab has the number " + std::to_string(n) +
+                                     "; there are 31 Dabs.");
+  QCOMPARE(s.F.Desktop.Messages, messages);
 }
 
 void ShowOneTest::entryThatIsNoNumber_data() {
@@ -210,14 +226,21 @@ void ShowOneTest::minimalAbnormalityDabs() {
 }
 
 void ShowOneTest::choiceSets() {
-  for (const bool all : {false, true}) {
-    ShowOneFixture s(View::MASets, 2, 1);
-    s.Press({QStringLiteral("2"), all});
-    s.VerifyRestored();
-    const TListNode& step = StepOf(s.Results().MASetLists, 2, 1);
-    QVERIFY(step.Items.Next(step.Items.First()));
-    QCOMPARE(s.Listed(), SetRows(step, [&](std::int64_t n) { return n == 2 || (all && n < 2); }));
-  }
+  for (const std::int64_t wanted : {2, 999})
+    for (const bool all : {false, true}) {
+      ShowOneFixture s(View::MASets, 2, 1);
+      s.Press({QString::number(wanted), all});
+      s.VerifyRestored();
+      const TListNode& step = StepOf(s.Results().MASetLists, 2, 1);
+      QVERIFY(step.Items.Next(step.Items.First()));
+      QCOMPARE(s.Listed(),
+               SetRows(step, [&](std::int64_t n) { return n == wanted || (all && n < wanted); }));
+      std::vector<std::string> messages;
+      if (wanted == 999)
+        messages.push_back("No set has the number 999; there are " +
+                           std::to_string(CountNodes(step.Items)) + " sets.");
+      QCOMPARE(s.F.Desktop.Messages, messages);
+    }
 }
 
 void ShowOneTest::usedOnly() {
@@ -284,7 +307,7 @@ void ShowOneTest::missingStep() {
   s.M->sb_niveau_mindabma->setValue(4);
   s.Press({QStringLiteral("1")});
   s.VerifyRestored();
-  QCOMPARE(s.Listed(), (std::vector<DabRow>{{"0", "Step to high", "ERROR 004", "0"}}));
+  QCOMPARE(s.Listed(), (std::vector<DabRow>{{"0", "Step too high", "ERROR 004", "0"}}));
 }
 
 void ShowOneTest::levelBoxFollowsTheView() {

@@ -192,7 +192,7 @@ void WindowLayoutTest::methodDialogControlsRead_data() {
   QTest::addColumn<std::string>("settings");
   QTest::addColumn<std::string>("models");
   // Records in settings-file order; the models label as check data writes it.
-  QTest::newRow("the form's options") << std::string() << std::string();
+  QTest::newRow("the dialog's own defaults") << std::string() << std::string();
   QTest::newRow("split: one wide ok button")
       << std::string("\1\1\1\1\1\1\1\1\1\0\0\1\0", 13) << std::string("18 models");
   QTest::newRow("full Dabs, not split, big model count")

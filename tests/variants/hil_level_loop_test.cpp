@@ -197,6 +197,8 @@ TEST(HilLevelLoop, OutOfMemoryAtEveryFaultPointEndsInOrder) {
       c->Calculate(&f);
       ASSERT_TRUE(f.Injected) << NameOf(b) << " at " << at;
       EXPECT_TRUE(c->State.StopFlag) << NameOf(b) << " at " << at;
+      EXPECT_EQ(c->Messages.Shown, std::vector<std::string>{kOutOfMemoryText})
+          << NameOf(b) << " at " << at;
       EXPECT_LE(CountNodes(c->Results.RelDabLists), 1);
       HilReport(*c);  // every list readable
     }

@@ -126,7 +126,7 @@ void HilResultDisplayTest::missingDabSet() {
   QFETCH(std::string, build);
   HilFixture h(build);
   h.Results().RelDabCounts.Clear();
-  const std::vector<DabRow> missing{{"0", "LEVEL to high", "ERROR 003", "0"}};
+  const std::vector<DabRow> missing{{"0", "LEVEL too high", "ERROR 003", "0"}};
   QCOMPARE(h.Shown(true, false, 2, 1), missing);
   QCOMPARE(h.Shown(true, true, 3, 1), missing);
 }
@@ -140,7 +140,7 @@ void HilResultDisplayTest::choiceSetsOfMinimalAbnormality() {
   QCOMPARE(sets.front().Nr, std::string("1"));
   // A step beyond the level's steps: the set view's missing row.
   QCOMPARE(h.Shown(false, false, 3, 4),
-           (std::vector<DabRow>{{"0", "LEVEL to high", "ERROR 003", "0"}}));
+           (std::vector<DabRow>{{"0", "LEVEL too high", "ERROR 003", "0"}}));
   QVERIFY(!OwnVisible(h.M->gbview));
 }
 
@@ -168,6 +168,12 @@ void HilResultDisplayTest::showOneByNumber() {
     QCOMPARE(h.ShowOne(wanted, false), (std::vector<DabRow>{all[std::size_t(wanted - 1)]}));
   }
   QVERIFY(h.F.Program->DabNumber().cblevel->isVisibleTo(&h.F.Program->DabNumber()));
+  QVERIFY(h.F.Desktop.Messages.empty());
+  // A number past the calculation's last Dab lists nothing and says so.
+  QVERIFY(h.ShowOne(99999, false).empty());
+  QCOMPARE(h.F.Desktop.Messages,
+           std::vector<std::string>{"No Dab has the number 99999; there are " +
+                                    std::to_string(all.size()) + " Dabs."});
 }
 
 void HilResultDisplayTest::showOneUsedOnly() {

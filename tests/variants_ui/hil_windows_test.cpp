@@ -1,14 +1,18 @@
 // The HIL- and HIL builds' windows: captions and titles at start-up and
 // after a calculation, the method dialog's captions and settings file, when
 // the main window offers the step bar and the view box, and that the
-// builds' own captions leave no control clipped.
+// builds' own captions leave no control clipped, and that every Alt letter
+// of the main window reaches one control.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <map>
 
 #include "application.h"
 #include "builds.h"
@@ -43,6 +47,8 @@ class HilWindowsTest : public QObject {
   void windowsLaidOutWithTheBuildsCaptions();
   void progressTextsFitTheirLines_data();
   void progressTextsFitTheirLines();
+  void everyAltLetterReachesOneControl_data();
+  void everyAltLetterReachesOneControl();
 };
 
 void HilWindowsTest::startUpTitles_data() {
@@ -304,6 +310,43 @@ void HilWindowsTest::progressTextsFitTheirLines() {
   QVERIFY_LAID_OUT(w);
   w.ShowStep(108);
   QVERIFY_LAID_OUT(w);
+}
+
+void HilWindowsTest::everyAltLetterReachesOneControl_data() {
+  QTest::addColumn<std::string>("build");
+  for (const char* build : {"CIL", "HIL-", "HIL"}) QTest::newRow(build) << std::string(build);
+}
+
+void HilWindowsTest::everyAltLetterReachesOneControl() {
+  QFETCH(std::string, build);
+  ProgramFixture f;
+  TfrmQV& m = f.Start(Settings(), Build(build)).Main();
+  // The captions of the main window's pages, buttons, boxes and groups, shown
+  // or not; the dialogs it owns are windows of their own.
+  QStringList captions;
+  for (int i = 0; i < m.pcMain->count(); ++i) captions << m.pcMain->tabText(i);
+  for (const QAbstractButton* b : m.findChildren<QAbstractButton*>())
+    if (b->window() == &m) captions << b->text();
+  for (const QGroupBox* g : m.findChildren<QGroupBox*>())
+    if (g->window() == &m) captions << g->title();
+  std::map<QString, QStringList> byKey;
+  for (const QString& caption : captions)
+    if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty())
+      byKey[key.toString()] << caption;
+  QVERIFY(byKey.size() >= 10);
+  for (const auto& [key, owners] : byKey)
+    QVERIFY2(owners.size() == 1, qPrintable(key + ": " + owners.join(QStringLiteral(", "))));
+
+  // Alt+S opens the Simpledata page, Alt+A saves.
+  m.show();
+  m.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&m));
+  QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+  QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier);
+  // A button's letter presses it as a click does, drawn pressed for a moment first.
+  QTRY_COMPARE(f.Desktop.Messages, std::vector<std::string>{"No calculations to save"});
+  QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
 }
 
 QTEST_MAIN(HilWindowsTest)

@@ -99,6 +99,10 @@ void AddBuilds() {
     QTest::newRow((build + " first level, used only").c_str())
         << build << std::string("1011111110011");
   }
+  // Neither the first level nor IL, no strategy: read as the method dialog
+  // reads them (the first level, Minimal Abnormality), by qvcalc and by the
+  // program alike, so every page linked is written.
+  QTest::newRow("CIL no level, no strategy") << std::string("CIL") << std::string("0000011110010");
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// One very long formula line, on Qt's offscreen platform with the main window
+// and its entry box shown: "check data" of it (test, views, clause form,
+// model count), the View data page shown after it, loading an examples-file
+// task that holds it, and typing one key at its end. Each timed action is
+// followed by every pending layout and paint.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "examples_file.h"
+#include "examples_folder.h"
+#include "main_window.h"
+#include "program_fixture.h"
+#include "rich_edit.h"
+
+namespace {
+
+// "(((…(Pa&Qa)&Qa)…&Qa)" with Nested conjunctions: 5 × Nested + 2 bytes.
+std::string LongLine(std::int64_t Nested) {
+  std::string line(static_cast<std::size_t>(Nested), '(');
+  line += "Pa&Qa)";
+  for (std::int64_t i = 1; i < Nested; ++i) line += "&Qa)";
+  return line;
+}
+
+// The program with every option set, the window and the entry box shown
+// (the box that the line was typed into), and its examples file in the
+// fixture's own folder.
+struct ShownProgram {
+  ProgramFixture Fixture;
+  std::unique_ptr<ExamplesFolderScope> Examples;
+
+  ShownProgram() {
+    Fixture.Start(std::string(13, '\1'));
+    Examples = std::make_unique<ExamplesFolderScope>(Fixture.FolderPath());
+    Main().show();
+    Main().btnChangeClick();
+    QCoreApplication::processEvents();
+  }
+  TfrmQV& Main() { return Fixture.Program->Main(); }
+};
+
+std::unique_ptr<ShownProgram> shown;
+
+ShownProgram& Shown() {
+  if (!shown) shown = std::make_unique<ShownProgram>();
+  return *shown;
+}
+
+// "check data" of one line of 5 × Nested + 2 bytes in the entry box.
+void BM_CheckDataLongLine(benchmark::State& State) {
+  TfrmQV& m = Shown().Main();
+  const std::string line = LongLine(State.range(0));
+  m.reditEnterData->SetBytes(line);
+  for (auto _ : State) {
+    m.Button1Click();
+    QCoreApplication::processEvents();
+  }
+  State.counters["bytes"] = static_cast<double>(line.size());
+  State.counters["simple_lines"] = static_cast<double>(m.reditSimpledata->Lines().size());
+}
+
+// The View data page first shown after "check data" of the long line, which
+// lays the line out there.
+void BM_ShowViewDataOfLongLine(benchmark::State& State) {
+  TfrmQV& m = Shown().Main();
+  m.reditEnterData->SetBytes(LongLine(State.range(0)));
+  for (auto _ : State) {
+    State.PauseTiming();
+    m.Button1Click();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+    m.ShowPage(0);
+    QCoreApplication::processEvents();
+  }
+}
+
+// Task 1 of an examples file whose one formula line has 5 × Nested + 2
+// bytes, loaded into the shown entry box.
+void BM_LoadLongTask(benchmark::State& State) {
+  ShownProgram& p = Shown();
+  TfrmQV& m = p.Main();
+  const std::string line = LongLine(State.range(0));
+  WriteExamples(p.Fixture.FolderPath(), "*long line\n" + line + "\n");
+  for (auto _ : State) {
+    LoadTask(ExamplesFilePath(), 1, *m.reditEnterData);
+    QCoreApplication::processEvents();
+  }
+  State.counters["bytes"] = static_cast<double>(line.size());
+}
+
+// One key typed at the end of the long line in the shown entry box, and
+// taken back with Backspace.
+void BM_TypeAtEndOfLongLine(benchmark::State& State) {
+  TfrmQV& m = Shown().Main();
+  m.reditEnterData->SetBytes(LongLine(State.range(0)));
+  m.reditEnterData->moveCursor(QTextCursor::End);
+  m.reditEnterData->setFocus();
+  QCoreApplication::processEvents();
+  for (auto _ : State) {
+    QTest::keyClick(m.reditEnterData, Qt::Key_O, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QTest::keyClick(m.reditEnterData, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::processEvents();
+  }
+}
+
+// 2,002, 5,002, 10,002, 40,002 and 80,002 bytes.
+BENCHMARK(BM_CheckDataLongLine)->Arg(400)->Arg(1000)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowViewDataOfLongLine)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongTask)->Arg(400)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(400)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  shown.reset();
+  return 0;
+}

@@ -1,0 +1,139 @@
+// qvcalc as a script runs it: a FILE it cannot read and an output it cannot
+// write end with a reason and status 2; option digits that the method
+// dialog's interlocks forbid are read as the dialog reads them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadFile(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class QvcalcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("qvcalc_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "data.txt") << "Pa\n~Pb\n(Qa|Rb)\n";
+  }
+  void TearDown() override {
+    fs::permissions(folder_ / "data.txt", fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder_);
+  }
+
+  // qvcalc with the arguments (a shell line); standard output goes to Out
+  // unless the arguments send it elsewhere.
+  Outcome Qvcalc(const std::string& Arguments) const {
+    const fs::path out = folder_ / "out.txt", err = folder_ / "err.txt";
+    const std::string line = std::string(QVCALC) + " " + Arguments + " >" + out.string() +
+                             " 2>" + err.string();
+    return Shell(line, out, err);
+  }
+  Outcome Shell(const std::string& Line, const fs::path& Out, const fs::path& Err) const {
+    const int status = std::system(Line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Out), ReadFile(Err)};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(QvcalcTest, AFolderAsFileIsRefused) {
+  const Outcome run = Qvcalc(folder_.string());
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "qvcalc: cannot read " + folder_.string() + ": Is a directory\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(QvcalcTest, AMissingFileIsRefused) {
+  const Outcome run = Qvcalc((folder_ / "none.txt").string());
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err,
+            "qvcalc: cannot read " + (folder_ / "none.txt").string() + ": No such file or directory\n");
+}
+
+TEST_F(QvcalcTest, AFileWithoutReadPermissionIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  fs::permissions(folder_ / "data.txt", fs::perms::none);
+  const Outcome run = Qvcalc((folder_ / "data.txt").string());
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err,
+            "qvcalc: cannot read " + (folder_ / "data.txt").string() + ": Permission denied\n");
+}
+
+TEST_F(QvcalcTest, AnOutputThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const fs::path err = folder_ / "err.txt";
+  for (const std::string& options : {std::string(), std::string("--html " + (folder_ / "p.html").string())}) {
+    const Outcome run = Shell(std::string(QVCALC) + " --ascii " + options + " " +
+                              (folder_ / "data.txt").string() + " >/dev/full 2>" + err.string(),
+                          folder_ / "none", err);
+    EXPECT_EQ(run.Status, 2) << options;
+    EXPECT_EQ(run.Err, "qvcalc: cannot write the output: No space left on device\n") << options;
+  }
+}
+
+TEST_F(QvcalcTest, DataFromAFileOrStandardInputAreCalculated) {
+  const Outcome run = Qvcalc("--ascii " + (folder_ / "data.txt").string());
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("models 12\n"), std::string::npos);
+  EXPECT_EQ(Qvcalc("--ascii - <" + (folder_ / "data.txt").string()).Out, run.Out);
+}
+
+// Forbidden digits are read as a program reads them from its settings file,
+// and --set acts as a click on the box; a note says what the options became.
+TEST_F(QvcalcTest, OptionsFollowTheInterlocks) {
+  struct Case {
+    std::string Given;
+    std::string AsRead;  // digits of the same calculation, allowed
+    std::string Note;
+  };
+  const Case cases[] = {
+      {"--options 0001100000000", "--options 1001100000000",
+       "qvcalc: options 0001100000000 as the method dialog's interlocks leave them: "
+       "1001100000000\n"},
+      {"--options 1110011110010", "--options 1111011110010",
+       "qvcalc: options 1110011110010 as the method dialog's interlocks leave them: "
+       "1111011110010\n"},
+      {"--set cbxil1=0", "--options 0011111110010",
+       "qvcalc: options 0111111110010 as the method dialog's interlocks leave them: "
+       "0011111110010\n"},
+      // Each click brings the other strategy back.
+      {"--set cbreliability=0 --set cbminimalabnormality=0", "--options 1110111110010",
+       "qvcalc: options 1110011110010 as the method dialog's interlocks leave them: "
+       "1110111110010\n"},
+      // The first level off with the levels in between on: a file leaves them so.
+      {"--options 0111111110010", "--options 0111111110010", ""},
+  };
+  const std::string data = " --ascii " + (folder_ / "data.txt").string();
+  for (const Case& c : cases) {
+    const Outcome given = Qvcalc(c.Given + data);
+    const Outcome asRead = Qvcalc(c.AsRead + data);
+    EXPECT_EQ(given.Status, 0) << c.Given;
+    EXPECT_EQ(given.Err, c.Note) << c.Given;
+    EXPECT_EQ(asRead.Err, "") << c.AsRead;
+    EXPECT_EQ(given.Out, asRead.Out) << c.Given;
+  }
+}
+
+}  // namespace
