@@ -39,7 +39,6 @@ class AbnormalityIds {
 
   // Number of bits a bitset over these ids needs.
   std::size_t BitCount() const { return dense_ ? byNumber_.size() : map_.size(); }
-  std::size_t WordCount() const { return (BitCount() + 63) / 64; }
   // True while ids are the abnormality Numbers themselves.
   bool UsesNumbers() const { return dense_; }
 
@@ -51,26 +50,3 @@ class AbnormalityIds {
   std::vector<const TNode*> byNumber_;  // dense: Number -> node
   std::unordered_map<const TNode*, std::uint32_t> map_;
 };
-
-// Bitsets of fixed width in words, kept in caller-owned spans.
-inline void SetBit(std::uint64_t* Bits, std::uint32_t I) { Bits[I >> 6] |= 1ull << (I & 63); }
-inline void ClearBit(std::uint64_t* Bits, std::uint32_t I) {
-  Bits[I >> 6] &= ~(1ull << (I & 63));
-}
-inline bool TestBit(const std::uint64_t* Bits, std::uint32_t I) {
-  return (Bits[I >> 6] >> (I & 63)) & 1u;
-}
-// Every bit of A is set in B.
-inline bool BitsSubset(const std::uint64_t* A, const std::uint64_t* B, std::size_t Words) {
-  for (std::size_t w = 0; w < Words; ++w)
-    if (A[w] & ~B[w]) return false;
-  return true;
-}
-// Set bits of a word, inline (the library call of a build without popcnt
-// costs more than the count).
-inline std::uint32_t BitCount(std::uint64_t X) {
-  X -= (X >> 1) & 0x5555555555555555ull;
-  X = (X & 0x3333333333333333ull) + ((X >> 2) & 0x3333333333333333ull);
-  X = (X + (X >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<std::uint32_t>((X * 0x0101010101010101ull) >> 56);
-}

@@ -1,6 +1,5 @@
 #include "dab_search.h"
 
-#include "dab_search_walk.h"
 #include "planned_dab_search.h"
 
 namespace {
@@ -26,10 +25,8 @@ void SearchDabsInModels(CalculationContext& Ctx, const TNodeList& Models, TNodeL
   Ctx.Steps.ShowStep(330);
 
   DabSearchModels models;
-  if (CollectSearchModels(Models, Bound, models))
-    LayPlannedDabs(Ctx, std::move(models), Dabs, Memo, LevelModelCount.Value);
-  else
-    WalkDabsModelByModel(Ctx, Models, Dabs, Bound, LevelModelCount.Value);
+  CollectSearchModels(Models, Bound, models);
+  LayPlannedDabs(Ctx, std::move(models), Dabs, Memo, LevelModelCount.Value);
 
   Ctx.Steps.ShowStep(40);
   st.ProgressTotal = st.ProgressItem >= 1 ? st.ProgressItem : 1;

@@ -1,8 +1,9 @@
 // The minimal Dabs of one step: the disjunctions of abnormalities that hold in
 // every selected model, kept as tries whose root-to-leaf paths are the Dabs.
-// The trie is that of a walk over the selected models, one after another
-// (dab_search_walk.h); when no model lists an abnormality twice, the Dabs are
-// found directly and laid in the walk's trie (planned_dab_search.h).
+// The trie is that of a walk over the selected models, one after another,
+// each keeping the paths it satisfies and extending the others by its
+// abnormalities (dab_trie_plan.h); the Dabs are found directly and laid in
+// that walk's trie, model by model (planned_dab_search.h).
 #pragma once
 
 #include <cstdint>

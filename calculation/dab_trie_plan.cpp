@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <numeric>
 
-#include "abnormality_ids.h"
+#include "bit_words.h"
 
 namespace {
 
-std::size_t WordsFor(std::size_t Bits) { return std::max<std::size_t>((Bits + 63) / 64, 1); }
+// The plan reports its progress once per this many Dabs whose chains are
+// found, and once per this many trie nodes placed.
+constexpr std::size_t kChainsPerReport = 1024;
+constexpr std::size_t kNodesPerReport = 4096;
+// Item I (from 0) ends a run of Every items.
+bool ReportDue(std::size_t I, std::size_t Every) { return I % Every == Every - 1; }
 
 // The chain of one minimal Dab, found over bitsets of the models (those that
 // matter) holding each abnormality.
@@ -34,7 +39,7 @@ class ChainFinder {
   std::uint32_t FirstUnmet(const std::uint64_t* Met) const {
     for (std::size_t w = 0; w < nw_; ++w)
       if (~Met[w]) {
-        const auto k = static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(~Met[w]));
+        const std::uint32_t k = LowestBit(w, ~Met[w]);
         return std::min(k, n_);
       }
     return n_;
@@ -154,7 +159,7 @@ DabTriePlan PlanBuilder::Make(const TransversalList& Dabs) {
   places_.reserve(Dabs.Sets.Ids.size());
   starts_.reserve(count + 1);
   for (std::size_t i = 0; i < count && !ended_; ++i) {
-    if (i % 1024 == 1023 && !progress_.Continue(i, count)) ended_ = true;
+    if (ReportDue(i, kChainsPerReport) && !progress_.ContinuePlan(count)) ended_ = true;
     if (!finder_.Find(Dabs.Sets[i])) continue;
     for (const ChainFinder::Link& l : finder_.Chain()) {
       links_.push_back(l);
@@ -202,7 +207,7 @@ void PlanBuilder::Arrange(std::size_t Lo, std::size_t Hi, std::size_t Depth,
     plan_.Nodes.push_back(DabTriePlan::Node{models_.Abn[l.Id], Parent, models_.At[l.Model],
                                             root ? place : DabTriePlan::kNone});
     const auto node = static_cast<std::uint32_t>(plan_.Nodes.size() - 1);
-    if (node % 4096 == 4095 && !progress_.Continue(plan_.DabCount, plan_.DabCount)) ended_ = true;
+    if (ReportDue(node, kNodesPerReport) && !progress_.ContinuePlan(plan_.DabCount)) ended_ = true;
     std::size_t deeper = g;
     while (deeper < h && Length(order_[deeper]) == Depth + 1) ++deeper;
     if (deeper < h) Arrange(deeper, h, Depth + 1, node);

@@ -14,8 +14,8 @@
 // with the model at which the search makes it, so that the trie can be laid
 // model by model without the paths that die on the way.
 //
-// This holds when no model lists an abnormality twice; the search takes other
-// lists the long way.
+// This holds because no model lists an abnormality twice: a model's truth
+// list names each abnormality at most once (model_truth_lists.h).
 #pragma once
 
 #include <cstddef>
@@ -59,11 +59,12 @@ struct DabSearchModels {
   std::vector<TNamedValues*> Abn;
 };
 
-// Receives the plan's progress now and then; answers false to end it.
+// Receives the plan's progress now and then, with the number of Dabs the
+// plan places; answers false to end it.
 class IPlanProgress {
  public:
   virtual ~IPlanProgress() = default;
-  virtual bool Continue(std::size_t Placed, std::size_t Of) = 0;
+  virtual bool ContinuePlan(std::size_t DabCount) = 0;
 };
 
 // The plan of the minimal Dabs of the models. When the progress ends the work,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bit_words.h"
 #include "generalization_facts.h"
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
@@ -195,7 +196,8 @@ TSelectedTruth::TSelectedTruth(const TNodeList& Models, const TCandidateTable& C
   for (std::size_t I = 0; I < Count_; ++I) {
     for (TNode* Ref : Selected[I]->Gen->Items) {
       const int Id = Candidates.Find(As<TItemRefNode>(Ref)->Ref);
-      if (Id >= 0) Bits_[static_cast<std::size_t>(Id) * Words_ + I / 64] |= std::uint64_t{1} << (I % 64);
+      if (Id >= 0)
+        SetBit(&Bits_[static_cast<std::size_t>(Id) * Words_], static_cast<std::uint32_t>(I));
     }
   }
 }
@@ -207,7 +209,7 @@ std::size_t TSelectedTruth::FirstFalse(const std::vector<int>& Parts) const {
     const std::size_t InWord = std::min<std::size_t>(64, Count_ - W * 64);
     const std::uint64_t All = InWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << InWord) - 1;
     const std::uint64_t False = ~True & All;
-    if (False) return W * 64 + static_cast<std::size_t>(__builtin_ctzll(False));
+    if (False) return LowestBit(W, False);
   }
   return Count_;
 }

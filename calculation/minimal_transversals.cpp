@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "abnormality_ids.h"
+#include "bit_words.h"
 
 namespace {
-
-std::size_t WordsFor(std::size_t Bits) { return std::max<std::size_t>((Bits + 63) / 64, 1); }
-
-bool AnyBit(const std::uint64_t* Bits, std::size_t Words) {
-  for (std::size_t w = 0; w < Words; ++w)
-    if (Bits[w]) return true;
-  return false;
-}
 
 // The members as bitsets over the elements, without repeats and without the
 // members that contain another one: the transversals of the family are
@@ -58,7 +50,7 @@ class TransversalSearch {
     for (std::uint32_t c = 0; c < classes_.size(); ++c)
       for (std::size_t w = 0; w < mw_; ++w)
         for (std::uint64_t bits = occurs_[c * mw_ + w]; bits; bits &= bits - 1)
-          SetBit(&members_[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * kw_], c);
+          SetBit(&members_[LowestBit(w, bits) * kw_], c);
     allowed_.assign(kw_, 0);
     for (std::uint32_t c = 0; c < classes_.size(); ++c) SetBit(allowed_.data(), c);
   }
@@ -120,7 +112,7 @@ void TransversalSearch::GroupTwins(const std::vector<std::uint64_t>& Minimal,
   for (std::size_t f = 0; f < memberCount_; ++f)
     for (std::size_t w = 0; w < ElementWords; ++w)
       for (std::uint64_t bits = Minimal[f * ElementWords + w]; bits; bits &= bits - 1) {
-        const std::size_t e = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        const std::size_t e = LowestBit(w, bits);
         SetBit(&columns[e * mw_], static_cast<std::uint32_t>(f));
       }
   std::vector<std::uint32_t> order;
@@ -162,7 +154,7 @@ void TransversalSearch::Report() {
     fraction += scale * static_cast<double>(at) / static_cast<double>(of);
     scale /= static_cast<double>(of);
   }
-  if (!progress_.Continue(fraction, out_.Sets.Size())) ended_ = true;
+  if (!progress_.ContinueSearch(fraction, out_.Sets.Size())) ended_ = true;
 }
 
 std::size_t TransversalSearch::FewestAllowed(const std::uint64_t* Unmet) const {
@@ -170,7 +162,7 @@ std::size_t TransversalSearch::FewestAllowed(const std::uint64_t* Unmet) const {
   std::uint32_t bestCount = 0xFFFFFFFFu;
   for (std::size_t w = 0; w < mw_; ++w)
     for (std::uint64_t bits = Unmet[w]; bits; bits &= bits - 1) {
-      const std::size_t f = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      const std::size_t f = LowestBit(w, bits);
       const std::uint64_t* m = &members_[f * kw_];
       std::uint32_t count = 0;
       for (std::size_t k = 0; k < kw_; ++k) count += BitCount(m[k] & allowed_[k]);
@@ -199,7 +191,7 @@ void TransversalSearch::Visit(std::size_t D) {
     std::uint64_t bits = members_[f * kw_ + w] & allowed_[w];
     allowed_[w] &= ~bits;
     for (; bits; bits &= bits - 1)
-      choices_[D].push_back(static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(bits)));
+      choices_[D].push_back(LowestBit(w, bits));
   }
   // Branch i adds choice i and may add the choices before it deeper down,
   // never those after it: each transversal falls in the branch of its last

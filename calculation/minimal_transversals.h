@@ -33,7 +33,7 @@ class ITransversalProgress {
   virtual ~ITransversalProgress() = default;
   // Fraction: the part of the search tree behind it, from 0 towards 1.
   // Found: the transversals found so far.
-  virtual bool Continue(double Fraction, std::size_t Found) = 0;
+  virtual bool ContinueSearch(double Fraction, std::size_t Found) = 0;
 };
 
 struct TransversalList {

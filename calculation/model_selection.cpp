@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "abnormality_ids.h"
+#include "bit_words.h"
+#include "level_bound.h"
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
 #include "result_lists.h"
@@ -20,11 +22,6 @@ TNamedValues* Abnormality(TNode* Ref) { return As<TNamedValues>(As<TRefNode>(Ref
 
 void ShowWhenClockMoved(CalculationContext& Ctx, std::int32_t Code) {
   if (RefreshDue(Ctx.State, Ctx.Clock)) Ctx.Steps.ShowStep(Code);
-}
-
-// Levels against the bound, unsigned where the selections compare them so.
-bool LevelAtMost(std::int32_t Level, std::int32_t Bound) {
-  return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
 }
 
 // ---------------------------------------------------------------------------
@@ -130,7 +127,7 @@ class MinimalModelSearch {
       const auto* m = As<TModelRecord>(n);
       if (m->Flag != 0) ids_.AddRefs(m->Abn->Items);
     }
-    words_ = std::max<std::size_t>(ids_.WordCount(), 1);
+    words_ = WordsFor(ids_.BitCount());
     scratch_.assign(words_, 0);
     for (TNode* s : ChoiceSets) IndexSet(As<TChoiceSet>(s));
   }
@@ -191,7 +188,7 @@ bool MinimalModelSearch::IsRegular(const TModelRecord* M) const {
     const TNamedValues* a = Abnormality(r);
     if (a->Number <= last) return false;
     last = a->Number;
-    if (LevelAtMost(a->Level, bound_)) {
+    if (LevelWithinBound(a->Level, bound_)) {
       if (above) return false;
     } else if (rule_.InclusionOfWholeParts) {
       return false;
@@ -207,7 +204,7 @@ bool MinimalModelSearch::IsRegular(const TModelRecord* M) const {
 void MinimalModelSearch::MarkPart(const TModelRecord* M, std::uint64_t* Bits) const {
   for (TNode* r : M->Abn->Items) {
     const std::int32_t level = Abnormality(r)->Level;
-    if (!LevelAtMost(level, bound_)) break;
+    if (!LevelWithinBound(level, bound_)) break;
     if (rule_.PartsOfBoundLevel && level != bound_) continue;
     SetBit(Bits, ids_.Of(As<TRefNode>(r)->Ref));
   }
@@ -329,7 +326,7 @@ bool ProperSubsetByWalk(const TModelRecord& N, const TModelRecord& M, std::int32
   TNode* b = nb.First();
   bool extra = false;
   while (a && b && Abnormality(b)->Number >= Abnormality(a)->Number &&
-         LevelAtMost(Abnormality(a)->Level, Bound)) {
+         LevelWithinBound(Abnormality(a)->Level, Bound)) {
     if (As<TRefNode>(a)->Ref == As<TRefNode>(b)->Ref) {
       a = ma.Next(a);
       b = nb.Next(b);
@@ -339,7 +336,7 @@ bool ProperSubsetByWalk(const TModelRecord& N, const TModelRecord& M, std::int32
     }
   }
   if (b) return false;
-  return (a && LevelAtMost(Abnormality(a)->Level, Bound)) || extra;
+  return (a && LevelWithinBound(Abnormality(a)->Level, Bound)) || extra;
 }
 
 namespace {
@@ -378,7 +375,7 @@ void MinimalModelSearch::RecordMinimalModel(TModelRecord* M) {
   M->SetLinks.Clear();
   std::vector<const TNode*> members;
   for (TNode* r : M->Abn->Items) {
-    if (!LevelAtMost(Abnormality(r)->Level, bound_)) break;
+    if (!LevelWithinBound(Abnormality(r)->Level, bound_)) break;
     members.push_back(As<TRefNode>(r)->Ref);
   }
   if (members.empty()) return;  // an empty part is recorded as no set
@@ -460,20 +457,10 @@ bool IsPlaceholderRecord(const TNamedValues* A) {
 }
 
 void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
-                                    TNodeList& U, bool FullDabs, std::int64_t Bound) {
+                                    TNodeList& U, bool FullDabs, std::int64_t Bound,
+                                    bool PathsWithinBound) {
   Ctx.State.ProgressDone = 0;
-  UnreliableCollection work(Ctx, U, FullDabs, INT64_MAX);
-  for (TNode* g : Dabs) {
-    auto* group = As<TModelNode>(g);
-    if (group->N > Bound || Ctx.State.StopFlag) break;
-    work.WalkGroup(group);
-  }
-}
-
-void CollectUnreliableAbnormalitiesWithinBound(CalculationContext& Ctx, const TNodeList& Dabs,
-                                               TNodeList& U, bool FullDabs, std::int64_t Bound) {
-  Ctx.State.ProgressDone = 0;
-  UnreliableCollection work(Ctx, U, FullDabs, Bound);
+  UnreliableCollection work(Ctx, U, FullDabs, PathsWithinBound ? Bound : INT64_MAX);
   for (TNode* g : Dabs) {
     auto* group = As<TModelNode>(g);
     if (group->N > Bound || Ctx.State.StopFlag) break;

@@ -14,13 +14,12 @@
 // Adds to U (without clearing it, without repeats, in the order first met)
 // the abnormalities of every Dab of a group whose level is at most Bound:
 // all of them with FullDabs, otherwise only those of the Dab's highest level.
-// Stop and not-calculated placeholders add nothing.
+// With PathsWithinBound, for a Dab list that holds every level, a Dab whose
+// highest level is above Bound adds nothing. Stop and not-calculated
+// placeholders add nothing.
 void CollectUnreliableAbnormalities(CalculationContext& Ctx, const TNodeList& Dabs,
-                                    TNodeList& U, bool FullDabs, std::int64_t Bound);
-// The same where one Dab list holds every level: a path whose highest level
-// is above Bound adds nothing.
-void CollectUnreliableAbnormalitiesWithinBound(CalculationContext& Ctx, const TNodeList& Dabs,
-                                               TNodeList& U, bool FullDabs, std::int64_t Bound);
+                                    TNodeList& U, bool FullDabs, std::int64_t Bound,
+                                    bool PathsWithinBound = false);
 
 // Keeps the models whose abnormalities up to the bound all lie in U and
 // counts them into ReliableCount (reset first). FirstStep and Bound are part

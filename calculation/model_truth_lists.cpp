@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "level_bound.h"
 #include "refresh_throttle.h"
 #include "truth_test.h"
 
@@ -17,7 +18,8 @@ TestCase ChooseCase(const TCalculationOptions& O, bool AllLevels) {
   return TestCase::FirstLevelOnly;
 }
 
-struct TruthTest {
+// The working set of one call: the compiled tests and the progress.
+struct TruthListWork {
   CalculationContext& Ctx;
   const TNodeList& Predicates;
   const TNodeList& Constants;
@@ -46,7 +48,7 @@ struct TruthTest {
     std::size_t k = 0;
     for (TNode* r : Refs) {
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(bound)) break;
+      if (!LevelWithinBound(a->Level, bound)) break;
       Tick();
       if ((EveryLevel || a->Level == bound) &&
           True(AbnormalityTests, k, M, [a] { return a->Text; })) {
@@ -62,7 +64,7 @@ struct TruthTest {
     std::size_t k = 0;
     for (TNode* n : Candidates) {
       auto* c = As<TFormulaItem>(n);
-      if (c->Level > bound) break;
+      if (!LevelWithinBound(c->Level, bound)) break;
       Tick();
       if ((EveryLevel || c->Level == bound) &&
           True(CandidateTests, k, M, [c] { return kUniversalPrefix + c->Text; }))
@@ -85,8 +87,8 @@ void TestAbnormalitiesAndGeneralizationsInModels(CalculationContext& Ctx, TNodeL
   st.ProgressDone = 1;
   st.ProgressTotal = ModelTotal != 0 ? ModelTotal : 1;
   const TestCase which = ChooseCase(Ctx.Options, AllLevels);
-  TruthTest test{Ctx, Predicates, Constants, static_cast<std::int32_t>(ConstantCount),
-                 which == TestCase::AllLevels, {}, {}};
+  TruthListWork test{Ctx, Predicates, Constants, static_cast<std::int32_t>(ConstantCount),
+                     which == TestCase::AllLevels, {}, {}};
   for (TNode* n : Models) {
     auto* m = As<TModelRecord>(n);
     switch (which) {

@@ -5,11 +5,19 @@
 #include <vector>
 
 #include "abnormality_ids.h"
-#include "dab_search_walk.h"
+#include "bit_words.h"
+#include "level_bound.h"
 #include "minimal_transversals.h"
 #include "refresh_throttle.h"
 
-bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out) {
+namespace {
+
+// A model takes part in a search when its Flag and Selected are both set.
+bool TakesPartInDabSearch(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
+
+}  // namespace
+
+void CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchModels& Out) {
   AbnormalityIds ids;
   std::vector<const TModelRecord*> selected;
   for (TNode* n : Models) {
@@ -20,7 +28,7 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
   }
   Out.Count = static_cast<std::uint32_t>(selected.size());
   Out.Abn.assign(std::max<std::size_t>(ids.BitCount(), 1), nullptr);
-  const std::size_t words = std::max<std::size_t>(ids.WordCount(), 1);
+  const std::size_t words = WordsFor(ids.BitCount());
   std::vector<std::uint64_t> here(words, 0);
   std::vector<std::uint64_t> kept;  // the abnormalities of the models that matter
   IdLists& lists = Out.Lists;
@@ -29,9 +37,9 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
     const std::size_t from = lists.Ids.size();
     for (TNode* r : selected[k]->Abn->Items) {
       auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (k == 0 && !LevelWithinDabBound(a->Level, Bound)) break;
+      if (k == 0 && !LevelWithinBound(a->Level, Bound)) break;
       const std::uint32_t id = ids.Of(a);
-      if (TestBit(here.data(), id)) return false;
+      if (TestBit(here.data(), id)) continue;
       SetBit(here.data(), id);
       Out.Abn[id] = a;
       lists.Ids.push_back(id);
@@ -47,7 +55,6 @@ bool CollectSearchModels(const TNodeList& Models, std::int32_t Bound, DabSearchM
     Out.At.push_back(k);
     kept.insert(kept.end(), here.begin(), here.end());
   }
-  return true;
 }
 
 namespace {
@@ -68,11 +75,12 @@ class PlannedDabSearch final : ITransversalProgress, IPlanProgress {
   void CopyAbnormalitiesFromFirstModel();
   std::shared_ptr<const DabTriePlan> FindPlan();
   void PrepareLaying();
+  void LayFurtherModel(std::uint32_t K);
   void LayModel(std::uint32_t K);
   void LayNode(std::uint32_t I);
   void RemoveRoot(std::uint32_t At);
-  bool Continue(double Fraction, std::size_t Found) override;
-  bool Continue(std::size_t Placed, std::size_t Of) override;
+  bool ContinueSearch(double Fraction, std::size_t Found) override;
+  bool ContinuePlan(std::size_t DabCount) override;
   bool ShowWhenClockMoved(std::int32_t Code) {
     if (RefreshDue(st_, ctx_.Clock)) ctx_.Steps.ShowStep(Code);
     return !st_.StopFlag;
@@ -103,10 +111,7 @@ void PlannedDabSearch::Run(std::int64_t LevelModelCount) {
   plan_ = FindPlan();
   if (!plan_) return;
   PrepareLaying();
-  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k)
-    InFurtherModel(ctx_, [&] {
-      if (!st_.StopFlag) LayModel(k);
-    });
+  for (std::uint32_t k = 1; k < n && !st_.StopFlag; ++k) LayFurtherModel(k);
 }
 
 void PlannedDabSearch::CopyAbnormalitiesFromFirstModel() {
@@ -147,16 +152,16 @@ std::shared_ptr<const DabTriePlan> PlannedDabSearch::FindPlan() {
   return plan;
 }
 
-bool PlannedDabSearch::Continue(double Fraction, std::size_t Found) {
+bool PlannedDabSearch::ContinueSearch(double Fraction, std::size_t Found) {
   st_.ProgressDone = static_cast<std::int64_t>(Fraction * static_cast<double>(kPerMille));
   st_.ProgressItem = static_cast<std::int64_t>(Found);
   return ShowWhenClockMoved(351);
 }
 
 // While the Dabs are placed in the trie's order the search is all but done.
-bool PlannedDabSearch::Continue(std::size_t, std::size_t Of) {
+bool PlannedDabSearch::ContinuePlan(std::size_t DabCount) {
   st_.ProgressDone = kPerMille - 1;
-  st_.ProgressItem = static_cast<std::int64_t>(Of);
+  st_.ProgressItem = static_cast<std::int64_t>(DabCount);
   return ShowWhenClockMoved(351);
 }
 
@@ -182,6 +187,20 @@ void PlannedDabSearch::PrepareLaying() {
   }
   for (std::uint32_t r = 0; r < plan_->DeadRoots.size(); ++r)
     rootsAt_[fillRoots[plan_->DeadRoots[r].second]++] = plan_->DeadRoots[r].first;
+}
+
+// One further model: code 35 with the model counted, then the model laid
+// with its own counters (Total the Dabs so far, Done from 0), after which
+// the model counters come back.
+void PlannedDabSearch::LayFurtherModel(std::uint32_t K) {
+  st_.ProgressDone += 1;
+  ctx_.Steps.ShowStep(35);
+  const std::int64_t keptDone = st_.ProgressDone, keptTotal = st_.ProgressTotal;
+  st_.ProgressTotal = st_.ProgressItem != 0 ? st_.ProgressItem : 1;
+  st_.ProgressDone = 0;
+  if (!st_.StopFlag) LayModel(K);
+  st_.ProgressDone = keptDone;
+  st_.ProgressTotal = keptTotal;
 }
 
 // Model K: the leaves it falsifies get their children that lead to Dabs, in

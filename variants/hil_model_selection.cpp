@@ -1,6 +1,7 @@
 #include "hil_model_selection.h"
 
 #include "dab_search.h"
+#include "level_bound.h"
 #include "model_selection.h"
 
 void SearchDabsInModelsHIL(CalculationContext& Ctx, const TNodeList& Models, TNodeList& Dabs,
@@ -15,7 +16,7 @@ void SearchDabsInModelsHIL(CalculationContext& Ctx, const TNodeList& Models, TNo
 
 void CollectUnreliableAbnormalitiesHIL(CalculationContext& Ctx, const TNodeList& Dabs,
                                        TNodeList& U, bool FullDabs, std::int64_t Bound) {
-  CollectUnreliableAbnormalitiesWithinBound(Ctx, Dabs, U, FullDabs, Bound);
+  CollectUnreliableAbnormalities(Ctx, Dabs, U, FullDabs, Bound, /*PathsWithinBound=*/true);
 }
 
 void RecountAbnormalitiesToLevel(TNodeList& Models, std::int64_t Bound) {
@@ -50,7 +51,7 @@ TNode* FirstAtOrAbove(const TModelRecord& M, std::int32_t Bound) {
 }
 
 bool LevelAbove(TNode* Ref, std::int32_t Bound) {
-  return !LevelAtMostUnsigned(AbnormalityOf(Ref)->Level, Bound);
+  return !LevelWithinBound(AbnormalityOf(Ref)->Level, Bound);
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool ProperSubsetByLevelWalk(const TModelRecord& N, const TModelRecord& M, std::
   };
   bool extra = false;
   while (a && b && AbnormalityOf(b)->Number >= AbnormalityOf(a)->Number &&
-         LevelAtMostUnsigned(AbnormalityOf(a)->Level, Bound)) {
+         LevelWithinBound(AbnormalityOf(a)->Level, Bound)) {
     if (As<TRefNode>(a)->Ref == As<TRefNode>(b)->Ref) {
       a = ma.Next(a);
       b = nb.Next(b);

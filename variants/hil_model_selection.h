@@ -50,8 +50,4 @@ struct LevelWalkRule {
 bool ProperSubsetByLevelWalk(const TModelRecord& N, const TModelRecord& M, std::int32_t Bound,
                              const LevelWalkRule& Rule);
 
-// Levels against a bound as these selections compare them: unsigned 32-bit.
-inline bool LevelAtMostUnsigned(std::int32_t Level, std::int32_t Bound) {
-  return static_cast<std::uint32_t>(Level) <= static_cast<std::uint32_t>(Bound);
-}
 inline TNamedValues* AbnormalityOf(TNode* Ref) { return As<TNamedValues>(As<TRefNode>(Ref)->Ref); }

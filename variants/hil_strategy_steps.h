@@ -1,30 +1,34 @@
-// The parts of the strategy steps that the HIL- and HIL builds share. Their
-// steps search no Dabs: U is built from the calculation's one Dab list,
-// restricted to the bound, and the builds select models between these parts.
+// The strategy steps of the HIL- and HIL builds. Their steps search no Dabs:
+// U is built from the calculation's one Dab list, restricted to the bound,
+// and each build selects models between these shared parts with its own
+// selections.
 #pragma once
 
+#include <cstdint>
+
 #include "calculation_run.h"
-#include "strategy_steps.h"
 
-// Steps 1 to 3 of the Reliability step: U rebuilt at level 1 (at every level
-// without the first-level option) from the paths within the bound.
-void ReliabilityStepUnreliableSet(CalculationRun& Run);
-// After the selection: the sort, the derivation with the calculation's Dab
-// list, the stop placeholders.
-void ReliabilityStepDerivation(CalculationRun& Run);
+// What the two builds' steps differ in.
+struct HilFamilySelections {
+  void (*SelectReliable)(CalculationContext& Ctx, TNodeList& Models, const TNodeList& U,
+                         bool FirstStep, std::int64_t Bound, std::int64_t& ReliableCount);
+  void (*SelectNormal)(CalculationContext& Ctx, TNodeList& Models, std::int64_t& ModelCount);
+  void (*FindMinimal)(CalculationContext& Ctx, TNodeList& Models, TNodeList& ChoiceSets,
+                      const TNodeList& U, std::int64_t& ModelCount, bool FullDabs,
+                      std::int64_t& SetCount);
+  // The selections re-mark every model of the level (HIL-), so a model
+  // dropped at one step can come back at the next: their progress runs over
+  // all models, and a level's count of a strategy is the number of its
+  // records selected after the step. Otherwise each step narrows the
+  // selection the step before left.
+  bool RemarkEveryModel = false;
+  // The Minimal Abnormality step reads cbmad (HIL): without Dabs in the
+  // method it builds no U and records no Dab stop, and it keeps the normal
+  // models only when cbmad is checked and shown. Otherwise the step always
+  // works with the Dabs and keeps the normal models whenever U is empty.
+  bool ReadsMad = false;
+};
 
-// U := the unreliable abnormalities of the calculation's Dabs within the
-// bound (nothing when stopped). Not guarded.
-void CollectBoundUnreliableSet(CalculationRun& Run);
+void CalculateReliabilityStepHILFamily(CalculationRun& Run, const HilFamilySelections& S);
+void CalculateMinimalAbnormalityStepHILFamily(CalculationRun& Run, const HilFamilySelections& S);
 
-// Code 45 and the step's Minimal Abnormality holders; false, with the stop
-// recorded, when they could not all be made.
-bool BeginMinimalAbnormalityStepHIL(CalculationRun& Run, MAStepHolders& H);
-// The stop placeholder of the sets, and the sort of the models.
-void MinimalAbnormalityStepSets(CalculationRun& Run, const MAStepHolders& H);
-// Code 18, the derivation with the choice sets, the partners at the last
-// bound and the stop placeholders.
-void MinimalAbnormalityStepDerivation(CalculationRun& Run, const MAStepHolders& H);
-
-// A progress total: N, or 1 when N is below 1.
-std::int64_t ProgressTotalOf(std::int64_t N);

@@ -2,8 +2,24 @@
 
 #include "conditions.h"
 #include "hil_level_loop.h"
+#include "hil_model_selection.h"
 #include "hil_progress_codes.h"
+#include "hil_strategy_steps.h"
 #include "level_loop.h"
+#include "model_selection.h"
+
+namespace {
+
+// Each step narrows the selection of the step before; the Minimal
+// Abnormality step reads cbmad.
+constexpr HilFamilySelections kHilSelections{
+    .SelectReliable = SelectReliableModels,
+    .SelectNormal = SelectNormalModelsHIL,
+    .FindMinimal = FindMinimalAbnormalModelsHIL,
+    .RemarkEveryModel = false,
+    .ReadsMad = true};
+
+}  // namespace
 
 const CalculationVariant& HilVariant() {
   static const CalculationVariant variant = [] {
@@ -30,3 +46,11 @@ bool HilDabSearchWanted(const TCalculationOptions& Options) {
 }
 
 void RunLevelsHIL(CalculationRun& Run) { RunLevelsHILFamily(Run, HilDabSearchWanted); }
+
+void CalculateReliabilityStepHIL(CalculationRun& Run) {
+  CalculateReliabilityStepHILFamily(Run, kHilSelections);
+}
+
+void CalculateMinimalAbnormalityStepHIL(CalculationRun& Run) {
+  CalculateMinimalAbnormalityStepHILFamily(Run, kHilSelections);
+}

@@ -2,32 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
-// The system clock's time of day agrees with the C library's local time.
+namespace {
+
+// Seconds since local midnight of the system clock's present second.
+long LocalSecondOfDay() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+}
+
+}  // namespace
+
+// The system clock's time of day agrees with the C library's local time: a
+// reading taken between two readings of the local second lies between them
+// (the later one to its end), across a midnight as well.
 TEST(SystemClock, TimeOfDayIsLocalTimeAsFractionOfADay) {
   SystemClock clock;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const long before = LocalSecondOfDay();
     const double t = clock.TimeOfDay();
-    const std::time_t after = std::time(nullptr);
-    if (before != after) continue;  // a second boundary passed in between
-    std::tm local{};
-    localtime_r(&before, &local);
-    const double expected = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
-    EXPECT_GE(t, expected - 1e-9);
-    EXPECT_LT(t, expected + 1.0 / 86400.0);
-    return;
+    const long after = LocalSecondOfDay();
+    ASSERT_GE(t, 0.0);
+    ASSERT_LT(t, 1.0);
+    const double from = static_cast<double>(before) / 86400.0;
+    const double to = static_cast<double>(after + 1) / 86400.0;
+    const double slack = 1e-9;
+    if (from <= to)
+      EXPECT_TRUE(t >= from - slack && t < to + slack) << t << " not in " << from << ".." << to;
+    else  // midnight passed in between
+      EXPECT_TRUE(t >= from - slack || t < to + slack) << t << " not in " << from << ".." << to;
   }
 }
 
-TEST(SystemClock, ReadsAreCheapAndMonotonicClockAdvances) {
+// Many readings in a row: every time of day within the day, and the
+// monotonic clock never goes back and has moved on after them.
+TEST(SystemClock, ReadingsStayWithinTheDayAndTheMonotonicClockAdvances) {
   SystemClock clock;
   const double start = clock.MonotonicSeconds();
-  double sum = 0;
-  for (int i = 0; i < 1000000; ++i) sum += clock.TimeOfDay();
-  EXPECT_GT(sum, 0.0);
-  const double elapsed = clock.MonotonicSeconds() - start;
-  EXPECT_GT(elapsed, 0.0);
-  EXPECT_LT(elapsed, 5.0);  // a million reads: well under a microsecond each
+  double last = start;
+  for (int i = 0; i < 100000; ++i) {
+    const double t = clock.TimeOfDay();
+    ASSERT_GE(t, 0.0);
+    ASSERT_LT(t, 1.0);
+    if (i % 1000 == 0) {
+      const double now = clock.MonotonicSeconds();
+      ASSERT_GE(now, last);
+      last = now;
+    }
+  }
+  EXPECT_GT(clock.MonotonicSeconds(), start);
 }

@@ -1,12 +1,10 @@
 // The Dab search against a plain rendering of its incremental algorithm: every
 // extension tested by walking all roots along the current path's PathLinks.
 // Both run on the same random models; the finished tries (shape, order,
-// PathLinks), the progress codes and the counters must agree. Models that
-// list an abnormality twice are walked model by model like the plain
-// rendering, so there everything agrees also after a stop, throttled codes
-// included. Other models get their Dabs from a direct search laid into the
-// trie model by model: the clock-driven codes 351 and 352 then come at other
-// moments, and a stop leaves part of the finished trie.
+// PathLinks), the progress codes and the counters must agree. The search
+// gets its Dabs from a direct search and lays them into the trie model by
+// model: the clock-driven codes 351 and 352 then come at other moments than
+// in the plain rendering, and a stop leaves part of the finished trie.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,28 +248,9 @@ Outcome RunOne(const AbnWorld& W, const SearchSetup& S, Search Run) {
                  t.State.ProgressDone, t.State.ProgressTotal, t.State.StopFlag};
 }
 
-// Whether a selected model lists an abnormality twice (the first model up to
-// its first abnormality above the bound).
-bool ListsARepeat(const AbnWorld& W, std::int32_t Bound) {
-  bool first = true;
-  for (TModelRecord* m : W.ModelVector()) {
-    if (!m->Flag || !m->Selected) continue;
-    std::set<const TNode*> seen;
-    for (TNode* r : m->Abn->Items) {
-      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
-      if (first && static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
-      if (!seen.insert(a).second) return true;
-    }
-    first = false;
-  }
-  return false;
-}
-
-void ExpectSame(const Outcome& A, const Outcome& B, bool WithThrottled, int Round) {
+// The same trie, counters and codes but for the throttled ones.
+void ExpectSame(const Outcome& A, const Outcome& B, int Round) {
   ASSERT_EQ(A.Trie, B.Trie) << "round " << Round;
-  if (WithThrottled) {
-    ASSERT_EQ(A.Codes, B.Codes) << "round " << Round;
-  }
   ASSERT_EQ(WithoutThrottled(A.Codes), WithoutThrottled(B.Codes)) << "round " << Round;
   ASSERT_EQ(A.StepDabCount, B.StepDabCount) << "round " << Round;
   ASSERT_EQ(A.Item, B.Item) << "round " << Round;
@@ -327,13 +306,12 @@ void ExpectPartOf(const Outcome& Stopped, const Outcome& Finished, const std::se
   ASSERT_EQ(Stopped.StepDabCount, 3 + std::max<std::int64_t>(leaves, 1)) << "round " << Round;
 }
 
-// A model's list: usually ascending and distinct, sometimes shuffled or with
-// an abnormality twice, which the search must take as it comes.
+// A model's list: usually ascending, sometimes shuffled, which the search
+// must take as it comes.
 Part ModelList(std::mt19937& Rng, int K, int MaxSize, int Round) {
   Part p = RandomPart(Rng, K, MaxSize);
   if (p.empty()) p.push_back(std::uniform_int_distribution<int>(0, K - 1)(Rng));
   if (Round % 7 == 5) std::shuffle(p.begin(), p.end(), Rng);
-  if (Round % 11 == 6) p.push_back(p[std::uniform_int_distribution<std::size_t>(0, p.size() - 1)(Rng)]);
   return p;
 }
 
@@ -366,18 +344,17 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
     const auto plain = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
       PlainDabSearch(Ctx, Dabs).Run(w.Models, s.Bound, N, s.LevelModelCount, s.AllModels);
     };
-    const bool modelByModel = ListsARepeat(w, s.Bound);
     SearchSetup unstopped = s;
     unstopped.StopCode = -1;
     const Outcome finished = RunOne(w, unstopped, fast);
-    ExpectSame(finished, RunOne(w, unstopped, plain), modelByModel, round);
+    ExpectSame(finished, RunOne(w, unstopped, plain), round);
     if (s.StopCode != -1) {
       // Until the first model's groups are made both searches are the same.
       const Outcome stopped = RunOne(w, s, fast);
-      if (modelByModel || s.StopCode == 350)
-        ExpectSame(stopped, RunOne(w, s, plain), modelByModel, round);
+      if (s.StopCode == 350)
+        ExpectSame(stopped, RunOne(w, s, plain), round);
       else if (!stopped.Stopped)
-        ExpectSame(stopped, finished, false, round);
+        ExpectSame(stopped, finished, round);
       else
         ExpectPartOf(stopped, finished, FirstModelRoots(w, s.Bound), round);
     }
@@ -385,6 +362,96 @@ TEST(DabSearchDifferential, AgreesWithThePlainWalkOnRandomModels) {
   }
   // The random families reach tries of some hundreds of Dabs.
   EXPECT_GE(mostDabs, 200u);
+}
+
+// What the direct search works on, counted the plain way: the selected models
+// (the first one up to its first abnormality above the bound) whose
+// abnormalities hold those of no earlier model kept; of these, the
+// inclusion-minimal ones; and the abnormalities that lie in different sets
+// of these minimal ones.
+struct SearchInput {
+  std::size_t Matter = 0, Minimal = 0, Columns = 0;
+};
+
+SearchInput CountSearchInput(const AbnWorld& W, std::int32_t Bound) {
+  std::vector<std::set<int>> kept;
+  bool first = true;
+  for (TModelRecord* m : W.ModelVector()) {
+    if (!m->Flag || !m->Selected) continue;
+    std::set<int> here;
+    for (TNode* r : m->Abn->Items) {
+      const auto* a = As<TNamedValues>(As<TRefNode>(r)->Ref);
+      if (first && static_cast<std::uint32_t>(a->Level) > static_cast<std::uint32_t>(Bound)) break;
+      here.insert(W.IdOf(a));
+    }
+    first = false;
+    const auto holds = [&](const std::set<int>& k) {
+      return std::includes(here.begin(), here.end(), k.begin(), k.end());
+    };
+    if (std::none_of(kept.begin(), kept.end(), holds)) kept.push_back(here);
+  }
+  std::vector<const std::set<int>*> minimal;
+  for (const std::set<int>& a : kept) {
+    const auto within = [&](const std::set<int>& b) {
+      return b.size() < a.size() && std::includes(a.begin(), a.end(), b.begin(), b.end());
+    };
+    if (std::none_of(kept.begin(), kept.end(), within)) minimal.push_back(&a);
+  }
+  std::set<std::vector<bool>> columns;
+  for (int id = 0; id < W.Size(); ++id) {
+    std::vector<bool> column;
+    for (const std::set<int>* m : minimal) column.push_back(m->count(id) != 0);
+    if (std::find(column.begin(), column.end(), true) != column.end()) columns.insert(column);
+  }
+  return SearchInput{kept.size(), minimal.size(), columns.size()};
+}
+
+// Families of 72 to 200 models over 70 to 100 abnormalities, each model
+// lacking three to six of them: more than 64 models matter and are minimal,
+// and more than 64 abnormalities lie in different models, so the direct
+// search and the chains run on bitsets of several words. The trie, codes and
+// counters are those of the plain rendering, and stops at the further
+// models leave parts of it.
+TEST(DabSearchDifferential, AgreesOnFamiliesOfManyModels) {
+  std::mt19937 rng(20260117);
+  const int families = kUnderSanitizer ? 2 : 6;
+  for (int family = 0; family < families; ++family) {
+    const int k = std::uniform_int_distribution<int>(70, 100)(rng);
+    const int modelCount = std::uniform_int_distribution<int>(72, 200)(rng);
+    AbnWorld w(RandomLevels(rng, k, 3));
+    for (int i = 0; i < modelCount; ++i) {
+      std::vector<int> ids(static_cast<std::size_t>(k));
+      std::iota(ids.begin(), ids.end(), 0);
+      std::shuffle(ids.begin(), ids.end(), rng);
+      Part p(ids.begin() + std::uniform_int_distribution<int>(3, 6)(rng), ids.end());
+      std::sort(p.begin(), p.end());
+      w.AddModel(p, i % 23 == 7 ? 0 : 1);
+    }
+    // At bound 2 the first model loses its abnormalities of level 3.
+    const std::int32_t bound = family % 2 == 0 ? 3 : 2;
+    const SearchInput input = CountSearchInput(w, bound);
+    ASSERT_GT(input.Matter, 64u) << "family " << family;
+    ASSERT_GT(input.Minimal, 64u) << "family " << family;
+    ASSERT_GT(input.Columns, 64u) << "family " << family;
+    const SearchSetup unstopped{bound, modelCount, modelCount, false, -1, 0};
+    const auto fast = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      SearchDabsInModels(Ctx, w.Models, Dabs, bound, N, TNumberNode(modelCount), modelCount);
+    };
+    const auto plain = [&](CalculationContext& Ctx, TNodeList& Dabs, std::int64_t& N) {
+      PlainDabSearch(Ctx, Dabs).Run(w.Models, bound, N, modelCount, modelCount);
+    };
+    const Outcome finished = RunOne(w, unstopped, fast);
+    ExpectSame(finished, RunOne(w, unstopped, plain), family);
+    ASSERT_GT(finished.Paths.size(), 1u) << "family " << family;
+    for (const std::int64_t at : {std::int64_t{2}, std::int64_t{modelCount / 2}}) {
+      SearchSetup s = unstopped;
+      s.StopCode = 35;
+      s.StopAt = at;
+      const Outcome stopped = RunOne(w, s, fast);
+      ASSERT_TRUE(stopped.Stopped) << "family " << family << " stop at " << at;
+      ExpectPartOf(stopped, finished, FirstModelRoots(w, bound), family);
+    }
+  }
 }
 
 // Stops at the codes the direct search and the laying show (every 35 and
@@ -411,7 +478,6 @@ TEST(DabSearchDifferential, StopsLeavePartsOfTheFinishedTrie) {
       SearchDabsInModels(Ctx, w.Models, Dabs, 3, N, TNumberNode(16), 16);
     };
     const Outcome finished = RunOne(w, unstopped, fast);
-    ASSERT_FALSE(ListsARepeat(w, 3));
     for (const std::int32_t code : {35, 351, 352}) {
       const std::int64_t shown = std::count(finished.Codes.begin(), finished.Codes.end(), code);
       const std::int64_t stride = code == 352 ? std::max<std::int64_t>(shown / 40, 1) : 1;

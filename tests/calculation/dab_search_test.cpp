@@ -76,7 +76,7 @@ TEST(DabSearch, EdgeCasesGiveTheListedPaths) {
        {},
        1,
        {{0}}},
-      {"a model listing an abnormality twice", {1, 1}, {{0, 0}, {1}}, {}, 1, {{0, 1}}},
+      {"a repeat within a model's list counts once", {1, 1}, {{0, 0}, {1}}, {}, 1, {{0, 1}}},
       {"paths keep the order in which they grew",
        {1, 1, 1},
        {{0, 1}, {1, 2}, {0, 2}},

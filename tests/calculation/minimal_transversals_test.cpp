@@ -11,7 +11,7 @@
 namespace {
 
 struct Endless final : ITransversalProgress {
-  bool Continue(double, std::size_t) override { return true; }
+  bool ContinueSearch(double, std::size_t) override { return true; }
 };
 
 std::set<std::uint32_t> AsMasks(const TransversalList& L) {
@@ -88,7 +88,7 @@ TEST(MinimalTransversals, ProgressCanEndTheSearch) {
     std::vector<double> Fractions;
     std::vector<std::size_t> Found;
     std::size_t EndAt = 0;
-    bool Continue(double Fraction, std::size_t F) override {
+    bool ContinueSearch(double Fraction, std::size_t F) override {
       Fractions.push_back(Fraction);
       Found.push_back(F);
       return Fractions.size() != EndAt;

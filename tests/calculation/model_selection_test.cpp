@@ -521,4 +521,44 @@ TEST_F(TruthLists, AllLevelsAtOnceAndTheFirstLevelCaseSkipsRecordsWithoutFlag) {
   EXPECT_TRUE(AbnNumbers(skipped).empty());
 }
 
+// The Dab search takes a model's list as a set: whatever the level options,
+// the bounds at which the level loop tests the models (every bound, or only
+// the last for the top level alone) give each model every abnormality true
+// in it once, in ascending number, as one test of all levels does.
+TEST_F(TruthLists, EveryLevelOptionGivesEachAbnormalityOnce) {
+  struct Row {
+    const char* Name;
+    bool First, Between, Top;
+    std::vector<std::int32_t> Bounds;
+  };
+  const Row rows[] = {
+      {"every level", true, true, true, {1, 2}},
+      {"first level and top", true, false, true, {1, 2}},
+      {"first level alone", true, false, false, {1, 2}},
+      {"top level alone", false, false, true, {2}},
+  };
+  std::vector<std::vector<std::int64_t>> once;
+  for (std::int64_t n = 0; n < 16; ++n) AddModel(n);
+  TestContext all;
+  Run(all, 2, true);
+  for (TNode* m : models_) once.push_back(AbnNumbers(As<TModelRecord>(m)));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    models_.Clear();
+    for (std::int64_t n = 0; n < 16; ++n) AddModel(n);
+    TestContext t;
+    t.Ctx.Options.cbxil1 = row.First;
+    t.Ctx.Options.cbAllexil = row.Between;
+    t.Ctx.Options.cbIL = row.Top;
+    for (std::int32_t bound : row.Bounds) Run(t, bound, false);
+    std::size_t i = 0;
+    for (TNode* n : models_) {
+      const auto* m = As<TModelRecord>(n);
+      EXPECT_EQ(AbnNumbers(m), once[i]) << "model " << i;
+      EXPECT_EQ(*m->Count, static_cast<std::int64_t>(once[i].size())) << "model " << i;
+      ++i;
+    }
+  }
+}
+
 }  // namespace
