@@ -90,9 +90,15 @@ bool ModelTestsWanted(const TCalculationOptions& o, const TCalculationState& s) 
 }
 
 void TestModelsOfLevel(CalculationRun& Run) {
+  if (Run.Options().cbstructuur) Run.ShowStep(107);
+  TestModelRecords(Run, false);
+}
+
+}  // namespace
+
+void TestModelRecords(CalculationRun& Run, bool AllLevels) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
-  if (Run.Options().cbstructuur) Run.ShowStep(107);
   s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
   if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
   GuardedCall(
@@ -101,12 +107,10 @@ void TestModelsOfLevel(CalculationRun& Run) {
         TestAbnormalitiesAndGeneralizationsInModels(
             Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
             Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
-            false);
+            AllLevels);
       },
       DroppingModels(Run));
 }
-
-}  // namespace
 
 void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun&)) {
   DropModelsAfterMemoryStop(Run);

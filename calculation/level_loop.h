@@ -37,6 +37,11 @@ void PrepareLevelSharedGroup(CalculationRun& Run);
 void StartStrategyCursors(CalculationRun& Run);
 void NextStrategyCursors(CalculationRun& Run);
 
+// The abnormalities and candidates in every model record: those of the
+// level bound, or of all levels at once. Guarded; an out-of-memory stop
+// drops the models.
+void TestModelRecords(CalculationRun& Run, bool AllLevels);
+
 // Whether the step (X, Y) of the run's state is calculated.
 bool StepCalculated(const TCalculationOptions& Options, const TCalculationState& State);
 

@@ -16,17 +16,7 @@ void TestAllLevelsInModels(CalculationRun& Run) {
   TCalculationState& s = Run.State();
   s.LevelBound = s.LevelCount;
   s.ProgressTotal = w.FoundModelCount == 0 ? 1 : w.FoundModelCount;
-  s.ProgressItemTotal = w.AbnormalityRefCount + w.AbnormalityTotal;
-  if (s.ProgressItemTotal == 0) s.ProgressItemTotal = 1;
-  GuardedCall(
-      Run,
-      [&] {
-        TestAbnormalitiesAndGeneralizationsInModels(
-            Run.Context, w.ModelRecords, w.FoundModelCount, w.AbnormalityRefs,
-            Run.Results.PredicateList, w.Constants, Run.Results.CandidateList, w.ConstantCount,
-            true);
-      },
-      DroppingModels(Run));
+  TestModelRecords(Run, true);
   s.LevelBound = s.LevelCount;
 }
 
