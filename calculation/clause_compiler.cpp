@@ -75,12 +75,86 @@ std::optional<TGroundCnf> Combine(bool Join, const std::optional<TGroundCnf>& A,
   return Join ? Simplify(And(*A, *B), MaxClauses) : Or(*A, *B, MaxClauses);
 }
 
+using TKind = TGroundCircuit::TKind;
+
+TGroundCircuit Leaf(TGroundCnf Cnf) {
+  TGroundCircuit c;
+  c.Cnf = std::move(Cnf);
+  return c;
+}
+
+// One ground form for the conjunction (Join) or disjunction of A and B, or
+// absent when it would exceed MaxClauses or outgrow the two apart: a
+// circuit tests its parts one by one, and a disjunction's ground form can
+// take many more clauses than its parts.
+std::optional<TGroundCnf> Merged(bool Join, const TGroundCnf& A, const TGroundCnf& B,
+                                 std::size_t MaxClauses) {
+  std::optional<TGroundCnf> r = Join ? Simplify(And(A, B), MaxClauses) : Or(A, B, MaxClauses);
+  if (r && r->size() > A.size() + B.size()) return std::nullopt;
+  return r;
+}
+
+// The conjunction (Join) or disjunction of two circuits: one ground form
+// while it stays small, else a gate. A gate of the same kind takes the other
+// side in, so a long chain of one connective is one flat gate; a ground form
+// joining it merges with the gate's last part where that stays small. The
+// order of a gate's parts does not change what it holds.
+TGroundCircuit Joined(bool Join, TGroundCircuit A, TGroundCircuit B, std::size_t MaxClauses) {
+  const TKind kind = Join ? TKind::All : TKind::Any;
+  if (A.Kind == TKind::Cnf && B.Kind == TKind::Cnf)
+    if (std::optional<TGroundCnf> r = Merged(Join, A.Cnf, B.Cnf, MaxClauses))
+      return Leaf(std::move(*r));
+  if (A.Kind != kind) std::swap(A, B);
+  if (A.Kind != kind) {
+    TGroundCircuit gate;
+    gate.Kind = kind;
+    gate.Parts.push_back(std::move(A));
+    gate.Parts.push_back(std::move(B));
+    return gate;
+  }
+  if (B.Kind == kind) {
+    for (TGroundCircuit& part : B.Parts) A.Parts.push_back(std::move(part));
+    return A;
+  }
+  TGroundCircuit& last = A.Parts.back();
+  if (last.Kind == TKind::Cnf && B.Kind == TKind::Cnf)
+    if (std::optional<TGroundCnf> r = Merged(Join, last.Cnf, B.Cnf, MaxClauses)) {
+      last.Cnf = std::move(*r);
+      return A;
+    }
+  A.Parts.push_back(std::move(B));
+  return A;
+}
+
 class TCompiler {
  public:
   TCompiler(const TNodeList& Predicates, const TNodeList& Constants, std::int32_t ConstantCount,
             std::size_t MaxClauses, const TNodeList& Letters)
       : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
         MaxClauses_(MaxClauses), Letters_(Letters) {}
+
+  // The same walk, keeping as a circuit what does not compile as a whole.
+  TGroundCircuit Circuit(const std::string& Formula, bool Positive) const {
+    std::string s = Formula;
+    StripOuterParens(s);
+    switch (MainOperatorCode(s)) {
+      case kCodeNegation:
+        return Circuit(UnaryOperand(s), !Positive);
+      case kCodeConjunction:
+        return Joined(Positive, Circuit(LeftOperand(s), Positive),
+                      Circuit(RightOperand(s), Positive), MaxClauses_);
+      case kCodeDisjunction:
+        return Joined(!Positive, Circuit(LeftOperand(s), Positive),
+                      Circuit(RightOperand(s), Positive), MaxClauses_);
+      case kCodeUniversal:
+        return CircuitInstances(s, Positive, Positive);
+      case kCodeExistential:
+        return CircuitInstances(s, !Positive, Positive);
+      default:
+        // Atoms, identities and letters: one clause at most, or a constant.
+        return Leaf(*Compile(s, Positive));
+    }
+  }
 
   // Mirrors EvalFormulaInModel step by step; Positive false compiles the negation.
   std::optional<TGroundCnf> Compile(const std::string& Formula, bool Positive) const {
@@ -123,6 +197,14 @@ class TCompiler {
     return r;
   }
 
+  TGroundCircuit CircuitInstances(const std::string& S, bool Join, bool Positive) const {
+    TGroundCircuit r = Leaf(Join ? kTrue : kFalse);
+    for (TNode* n : Constants_)
+      r = Joined(Join, std::move(r),
+                 Circuit(SubstituteVariable(S, As<TStringNode>(n)->Text), Positive), MaxClauses_);
+    return r;
+  }
+
   // An atom or a sentential letter, read from its bit.
   static TGroundCnf Literal(std::int64_t Bit, bool Positive) {
     if (Bit < 0) return Positive ? kTrue : kFalse;  // reads a bit that is always 0
@@ -150,11 +232,32 @@ std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positi
   return r ? Simplify(*r, MaxClauses) : std::nullopt;
 }
 
+bool TGroundCircuit::Holds(std::uint64_t Model) const {
+  switch (Kind) {
+    case TKind::Cnf:
+      return CnfHolds(Cnf, Model);
+    case TKind::All:
+      for (const TGroundCircuit& part : Parts)
+        if (!part.Holds(Model)) return false;
+      return true;
+    case TKind::Any:
+      for (const TGroundCircuit& part : Parts)
+        if (part.Holds(Model)) return true;
+      return false;
+  }
+  return false;
+}
+
+TGroundCircuit CompileCircuit(const std::string& Formula, const TNodeList& Predicates,
+                              const TNodeList& Constants, std::int32_t ConstantCount,
+                              std::size_t MaxClauses, const TNodeList& Letters) {
+  return TCompiler(Predicates, Constants, ConstantCount, MaxClauses, Letters)
+      .Circuit(Formula, true);
+}
+
 TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                                const TNodeList& Constants, std::int32_t ConstantCount,
-                               std::size_t MaxClauses, const TNodeList& Letters)
-    : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
-      Letters_(Letters) {
+                               std::size_t MaxClauses, const TNodeList& Letters) {
   TGroundCnf all;
   for (TNode* n : Formulas) {
     const std::string& text = As<TStringNode>(n)->Text;
@@ -163,7 +266,8 @@ TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predi
     if (cnf)
       all.insert(all.end(), cnf->begin(), cnf->end());
     else
-      Fallback_.push_back(text);
+      Circuits_.push_back(
+          CompileCircuit(text, Predicates, Constants, ConstantCount, MaxClauses, Letters));
   }
   bool never = false;
   for (const TGroundClause& c : all) {
@@ -181,9 +285,8 @@ TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predi
   Clauses_.erase(std::unique(Clauses_.begin(), Clauses_.end()), Clauses_.end());
 }
 
-bool TClauseProgram::FallbackHolds(std::int64_t Model) const {
-  for (const std::string& f : Fallback_)
-    if (!EvalFormulaInModel(f, Predicates_, Constants_, Model, ConstantCount_, Letters_))
-      return false;
+bool TClauseProgram::CircuitsHold(std::uint64_t Model) const {
+  for (const TGroundCircuit& c : Circuits_)
+    if (!c.Holds(Model)) return false;
   return true;
 }

@@ -3,7 +3,7 @@
 // instead of re-reading every clause text. The compiler walks each clause
 // with the same text operations as the clause-form evaluator, so a compiled
 // clause is true in exactly the models in which the evaluator finds it true;
-// a clause whose ground form grows too large is left to the evaluator.
+// a clause whose ground form grows too large becomes a circuit of small ones.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,31 @@ std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positi
                                          std::size_t MaxClauses = kMaxGroundClauses,
                                          const TNodeList& Letters = NoSententialLetters());
 
+// A formula whose ground form is too large, kept as its connectives over
+// parts that each compile: a conjunction (All) or disjunction (Any) of
+// parts, or one ground form. A wide disjunction of conjunctions thus tests a
+// model in a few steps a part, where its clause form would double with every
+// part.
+struct TGroundCircuit {
+  enum class TKind : std::uint8_t { Cnf, All, Any };
+  TKind Kind = TKind::Cnf;
+  TGroundCnf Cnf;
+  std::vector<TGroundCircuit> Parts;
+
+  bool Holds(std::uint64_t Model) const;
+};
+
+// The circuit of Formula, each part's ground form within MaxClauses clauses;
+// true in exactly the models in which the clause-form evaluator finds
+// Formula true.
+TGroundCircuit CompileCircuit(const std::string& Formula, const TNodeList& Predicates,
+                              const TNodeList& Constants, std::int32_t ConstantCount,
+                              std::size_t MaxClauses = kMaxGroundClauses,
+                              const TNodeList& Letters = NoSententialLetters());
+
 // Every clause of a list, compiled; a clause whose ground form has more than
-// MaxClauses clauses is evaluated from its text. The lists must outlive the
-// program.
+// MaxClauses clauses is compiled to a circuit instead. The lists must outlive
+// the program.
 class TClauseProgram {
  public:
   TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
@@ -58,23 +80,19 @@ class TClauseProgram {
     const auto m = static_cast<std::uint64_t>(Model);
     if ((m & UnitCare_) != UnitNeed_) return false;
     if (!CnfHolds(Clauses_, m)) return false;
-    return Fallback_.empty() || FallbackHolds(Model);
+    return Circuits_.empty() || CircuitsHold(m);
   }
 
   std::size_t GroundClauseCount() const { return Clauses_.size(); }
-  std::size_t FallbackCount() const { return Fallback_.size(); }
+  std::size_t CircuitCount() const { return Circuits_.size(); }
 
  private:
-  bool FallbackHolds(std::int64_t Model) const;
+  bool CircuitsHold(std::uint64_t Model) const;
 
-  const TNodeList& Predicates_;
-  const TNodeList& Constants_;
-  std::int32_t ConstantCount_;
-  const TNodeList& Letters_;
   // The one-literal clauses together: the bits they fix and the values they need.
   std::uint64_t UnitCare_ = 0;
   std::uint64_t UnitNeed_ = 0;
   // The longer clauses, shortest first: a short clause fails in more models.
   TGroundCnf Clauses_;
-  std::vector<std::string> Fallback_;
+  std::vector<TGroundCircuit> Circuits_;
 };

@@ -310,7 +310,7 @@ TEST(LettersAndIdentityBruteForce, EveryEvaluatorReadsTheDefinitions) {
                                                         kMaxGroundClauses, letters);
     ASSERT_TRUE(yes && no) << f.Text;
     const TClauseProgram program(one, preds, consts, C, kMaxGroundClauses, letters);
-    const TClauseProgram fromText(one, preds, consts, C, 0, letters);
+    const TClauseProgram asCircuits(one, preds, consts, C, 0, letters);
     const TTruthTest truth(f.Text, preds, consts, C, letters);
     for (std::uint64_t m = 0; m < (std::uint64_t{1} << (P * C + L)); ++m) {
       const bool want = f.Value(WorldOf(m, P, C, domain), {-1, -1});
@@ -320,7 +320,7 @@ TEST(LettersAndIdentityBruteForce, EveryEvaluatorReadsTheDefinitions) {
       ASSERT_EQ(CnfHolds(*yes, m), want) << f.Text << " " << m;
       ASSERT_EQ(CnfHolds(*no, m), !want) << f.Text << " " << m;
       ASSERT_EQ(program.Holds(n), want) << f.Text << " " << m;
-      ASSERT_EQ(fromText.Holds(n), want) << f.Text << " " << m;
+      ASSERT_EQ(asCircuits.Holds(n), want) << f.Text << " " << m;
       ASSERT_EQ(truth.Holds(n), want) << f.Text << " " << m;
     }
   }

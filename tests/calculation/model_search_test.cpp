@@ -202,7 +202,7 @@ TEST(ModelSearch, CompiledSearchEqualsTextEvaluation) {
         FindModels(clauses, preds, consts, p, constantCount, models, cb.OnMoved(), cb.OnTick(),
                    clock);
         const auto cc = static_cast<std::int32_t>(constantCount);
-        // Every clause compiled as far as a tiny budget allows, the rest from text.
+        // Every clause compiled as far as a tiny budget allows, the rest as circuits.
         const TClauseProgram tight(clauses, preds, consts, cc, 2);
         std::vector<std::int64_t> want;
         const std::int64_t total = std::int64_t{1} << (p * constantCount);
@@ -218,7 +218,7 @@ TEST(ModelSearch, CompiledSearchEqualsTextEvaluation) {
       }
 }
 
-TEST(ModelSearch, LargeGroundFormsFallBackToText) {
+TEST(ModelSearch, LargeGroundFormsBecomeCircuits) {
   TNodeList clauses, preds, consts;
   Fill(preds, {"P", "Q"});
   Fill(consts, {"a", "b", "c"});
@@ -226,14 +226,47 @@ TEST(ModelSearch, LargeGroundFormsFallBackToText) {
   Fill(clauses, {"($x)(Px&Qx)", "(Pa\xDA($x)(~Px&Qx))", "(\"x)(Px\xDA~Qx)"});
   const TClauseProgram open(clauses, preds, consts, 3);
   const TClauseProgram tight(clauses, preds, consts, 3, 4);
-  EXPECT_EQ(open.FallbackCount(), 0u);
-  EXPECT_EQ(tight.FallbackCount(), 2u);
+  EXPECT_EQ(open.CircuitCount(), 0u);
+  EXPECT_EQ(tight.CircuitCount(), 2u);
   for (std::int64_t m = 0; m < 64; ++m) {
     bool all = true;
     for (TNode* k : clauses)
       all = all && EvalFormulaInModel(As<TStringNode>(k)->Text, preds, consts, m, 3);
     EXPECT_EQ(open.Holds(m), all) << m;
     EXPECT_EQ(tight.Holds(m), all) << m;
+  }
+}
+
+// "((…((A1&B1)|(A2&B2))…)|(A24&B24))": its clause form would hold
+// thousands of clauses; as a circuit each model is tested term by term,
+// and the answers are the evaluator's.
+TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
+  TNodeList clauses, preds, consts;
+  Fill(preds, {"P", "Q", "R", "S"});
+  Fill(consts, {"a", "b", "c", "d", "e", "f"});
+  std::vector<std::string> atoms;
+  for (const char* p : {"P", "Q", "R", "S"})
+    for (const char* c : {"a", "b", "c", "d", "e", "f"}) atoms.push_back(std::string(p) + c);
+  std::string line;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const std::string term = "(" + atoms[i] + "&" + atoms[(i + 7) % atoms.size()] + ")";
+    line = i == 0 ? term : "(" + line + "\xDA" + term + ")";
+  }
+  // Its negation, beside it, is a conjunction of 24 clauses and compiles.
+  Fill(clauses, {line, "~(" + line + "&Pa)"});
+  const TClauseProgram program(clauses, preds, consts, 6);
+  EXPECT_EQ(program.CircuitCount(), 1u);
+  const TGroundCircuit circuit = CompileCircuit(line, preds, consts, 6);
+  ASSERT_EQ(circuit.Kind, TGroundCircuit::TKind::Any);
+  EXPECT_LE(circuit.Parts.size(), atoms.size());
+  for (const TGroundCircuit& part : circuit.Parts) EXPECT_LE(part.Cnf.size(), 4u);
+  std::mt19937_64 numbers(24);
+  for (int k = 0; k < 20000; ++k) {
+    const auto m = static_cast<std::int64_t>(numbers() >> 40);
+    bool all = true;
+    for (TNode* c : clauses)
+      all = all && EvalFormulaInModel(As<TStringNode>(c)->Text, preds, consts, m, 6);
+    ASSERT_EQ(program.Holds(m), all) << m;
   }
 }
 
