@@ -135,6 +135,7 @@ class TCompiler {
 
   // The same walk, keeping as a circuit what does not compile as a whole.
   TGroundCircuit Circuit(const std::string& Formula, bool Positive) const {
+    if (Outgrown()) return Leaf(kTrue);  // the result is dropped
     std::string s = Formula;
     StripOuterParens(s);
     switch (MainOperatorCode(s)) {
@@ -152,9 +153,13 @@ class TCompiler {
         return CircuitInstances(s, !Positive, Positive);
       default:
         // Atoms, identities and letters: one clause at most, or a constant.
+        ++CircuitAtoms_;
         return Leaf(*Compile(s, Positive));
     }
   }
+
+  // Whether the circuit has taken more atoms than it may.
+  bool Outgrown() const { return CircuitAtoms_ > kMaxCircuitAtoms; }
 
   // Mirrors EvalFormulaInModel step by step; Positive false compiles the negation.
   std::optional<TGroundCnf> Compile(const std::string& Formula, bool Positive) const {
@@ -199,9 +204,11 @@ class TCompiler {
 
   TGroundCircuit CircuitInstances(const std::string& S, bool Join, bool Positive) const {
     TGroundCircuit r = Leaf(Join ? kTrue : kFalse);
-    for (TNode* n : Constants_)
+    for (TNode* n : Constants_) {
+      if (Outgrown()) break;
       r = Joined(Join, std::move(r),
                  Circuit(SubstituteVariable(S, As<TStringNode>(n)->Text), Positive), MaxClauses_);
+    }
     return r;
   }
 
@@ -218,6 +225,7 @@ class TCompiler {
   std::int32_t ConstantCount_;
   std::size_t MaxClauses_;
   const TNodeList& Letters_;
+  mutable std::size_t CircuitAtoms_ = 0;
 };
 
 }  // namespace
@@ -248,26 +256,37 @@ bool TGroundCircuit::Holds(std::uint64_t Model) const {
   return false;
 }
 
-TGroundCircuit CompileCircuit(const std::string& Formula, const TNodeList& Predicates,
-                              const TNodeList& Constants, std::int32_t ConstantCount,
-                              std::size_t MaxClauses, const TNodeList& Letters) {
-  return TCompiler(Predicates, Constants, ConstantCount, MaxClauses, Letters)
-      .Circuit(Formula, true);
+std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
+                                             const TNodeList& Predicates,
+                                             const TNodeList& Constants,
+                                             std::int32_t ConstantCount, std::size_t MaxClauses,
+                                             const TNodeList& Letters) {
+  const TCompiler compiler(Predicates, Constants, ConstantCount, MaxClauses, Letters);
+  TGroundCircuit circuit = compiler.Circuit(Formula, true);
+  if (compiler.Outgrown()) return std::nullopt;
+  return circuit;
 }
 
 TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                                const TNodeList& Constants, std::int32_t ConstantCount,
-                               std::size_t MaxClauses, const TNodeList& Letters) {
+                               std::size_t MaxClauses, const TNodeList& Letters)
+    : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
+      Letters_(Letters) {
   TGroundCnf all;
   for (TNode* n : Formulas) {
     const std::string& text = As<TStringNode>(n)->Text;
     std::optional<TGroundCnf> cnf =
         CompileFormula(text, true, Predicates, Constants, ConstantCount, MaxClauses, Letters);
-    if (cnf)
+    if (cnf) {
       all.insert(all.end(), cnf->begin(), cnf->end());
+      continue;
+    }
+    std::optional<TGroundCircuit> circuit =
+        CompileCircuit(text, Predicates, Constants, ConstantCount, MaxClauses, Letters);
+    if (circuit)
+      Circuits_.push_back(std::move(*circuit));
     else
-      Circuits_.push_back(
-          CompileCircuit(text, Predicates, Constants, ConstantCount, MaxClauses, Letters));
+      Texts_.push_back(text);
   }
   bool never = false;
   for (const TGroundClause& c : all) {
@@ -285,8 +304,11 @@ TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predi
   Clauses_.erase(std::unique(Clauses_.begin(), Clauses_.end()), Clauses_.end());
 }
 
-bool TClauseProgram::CircuitsHold(std::uint64_t Model) const {
+bool TClauseProgram::RestHolds(std::int64_t Model) const {
   for (const TGroundCircuit& c : Circuits_)
-    if (!c.Holds(Model)) return false;
+    if (!c.Holds(static_cast<std::uint64_t>(Model))) return false;
+  for (const std::string& f : Texts_)
+    if (!EvalFormulaInModel(f, Predicates_, Constants_, Model, ConstantCount_, Letters_))
+      return false;
   return true;
 }

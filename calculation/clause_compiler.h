@@ -3,7 +3,8 @@
 // instead of re-reading every clause text. The compiler walks each clause
 // with the same text operations as the clause-form evaluator, so a compiled
 // clause is true in exactly the models in which the evaluator finds it true;
-// a clause whose ground form grows too large becomes a circuit of small ones.
+// a clause whose ground form grows too large becomes a circuit of small ones
+// (or, past the circuit's limit, is left to the evaluator).
 #pragma once
 
 #include <cstdint>
@@ -57,17 +58,24 @@ struct TGroundCircuit {
   bool Holds(std::uint64_t Model) const;
 };
 
+// The most atoms a circuit may hold (its quantifiers' instances counted):
+// the circuit is kept in memory, the text needs none.
+inline constexpr std::size_t kMaxCircuitAtoms = std::size_t{1} << 18;
+
 // The circuit of Formula, each part's ground form within MaxClauses clauses;
 // true in exactly the models in which the clause-form evaluator finds
-// Formula true.
-TGroundCircuit CompileCircuit(const std::string& Formula, const TNodeList& Predicates,
-                              const TNodeList& Constants, std::int32_t ConstantCount,
-                              std::size_t MaxClauses = kMaxGroundClauses,
-                              const TNodeList& Letters = NoSententialLetters());
+// Formula true. Absent when it would hold more than kMaxCircuitAtoms atoms.
+std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
+                                             const TNodeList& Predicates,
+                                             const TNodeList& Constants,
+                                             std::int32_t ConstantCount,
+                                             std::size_t MaxClauses = kMaxGroundClauses,
+                                             const TNodeList& Letters = NoSententialLetters());
 
 // Every clause of a list, compiled; a clause whose ground form has more than
-// MaxClauses clauses is compiled to a circuit instead. The lists must outlive
-// the program.
+// MaxClauses clauses is compiled to a circuit instead, and one whose circuit
+// would be too large is evaluated from its text. The lists must outlive the
+// program.
 class TClauseProgram {
  public:
   TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
@@ -80,19 +88,25 @@ class TClauseProgram {
     const auto m = static_cast<std::uint64_t>(Model);
     if ((m & UnitCare_) != UnitNeed_) return false;
     if (!CnfHolds(Clauses_, m)) return false;
-    return Circuits_.empty() || CircuitsHold(m);
+    return (Circuits_.empty() && Texts_.empty()) || RestHolds(Model);
   }
 
   std::size_t GroundClauseCount() const { return Clauses_.size(); }
   std::size_t CircuitCount() const { return Circuits_.size(); }
+  std::size_t TextCount() const { return Texts_.size(); }
 
  private:
-  bool CircuitsHold(std::uint64_t Model) const;
+  bool RestHolds(std::int64_t Model) const;
 
+  const TNodeList& Predicates_;
+  const TNodeList& Constants_;
+  std::int32_t ConstantCount_;
+  const TNodeList& Letters_;
   // The one-literal clauses together: the bits they fix and the values they need.
   std::uint64_t UnitCare_ = 0;
   std::uint64_t UnitNeed_ = 0;
   // The longer clauses, shortest first: a short clause fails in more models.
   TGroundCnf Clauses_;
   std::vector<TGroundCircuit> Circuits_;
+  std::vector<std::string> Texts_;
 };

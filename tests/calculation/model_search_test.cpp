@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -237,13 +238,9 @@ TEST(ModelSearch, LargeGroundFormsBecomeCircuits) {
   }
 }
 
-// "((…((A1&B1)|(A2&B2))…)|(A24&B24))": its clause form would hold
-// thousands of clauses; as a circuit each model is tested term by term,
-// and the answers are the evaluator's.
-TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
-  TNodeList clauses, preds, consts;
-  Fill(preds, {"P", "Q", "R", "S"});
-  Fill(consts, {"a", "b", "c", "d", "e", "f"});
+// "((…((A1&B1)|(A2&B2))…)|(A24&B24))" over four predicates and six
+// constants: its clause form would hold thousands of clauses.
+std::string WideDisjunction() {
   std::vector<std::string> atoms;
   for (const char* p : {"P", "Q", "R", "S"})
     for (const char* c : {"a", "b", "c", "d", "e", "f"}) atoms.push_back(std::string(p) + c);
@@ -252,21 +249,56 @@ TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
     const std::string term = "(" + atoms[i] + "&" + atoms[(i + 7) % atoms.size()] + ")";
     line = i == 0 ? term : "(" + line + "\xDA" + term + ")";
   }
+  return line;
+}
+
+// Whether every clause holds in Model by the evaluator, over six constants.
+bool EvaluatorHoldsAll(const TNodeList& Clauses, const TNodeList& Preds, const TNodeList& Consts,
+                       std::int64_t Model) {
+  for (TNode* c : Clauses)
+    if (!EvalFormulaInModel(As<TStringNode>(c)->Text, Preds, Consts, Model, 6))
+      return false;
+  return true;
+}
+
+// As a circuit each model is tested term by term, with the evaluator's answers.
+TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
+  TNodeList clauses, preds, consts;
+  Fill(preds, {"P", "Q", "R", "S"});
+  Fill(consts, {"a", "b", "c", "d", "e", "f"});
+  const std::string line = WideDisjunction();
   // Its negation, beside it, is a conjunction of 24 clauses and compiles.
   Fill(clauses, {line, "~(" + line + "&Pa)"});
   const TClauseProgram program(clauses, preds, consts, 6);
   EXPECT_EQ(program.CircuitCount(), 1u);
-  const TGroundCircuit circuit = CompileCircuit(line, preds, consts, 6);
-  ASSERT_EQ(circuit.Kind, TGroundCircuit::TKind::Any);
-  EXPECT_LE(circuit.Parts.size(), atoms.size());
-  for (const TGroundCircuit& part : circuit.Parts) EXPECT_LE(part.Cnf.size(), 4u);
+  EXPECT_EQ(program.TextCount(), 0u);
+  const std::optional<TGroundCircuit> circuit = CompileCircuit(line, preds, consts, 6);
+  ASSERT_TRUE(circuit);
+  ASSERT_EQ(circuit->Kind, TGroundCircuit::TKind::Any);
+  EXPECT_LE(circuit->Parts.size(), 24u);
+  for (const TGroundCircuit& part : circuit->Parts) EXPECT_LE(part.Cnf.size(), 4u);
   std::mt19937_64 numbers(24);
   for (int k = 0; k < 20000; ++k) {
     const auto m = static_cast<std::int64_t>(numbers() >> 40);
-    bool all = true;
-    for (TNode* c : clauses)
-      all = all && EvalFormulaInModel(As<TStringNode>(c)->Text, preds, consts, m, 6);
-    ASSERT_EQ(program.Holds(m), all) << m;
+    ASSERT_EQ(program.Holds(m), EvaluatorHoldsAll(clauses, preds, consts, m)) << m;
+  }
+}
+
+// Five quantifiers over six constants make 7776 instances of the wide
+// disjunction, more atoms than a circuit may hold: the text is evaluated.
+TEST(ModelSearch, ACircuitTooLargeIsLeftToTheEvaluator) {
+  TNodeList clauses, preds, consts;
+  Fill(preds, {"P", "Q", "R", "S"});
+  Fill(consts, {"a", "b", "c", "d", "e", "f"});
+  Fill(clauses, {"(\"x)(\"y)(\"z)(\"x1)(\"y1)" + WideDisjunction()});
+  EXPECT_FALSE(CompileCircuit(As<TStringNode>(clauses.First())->Text, preds, consts, 6));
+  const TClauseProgram program(clauses, preds, consts, 6);
+  EXPECT_EQ(program.CircuitCount(), 0u);
+  EXPECT_EQ(program.TextCount(), 1u);
+  // Every atom true; Pa and Qb false, so the first term fails; every atom false.
+  for (const std::int64_t m : {std::int64_t{0}, std::int64_t{1} | (std::int64_t{1} << 7),
+                               (std::int64_t{1} << 24) - 1}) {
+    EXPECT_EQ(program.Holds(m), EvaluatorHoldsAll(clauses, preds, consts, m)) << m;
   }
 }
 
