@@ -217,15 +217,15 @@ bool SearchModels(CalculationRun& Run) {
         r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants,
                                   w.PredicateCount, w.ConstantCount, w.Models,
                                   ShowModelProgress(Run.Context), CountModel(s),
-                                  Run.Context.Clock, w.Letters);
+                                  Run.Context.Clock, w.Letters, s.StopFlag);
       },
       [&] { w.Models.Clear(); });
-  if (searched && r.ModelCount == 0) return false;
+  // A stopped search has not seen every number: no count, found or not.
   if (s.StopFlag) {
     r.ModelCount = -1;
     return false;
   }
-  return true;
+  return !(searched && r.ModelCount == 0);
 }
 
 bool RunLevelsUpToModelRecords(CalculationRun& Run) {

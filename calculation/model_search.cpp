@@ -94,7 +94,7 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         TNodeList& Constants, std::int64_t PredicateCount,
                         std::int64_t& ConstantCount, TNodeList& Models,
                         const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
-                        IClock& Clock, const TNodeList& Letters) {
+                        IClock& Clock, const TNodeList& Letters, const bool& Stop) {
   TClockSampler sampler(Clock);
   if (Constants.Empty()) {
     Constants.Append(new TStringNode("a"));
@@ -116,7 +116,12 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
   std::int64_t m = 0;
   while (m < total) {
     // One number with a clock sample, then the rest of the stride without.
-    (sampler.Moved() ? OnClockMoved : OnTick)();
+    if (sampler.Moved()) {
+      OnClockMoved();
+      if (Stop) break;
+    } else {
+      OnTick();
+    }
     test(m++);
     const std::int64_t end = total - m > sampler.Stride() - 1 ? m + sampler.Stride() - 1 : total;
     for (; m < end; ++m) {

@@ -43,9 +43,13 @@ std::optional<std::string> ModelSearchRefusal(const TNodeList& Data);
 // OnClockMoved when the time of day has gone back or moved more than 1e-6
 // day since the last such call (or the start), OnTick otherwise. The clock is
 // sampled every few numbers, often enough to keep that interval; the numbers
-// between samples get OnTick. The stop flag is not looked at.
+// between samples get OnTick. Stop is read after each OnClockMoved: once it
+// is set the search ends there, with the models found so far (62 atoms are
+// 2^62 numbers; the user's Stop must not wait for them all).
+inline constexpr bool kSearchToTheEnd = false;
 std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         TNodeList& Constants, std::int64_t PredicateCount,
                         std::int64_t& ConstantCount, TNodeList& Models,
                         const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
-                        IClock& Clock, const TNodeList& Letters = NoSententialLetters());
+                        IClock& Clock, const TNodeList& Letters = NoSententialLetters(),
+                        const bool& Stop = kSearchToTheEnd);

@@ -260,6 +260,27 @@ TEST(Stop, DuringTheModelSearchNoLevelIsBuilt) {
   }
 }
 
+// Forty atoms are 2^40 numbers, hours of search: Stop ends it at the next
+// refresh, with the same records as a Stop after the search.
+TEST(Stop, EndsTheModelSearchAtTheNextRefresh) {
+  std::vector<std::string> data;
+  for (const char* p : {"P", "Q", "R", "S", "T", "U", "P1", "Q1"}) {
+    const std::string line =
+        std::string("((") + p + "a|" + p + "b)|((" + p + "c|" + p + "d)|" + p + "e))";
+    data.push_back(BytesFromReadable(line.c_str()));
+  }
+  auto c = Checked(data, Method{});
+  ASSERT_TRUE(c);
+  TickingClock clock;
+  c->ClockOverride = &clock;
+  c->View.AnswerStopAt(901, 3);
+  c->Calculate();
+  EXPECT_EQ(c->Results.ModelCount, -1);
+  EXPECT_LT(c->State.ProgressDone, std::int64_t{1} << 24);
+  EXPECT_EQ(PerLevelNodes(c->Results), 0u);
+  EXPECT_EQ(c->View.CountOf(10), 0);
+}
+
 TEST(Stop, AtCode8Or9NothingIsSearchedAndThePreviousCountsStay) {
   for (std::int32_t code : {8, 9}) {
     auto c = Checked(ThreePredicateData(), Method{});
