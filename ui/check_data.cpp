@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "control_state.h"
 #include "data_entry.h"
+#include "display_clock.h"
 #include "desktop.h"
 #include "examples_file.h"
 #include "method_dialog.h"
@@ -61,7 +62,12 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   State.ProgressTotal = PowerInt64(2, atoms);
   Main.pbcheck->show();
   Main.lblcheck->show();
-  SystemClock clock;
+  // Many atoms are hours of numbers: CANCEL asks "Stop?", as it does while
+  // the Dab grid fills.
+  Main.btcancel->setText(QStringLiteral("CANCEL"));
+  Main.btcancel->show();
+  State.StopFlag = false;
+  IClock& clock = DisplayClockOr(Main.DisplayClock);
   // Only the count is shown, and the search counts for itself: each model
   // found is let go at the next number, so that counting data with
   // billions of models takes no memory.
@@ -74,10 +80,14 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   const std::int64_t m =
       FindModels(Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
                  models, lettingGo(ShowCheckProgress(State, Main)),
-                 lettingGo(CountProgress(State)), clock, letters);
+                 lettingGo(CountProgress(State)), clock, letters, State.StopFlag);
+  Main.btcancel->hide();
+  Main.btcancel->setText(QStringLiteral("Show 1"));
   Main.lblcheck->hide();
   Main.pbcheck->hide();
-  if (Method) Method->SetModelsText(std::to_string(m) + " models");
+  const bool stopped = std::exchange(State.StopFlag, false);
+  if (Method)
+    Method->SetModelsText((stopped ? "Stopped: at least " : "") + std::to_string(m) + " models");
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // "Show 1": the Dab-number dialog, then the listing of the Dabs or sets asked for.
   void AttachDabNumber(Tfrmdabnumber* Dialog) { frmdabnumber_ = Dialog; }
   void ShowOne();
-  // The clock of the result display's refresh throttle; the system clock when null.
+  // The clock of the result display's and check data's refresh throttles; the
+  // system clock when null.
   IClock* DisplayClock = nullptr;
   // A test hook: the out-of-memory failures made to happen in the next calculations.
   FaultInjection* CalculationFaults = nullptr;

@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <vector>
 
 #include "control_state.h"
 #include "cursors.h"
+#include "display_lists.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "model_search.h"
@@ -61,6 +63,8 @@ class CheckDataTest : public QObject {
   void noData_data();
   void noData();
   void tooManyAtomsToCount();
+  void cancelTheCount_data();
+  void cancelTheCount();
   void lettersAndIdentityCounted();
   void secondNegationShowsAsTilde();
   void clauseFormTooLarge();
@@ -172,6 +176,54 @@ void CheckDataTest::withoutModelCount() {
   QVERIFY(f.Desktop.Messages.empty());
   QCOMPARE(Texts(p.Results.DataList), (Lines{"Pa", "Qb"}));
   QCOMPARE(p.Method().lblmodels->text(), QStringLiteral("Click \"check data\""));
+}
+
+void CheckDataTest::cancelTheCount_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("stop") << true;
+  QTest::newRow("go on") << false;
+}
+
+// Forty atoms are 2^40 numbers: CANCEL, shown while the count runs, asks
+// "Stop?"; yes ends the count with what it found, no lets it go on (here
+// over sixteen atoms, so that it ends).
+void CheckDataTest::cancelTheCount() {
+  QFETCH(bool, answer);
+  std::string data;
+  for (const char* p : answer ? std::vector<const char*>{"P", "Q", "R", "S", "T", "U", "P1", "Q1"}
+                              : std::vector<const char*>{"P", "Q", "R", "S"}) {
+    const std::string d = p, e = answer ? d + "e" : d + "d";
+    data += "((" + d + "a\xDA" + d + "b)\xDA(" + d + "c\xDA" + e + "))\n";
+  }
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  f.Desktop.YesNoAnswers = {answer};
+  bool clicked = false, cancelShown = true;
+  f.Desktop.OnProcessMessages = [&] {
+    if (!OwnVisible(m.pbcheck)) return;  // not counting yet
+    cancelShown = cancelShown && OwnVisible(m.btcancel) && OwnEnabled(m.btcancel) &&
+                  m.btcancel->text() == QLatin1String("CANCEL") && OwnVisible(m.pbcheck);
+    if (!clicked) {
+      clicked = true;
+      QTest::mouseClick(m.btcancel, Qt::LeftButton);
+    }
+  };
+  Check(m, data);
+  QVERIFY(clicked && cancelShown);
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
+  QCOMPARE(f.Desktop.Questions[0].Text, std::string("Stop?"));
+  const QString models = p.Method().lblmodels->text();
+  if (answer)
+    QVERIFY2(models.startsWith(QStringLiteral("Stopped: at least ")), qPrintable(models));
+  else
+    QCOMPARE(models, QStringLiteral("50625 models"));  // 15 of 16 rows for each predicate
+  QVERIFY(!OwnVisible(m.btcancel) && !OwnVisible(m.pbcheck) && !OwnVisible(m.lblcheck));
+  QCOMPARE(m.btcancel->text(), QStringLiteral("Show 1"));
+  QVERIFY(!p.State.StopFlag);
+  QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
 }
 
 void CheckDataTest::noData_data() {
