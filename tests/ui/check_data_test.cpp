@@ -192,8 +192,9 @@ void CheckDataTest::cancelTheCount() {
   std::string data;
   for (const char* p : answer ? std::vector<const char*>{"P", "Q", "R", "S", "T", "U", "P1", "Q1"}
                               : std::vector<const char*>{"P", "Q", "R", "S"}) {
-    const std::string d = p, e = answer ? d + "e" : d + "d";
-    data += "((" + d + "a\xDA" + d + "b)\xDA(" + d + "c\xDA" + e + "))\n";
+    // Over five constants, or four.
+    const std::string d = p, last = answer ? "(" + d + "d\xDA" + d + "e)" : d + "d";
+    data += "((" + d + "a\xDA" + d + "b)\xDA(" + d + "c\xDA" + last + "))\n";
   }
   ProgramFixture f;
   TProgram& p = f.Start(kAllChecked);
@@ -215,6 +216,7 @@ void CheckDataTest::cancelTheCount() {
   QVERIFY(clicked && cancelShown);
   QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
   QCOMPARE(f.Desktop.Questions[0].Text, std::string("Stop?"));
+  QCOMPARE(p.State.ProgressTotal, std::int64_t{1} << (answer ? 40 : 16));
   const QString models = p.Method().lblmodels->text();
   if (answer)
     QVERIFY2(models.startsWith(QStringLiteral("Stopped: at least ")), qPrintable(models));
