@@ -21,16 +21,28 @@ bool Subsumes(const TGroundClause& X, const TGroundClause& Y) {
   return (X.Care & ~Y.Care) == 0 && (Y.Want & X.Care) == X.Want;
 }
 
-bool ShorterFirst(const TGroundClause& A, const TGroundClause& B) {
-  const int pa = std::popcount(A.Care), pb = std::popcount(B.Care);
-  if (pa != pb) return pa < pb;
-  return A.Care != B.Care ? A.Care < B.Care : A.Want < B.Want;
+// Shortest clause first, then by Care and Want. Each length is counted once:
+// a comparison that counted both would take most of a compilation's time.
+void SortShorterFirst(TGroundCnf& Cnf) {
+  struct TKeyed {
+    int Length;
+    TGroundClause Clause;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(Cnf.size());
+  for (const TGroundClause& c : Cnf) keyed.push_back({std::popcount(c.Care), c});
+  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+    if (A.Length != B.Length) return A.Length < B.Length;
+    if (A.Clause.Care != B.Clause.Care) return A.Clause.Care < B.Clause.Care;
+    return A.Clause.Want < B.Clause.Want;
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) Cnf[i] = keyed[i].Clause;
 }
 
 std::optional<TGroundCnf> Simplify(TGroundCnf Cnf, std::size_t MaxClauses) {
   for (const TGroundClause& c : Cnf)
     if (c.Care == 0) return kFalse;
-  std::sort(Cnf.begin(), Cnf.end(), ShorterFirst);
+  SortShorterFirst(Cnf);
   Cnf.erase(std::unique(Cnf.begin(), Cnf.end()), Cnf.end());
   if (Cnf.size() <= kMaxSubsumptionSize) {
     // Sorted by size, so a clause can only be subsumed by an earlier one.
@@ -300,7 +312,7 @@ TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predi
     UnitNeed_ |= need;
   }
   if (never) Clauses_.push_back({0, 0});
-  std::sort(Clauses_.begin(), Clauses_.end(), ShorterFirst);
+  SortShorterFirst(Clauses_);
   Clauses_.erase(std::unique(Clauses_.begin(), Clauses_.end()), Clauses_.end());
 }
 
