@@ -91,9 +91,7 @@ void PrepareCalculation(CalculationRun& Run) {
   Run.ShowStep(1);
   Run.Windows.SetProgressTransparent(true);
   Run.Windows.UpdateShowOneButton();
-  FreeLevelLoopPart(w);
-  FreeSearchPart(w);
-  FreePreparedPart(w);
+  FreeWorkingSet(w);
   Run.Windows.ResetMinimumColumnWidths();
   w.StartTime = Run.Context.Clock.TimeOfDay();
   w.StartMonotonic = Run.Context.Clock.MonotonicSeconds();
@@ -179,9 +177,7 @@ void FinishCalculation(CalculationRun& Run) {
   Run.Windows.ShowElapsedTime(
       ElapsedSeconds(Run.Work, Run.Context.Clock.MonotonicSeconds()));
   if (!stopped && !Run.State().OutOfMemory) Run.Windows.Beep();
-  FreeLevelLoopPart(Run.Work);
-  FreeSearchPart(Run.Work);
-  FreePreparedPart(Run.Work);
+  FreeWorkingSet(Run.Work);
   Run.Windows.ApplyMinimumColumnWidths();
   r.MADabsComputed = Run.Options().cbmad;
   Run.MainWindowDisabled = false;

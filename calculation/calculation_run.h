@@ -64,16 +64,8 @@ inline void FaultPoint(CalculationRun& Run) {
 
 // A guarded call: out of memory inside Work is handled (stop flag, reserve,
 // message) and the caller goes on. True when Work ran to its end.
-template <class F>
-bool GuardedCall(CalculationRun& Run, F&& Work) {
-  return Guarded(Run.Context, [&] {
-    FaultPoint(Run);
-    Work();
-  });
-}
-
-// The same, with DropPartial freeing what a failed Work left half built
-// before the message is shown.
+// DropPartial frees what a failed Work left half built before the message is
+// shown.
 template <class F, class D>
 bool GuardedCall(CalculationRun& Run, F&& Work, D&& DropPartial) {
   return Guarded(
@@ -83,6 +75,12 @@ bool GuardedCall(CalculationRun& Run, F&& Work, D&& DropPartial) {
         Work();
       },
       std::forward<D>(DropPartial));
+}
+
+// The same where a failed Work leaves nothing to free.
+template <class F>
+bool GuardedCall(CalculationRun& Run, F&& Work) {
+  return GuardedCall(Run, std::forward<F>(Work), [] {});
 }
 
 // Once memory has run out, every later step only records the stop: the

@@ -80,11 +80,19 @@ std::optional<TGroundCnf> Or(const TGroundCnf& A, const TGroundCnf& B, std::size
   return Simplify(std::move(r), MaxClauses);
 }
 
-// Conjunction (Join true) or disjunction of the parts, folded left to right.
+// Conjunction (Join true) or disjunction of two ground forms; absent when
+// it would exceed MaxClauses.
+std::optional<TGroundCnf> CombineForms(bool Join, const TGroundCnf& A, const TGroundCnf& B,
+                                       std::size_t MaxClauses) {
+  return Join ? Simplify(And(A, B), MaxClauses) : Or(A, B, MaxClauses);
+}
+
+// The same of two parts, either of which may already be absent; folded left
+// to right.
 std::optional<TGroundCnf> Combine(bool Join, const std::optional<TGroundCnf>& A,
                                   const std::optional<TGroundCnf>& B, std::size_t MaxClauses) {
   if (!A || !B) return std::nullopt;
-  return Join ? Simplify(And(*A, *B), MaxClauses) : Or(*A, *B, MaxClauses);
+  return CombineForms(Join, *A, *B, MaxClauses);
 }
 
 using TKind = TGroundCircuit::TKind;
@@ -101,7 +109,7 @@ TGroundCircuit Leaf(TGroundCnf Cnf) {
 // take many more clauses than its parts.
 std::optional<TGroundCnf> Merged(bool Join, const TGroundCnf& A, const TGroundCnf& B,
                                  std::size_t MaxClauses) {
-  std::optional<TGroundCnf> r = Join ? Simplify(And(A, B), MaxClauses) : Or(A, B, MaxClauses);
+  std::optional<TGroundCnf> r = CombineForms(Join, A, B, MaxClauses);
   if (r && r->size() > A.size() + B.size()) return std::nullopt;
   return r;
 }

@@ -211,7 +211,7 @@ bool SearchModels(CalculationRun& Run) {
   s.ProgressDone = 0;
   // Models found before memory ran out are no use to anyone: they go
   // before the message, and the search counts as stopped.
-  const bool searched = GuardedCall(
+  GuardedCall(
       Run,
       [&] {
         r.ModelCount = FindModels(r.SimpleDataList, r.PredicateList, w.Constants,
@@ -220,12 +220,13 @@ bool SearchModels(CalculationRun& Run) {
                                   Run.Context.Clock, w.Letters, s.StopFlag);
       },
       [&] { w.Models.Clear(); });
-  // A stopped search has not seen every number: no count, found or not.
+  // A stopped search (by the user or for memory) has not seen every number:
+  // no count, found or not.
   if (s.StopFlag) {
     r.ModelCount = -1;
     return false;
   }
-  return !(searched && r.ModelCount == 0);
+  return r.ModelCount != 0;
 }
 
 bool RunLevelsUpToModelRecords(CalculationRun& Run) {

@@ -57,21 +57,10 @@ void HandleOutOfMemory(CalculationContext& Context);
 void ShowDueOutOfMemoryMessage(CalculationContext& Context);
 
 // Runs Work; an out-of-memory failure inside it is caught here and handled,
-// every other failure passes. True when Work ran to its end.
-template <class F>
-bool Guarded(CalculationContext& Context, F&& Work) {
-  try {
-    std::forward<F>(Work)();
-    return true;
-  } catch (const std::bad_alloc&) {
-    HandleOutOfMemory(Context);
-    return false;
-  }
-}
-
-// The same, with DropPartial run before the message: it frees what the
-// failed Work left half built and nobody will read, so that the message and
-// the rest of the calculation have that memory back.
+// every other failure passes. True when Work ran to its end. DropPartial runs
+// before the message: it frees what the failed Work left half built and
+// nobody will read, so that the message and the rest of the calculation have
+// that memory back.
 template <class F, class D>
 bool Guarded(CalculationContext& Context, F&& Work, D&& DropPartial) {
   try {
@@ -82,6 +71,12 @@ bool Guarded(CalculationContext& Context, F&& Work, D&& DropPartial) {
     HandleOutOfMemory(Context);
     return false;
   }
+}
+
+// The same where a failed Work leaves nothing to free.
+template <class F>
+bool Guarded(CalculationContext& Context, F&& Work) {
+  return Guarded(Context, std::forward<F>(Work), [] {});
 }
 
 // Disposes every node of a Dab list (groups, tries, step holders) and resets
