@@ -17,10 +17,6 @@ bool AtLastBound(const CalculationRun& Run) {
   return Run.State().LevelBound == Run.State().LevelCount;
 }
 
-bool FirstStepOfLevel(const CalculationRun& Run) {
-  return Run.State().LevelBound == Run.State().ActiveLevel;
-}
-
 void RaiseDabCount(CalculationRun& Run, std::int64_t StepCount) {
   if (StepCount > Run.Results.DabCount) Run.Results.DabCount = StepCount;
 }
@@ -123,6 +119,10 @@ void RecordMAStepStopped(CalculationRun& Run, const MAStepHolders& H) {
   if (H.Dabs) AddStoppedDab(H.Dabs->Items, marker);
   if (H.Sets) AddStoppedSet(H.Sets->Items, marker);
   AddStoppedGeneralizationsTo(Run, Run.Work.MAGeneralizationListsCursor);
+}
+
+bool FirstStepOfLevel(const CalculationRun& Run) {
+  return Run.State().LevelBound == Run.State().ActiveLevel;
 }
 
 bool UseDabs(const TCalculationOptions& Options) {

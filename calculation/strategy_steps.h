@@ -16,6 +16,9 @@ void DeriveRelGeneralizations(CalculationRun& Run, TNodeList& Models, const TNod
 void DeriveMAGeneralizations(CalculationRun& Run, const TNodeList& ChoiceSets, TNodeList& Models,
                              TNodeList& Generalizations);
 
+// Whether the step is the first of its level: the level is the bound.
+bool FirstStepOfLevel(const CalculationRun& Run);
+
 // The Minimal Abnormality method works with Dabs when cbmad is checked or
 // not shown.
 bool UseDabs(const TCalculationOptions& Options);

@@ -11,10 +11,6 @@ namespace {
 // A progress total: N, or 1 when N is below 1.
 std::int64_t ProgressTotalOf(std::int64_t N) { return N < 1 ? 1 : N; }
 
-bool FirstStepOfLevel(const CalculationRun& Run) {
-  return Run.State().LevelBound == Run.State().ActiveLevel;
-}
-
 // U := the unreliable abnormalities of the calculation's Dabs within the
 // bound (nothing when stopped). Not guarded.
 void CollectBoundUnreliableSet(CalculationRun& Run) {

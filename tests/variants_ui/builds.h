@@ -14,3 +14,8 @@ inline const BuildProfile& Build(const std::string& Name) {
   if (Name == "HIL") return HilBuildProfile();
   return CilBuildProfile();
 }
+
+// The name qvcalc's --build takes for a build of the table.
+inline std::string QvcalcBuild(const std::string& Name) {
+  return Name == "HIL-" ? "hilm" : Name == "HIL" ? "hil" : "cil";
+}

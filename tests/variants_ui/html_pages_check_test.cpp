@@ -40,10 +40,6 @@ std::string SettingsBytes(const std::string& Digits) {
   return bytes;
 }
 
-std::string QvcalcBuild(const std::string& Build) {
-  return Build == "HIL-" ? "hilm" : Build == "HIL" ? "hil" : "cil";
-}
-
 // qvcalc --html on the data; its exit status.
 int RunQvcalc(const std::string& Build, const std::string& Digits, const fs::path& DataFile,
               const fs::path& Page) {

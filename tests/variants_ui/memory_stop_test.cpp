@@ -45,10 +45,6 @@ bool LimitThisProcess() {
   return LimitAddressSpace(AddressSpaceInUseBytes() + (768u << 20)).Installed;
 }
 
-std::string QvcalcBuild(const std::string& Build) {
-  return Build == "HIL-" ? "hilm" : Build == "HIL" ? "hil" : "cil";
-}
-
 void AddBuilds() {
   QTest::addColumn<std::string>("build");
   for (const char* b : {"CIL", "HIL-", "HIL"}) QTest::newRow(b) << std::string(b);
