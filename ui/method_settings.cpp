@@ -44,8 +44,8 @@ void Tfrmmethode::SaveSettings() {
     desktop_.ShowMessage(kNotFound);
     return;
   }
-  for (QCheckBox* box : Records()) {
-    if (file.Write(box->isChecked() ? 1 : 0) != ioOk) {
+  for (const char record : SettingsRecords(Options())) {
+    if (file.Write(static_cast<std::uint8_t>(record)) != ioOk) {
       desktop_.ShowMessage(kBadFile);
       return;
     }
