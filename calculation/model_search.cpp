@@ -90,11 +90,15 @@ std::optional<std::string> ModelSearchRefusal(const TNodeList& Data) {
   return ModelSearchTooLargeMessage(predicateCount, constantCount, letterCount);
 }
 
-std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
-                        TNodeList& Constants, std::int64_t PredicateCount,
-                        std::int64_t& ConstantCount, TNodeList& Models,
-                        const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
-                        IClock& Clock, const TNodeList& Letters, const bool& Stop) {
+namespace {
+
+// The search of FindModels, handing each model number to KeepModel.
+template <class Keep>
+std::int64_t SearchModelNumbers(const TNodeList& Formulas, const TNodeList& Predicates,
+                                TNodeList& Constants, std::int64_t PredicateCount,
+                                std::int64_t& ConstantCount, const TProgressProc& OnClockMoved,
+                                const TProgressProc& OnTick, IClock& Clock,
+                                const TNodeList& Letters, const bool& Stop, Keep&& KeepModel) {
   TClockSampler sampler(Clock);
   if (Constants.Empty()) {
     Constants.Append(new TStringNode("a"));
@@ -110,7 +114,7 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
   std::int64_t found = 0;
   const auto test = [&](std::int64_t Number) {
     if (!program.Holds(Number)) return;
-    Models.Append(new TModelNode(1, Number));
+    KeepModel(Number);
     ++found;
   };
   std::int64_t m = 0;
@@ -130,4 +134,27 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
     }
   }
   return found;
+}
+
+}  // namespace
+
+std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
+                        TNodeList& Constants, std::int64_t PredicateCount,
+                        std::int64_t& ConstantCount, TNodeList& Models,
+                        const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
+                        IClock& Clock, const TNodeList& Letters, const bool& Stop) {
+  return SearchModelNumbers(Formulas, Predicates, Constants, PredicateCount, ConstantCount,
+                            OnClockMoved, OnTick, Clock, Letters, Stop,
+                            [&Models](std::int64_t Number) {
+                              Models.Append(new TModelNode(1, Number));
+                            });
+}
+
+std::int64_t CountModelsOf(const TNodeList& Formulas, const TNodeList& Predicates,
+                           TNodeList& Constants, std::int64_t PredicateCount,
+                           std::int64_t& ConstantCount, const TProgressProc& OnClockMoved,
+                           const TProgressProc& OnTick, IClock& Clock, const TNodeList& Letters,
+                           const bool& Stop) {
+  return SearchModelNumbers(Formulas, Predicates, Constants, PredicateCount, ConstantCount,
+                            OnClockMoved, OnTick, Clock, Letters, Stop, [](std::int64_t) {});
 }

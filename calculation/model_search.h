@@ -53,3 +53,12 @@ std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         const TProgressProc& OnClockMoved, const TProgressProc& OnTick,
                         IClock& Clock, const TNodeList& Letters = NoSententialLetters(),
                         const bool& Stop = kSearchToTheEnd);
+
+// The same search keeping no model: only how many there are (billions of
+// models take no memory).
+std::int64_t CountModelsOf(const TNodeList& Formulas, const TNodeList& Predicates,
+                           TNodeList& Constants, std::int64_t PredicateCount,
+                           std::int64_t& ConstantCount, const TProgressProc& OnClockMoved,
+                           const TProgressProc& OnTick, IClock& Clock,
+                           const TNodeList& Letters = NoSententialLetters(),
+                           const bool& Stop = kSearchToTheEnd);

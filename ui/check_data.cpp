@@ -43,7 +43,6 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   TNodeList predicates;
   TNodeList constants;
   TNodeList letters;
-  TNodeList models;
   std::int64_t predicateCount = 0;
   std::int64_t constantCount = 0;
   std::int64_t letterCount = 0;
@@ -68,19 +67,10 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   Main.btcancel->show();
   State.StopFlag = false;
   IClock& clock = DisplayClockOr(Main.DisplayClock);
-  // Only the count is shown, and the search counts for itself: each model
-  // found is let go at the next number, so that counting data with
-  // billions of models takes no memory.
-  const auto lettingGo = [&models](TProgressProc Tick) -> TProgressProc {
-    return [&models, Tick = std::move(Tick)] {
-      models.Clear();
-      Tick();
-    };
-  };
-  const std::int64_t m =
-      FindModels(Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
-                 models, lettingGo(ShowCheckProgress(State, Main)),
-                 lettingGo(CountProgress(State)), clock, letters, State.StopFlag);
+  // Only the count is shown: no model is kept.
+  const std::int64_t m = CountModelsOf(
+      Results.SimpleDataList, predicates, constants, predicateCount, constantCount,
+      ShowCheckProgress(State, Main), CountProgress(State), clock, letters, State.StopFlag);
   Main.btcancel->hide();
   Main.btcancel->setText(QStringLiteral("Show 1"));
   Main.lblcheck->hide();

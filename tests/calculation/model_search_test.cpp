@@ -126,6 +126,17 @@ TEST_P(SearchTable, ModelsAndOneCallbackPerNumber) {
   } else {
     EXPECT_EQ(constantCount, static_cast<std::int64_t>(c.Constants.size()));
   }
+  // Counting alone: the same number, the same callbacks, nothing kept.
+  TNodeList countConsts;
+  Fill(countConsts, c.Constants);
+  std::int64_t countConstantCount = static_cast<std::int64_t>(c.Constants.size());
+  Callbacks counted;
+  EXPECT_EQ(CountModelsOf(clauses, preds, countConsts,
+                          static_cast<std::int64_t>(c.Predicates.size()), countConstantCount,
+                          counted.OnMoved(), counted.OnTick(), clock),
+            found);
+  EXPECT_EQ(counted.Moved + counted.Ticks, c.Total);
+  EXPECT_EQ(countConstantCount, constantCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, ::testing::ValuesIn(kSearchCases),
