@@ -86,6 +86,18 @@ void Calculate(CalculationRun& Run) {
   }
 }
 
+void CalculateGuarded(CalculationContext& Context, ResultLists& Results,
+                      ICalculationWindows& Windows, const CalculationVariant& Variant,
+                      FaultInjection* Faults, DabSearchLog* SearchLog) {
+  Context.State.OutOfMemory = false;
+  try {
+    CalculationRun run{Context, Results, Windows, Variant, Faults, {}, SearchLog};
+    Calculate(run);
+  } catch (const std::bad_alloc&) {
+    HandleOutOfMemory(Context);
+  }
+}
+
 void PrepareCalculation(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   Run.ShowStep(1);

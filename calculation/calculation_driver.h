@@ -7,6 +7,13 @@
 
 void Calculate(CalculationRun& Run);
 
+// A whole calculation with a run made here. It stops in order when memory
+// runs out inside it; a working set that cannot even be made ends in the
+// out-of-memory message too.
+void CalculateGuarded(CalculationContext& Context, ResultLists& Results,
+                      ICalculationWindows& Windows, const CalculationVariant& Variant,
+                      FaultInjection* Faults, DabSearchLog* SearchLog = nullptr);
+
 // The parts of Calculate, in their order.
 void PrepareCalculation(CalculationRun& Run);
 void CollectDataSymbols(CalculationRun& Run);

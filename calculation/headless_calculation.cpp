@@ -1,6 +1,5 @@
 #include "headless_calculation.h"
 
-#include <new>
 
 #include "calculation_driver.h"
 #include "check_data_lines.h"
@@ -20,13 +19,5 @@ void HeadlessCalculation::Calculate(FaultInjection* Faults) {
   Reserve.Take();
   CalculationContext context{State, Options, ClockOverride ? *ClockOverride : Clock, Messages, Reporter, &Reserve};
   SearchLog.Searches.clear();
-  State.OutOfMemory = false;
-  // The calculation stops in order when memory runs out inside it; this is
-  // for a working set that cannot even be made.
-  try {
-    CalculationRun run{context, Results, Windows, Variant_, Faults, {}, &SearchLog};
-    ::Calculate(run);
-  } catch (const std::bad_alloc&) {
-    HandleOutOfMemory(context);
-  }
+  CalculateGuarded(context, Results, Windows, Variant_, Faults, &SearchLog);
 }

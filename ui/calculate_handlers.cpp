@@ -1,7 +1,6 @@
 // "calculate": the memory reserve, the method dialog (unless the calculate
 // and Method buttons are split) and the calculation on the checked data.
 #include <QCheckBox>
-#include <new>
 
 #include "application.h"
 #include "calculation_driver.h"
@@ -26,15 +25,7 @@ void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Meth
   TDesktopMessages messages(Desktop, &Main);
   CalculationContext context{State, Method.Options(), clock, messages, Progress, &Reserve};
   TCalculationWindows windows(Main, Progress, Desktop);
-  // The calculation stops in order when memory runs out inside it; this is
-  // for a working set that cannot even be made.
-  try {
-    CalculationRun run{context, Results, windows, Main.Profile().Variant(),
-                       Main.CalculationFaults, {}};
-    Calculate(run);
-  } catch (const std::bad_alloc&) {
-    HandleOutOfMemory(context);
-  }
+  CalculateGuarded(context, Results, windows, Main.Profile().Variant(), Main.CalculationFaults);
 }
 
 }  // namespace
