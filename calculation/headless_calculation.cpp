@@ -1,6 +1,5 @@
 #include "headless_calculation.h"
 
-
 #include "calculation_driver.h"
 #include "check_data_lines.h"
 
