@@ -1,25 +1,5 @@
 #include "option_interlocks.h"
 
-const std::array<OptionRecord, TCalculationOptions::kCount>& OptionRecords() {
-  using O = TCalculationOptions;
-  static const std::array<OptionRecord, O::kCount> records{{
-      {"cbxil1", &O::cbxil1},
-      {"cbAllexil", &O::cbAllexil},
-      {"cbIL", &O::cbIL},
-      {"cbminimalabnormality", &O::cbminimalabnormality},
-      {"cbreliability", &O::cbreliability},
-      {"cbcheckmodels", &O::cbcheckmodels},
-      {"cbsort", &O::cbsort},
-      {"cbhide", &O::cbhide},
-      {"cbsplit", &O::cbsplit},
-      {"cbfulldab", &O::cbfulldab},
-      {"cbmad", &O::cbmad},
-      {"cbstructuur", &O::cbstructuur},
-      {"cbsu", &O::cbsu},
-  }};
-  return records;
-}
-
 void FollowInterlocks(TCalculationOptions& Options, int Record) {
   switch (Record) {
     case kMinimalAbnormalityRecord:

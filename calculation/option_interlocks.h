@@ -8,13 +8,7 @@
 
 #include "options.h"
 
-// The options by record number, 0 to 12 in settings-file order, with the
-// names of their boxes.
-struct OptionRecord {
-  const char* Name;
-  bool TCalculationOptions::*Field;
-};
-const std::array<OptionRecord, TCalculationOptions::kCount>& OptionRecords();
+// OptionRecords (options.h) numbers the options the interlocks speak of.
 
 inline constexpr int kFirstLevelRecord = 0;
 inline constexpr int kBetweenLevelsRecord = 1;

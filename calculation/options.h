@@ -24,8 +24,38 @@ struct TCalculationOptions {
 
   static constexpr int kCount = 13;
   // Records in settings-file order.
-  std::array<bool, kCount> ToRecords() const {
-    return {cbxil1, cbAllexil, cbIL, cbminimalabnormality, cbreliability, cbcheckmodels, cbsort,
-            cbhide, cbsplit, cbfulldab, cbmad, cbstructuur, cbsu};
-  }
+  std::array<bool, kCount> ToRecords() const;
 };
+
+// The options by record number, 0 to 12 in settings-file order, with the
+// names of their boxes.
+struct OptionRecord {
+  const char* Name;
+  bool TCalculationOptions::*Field;
+};
+
+inline const std::array<OptionRecord, TCalculationOptions::kCount>& OptionRecords() {
+  using O = TCalculationOptions;
+  static constexpr std::array<OptionRecord, O::kCount> records{{
+      {"cbxil1", &O::cbxil1},
+      {"cbAllexil", &O::cbAllexil},
+      {"cbIL", &O::cbIL},
+      {"cbminimalabnormality", &O::cbminimalabnormality},
+      {"cbreliability", &O::cbreliability},
+      {"cbcheckmodels", &O::cbcheckmodels},
+      {"cbsort", &O::cbsort},
+      {"cbhide", &O::cbhide},
+      {"cbsplit", &O::cbsplit},
+      {"cbfulldab", &O::cbfulldab},
+      {"cbmad", &O::cbmad},
+      {"cbstructuur", &O::cbstructuur},
+      {"cbsu", &O::cbsu},
+  }};
+  return records;
+}
+
+inline std::array<bool, TCalculationOptions::kCount> TCalculationOptions::ToRecords() const {
+  std::array<bool, kCount> records{};
+  for (std::size_t k = 0; k < records.size(); ++k) records[k] = this->*OptionRecords()[k].Field;
+  return records;
+}
