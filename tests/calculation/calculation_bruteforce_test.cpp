@@ -43,7 +43,6 @@ struct Checker {
   std::string Where;
   std::int64_t MaxDabCount = 0;
 
-  bool UseDabs() const { return M.MAD || !M.MADVisible; }
   bool LevelCalculated(int Y) const {
     const int L = W.LevelCount;
     return M.Between || (M.First && Y == 1) || (M.IL && Y == L);
@@ -143,7 +142,7 @@ struct Checker {
       Mask U = relU;
       std::set<Mask> maD;
       std::int64_t maCount = 0;
-      if (UseDabs()) {
+      if (M.UseDabs()) {
         if (X == Y && M.Rel) {
           maD = relD;
           maCount = relCount;
@@ -159,7 +158,7 @@ struct Checker {
       EXPECT_EQ(*maCountSteps[k]->Count, maCount) << at;
 
       std::vector<Mask> sets;
-      if (UseDabs() && U == 0 && M.MAD && M.MADVisible) {
+      if (M.UseDabs() && U == 0 && M.MAD && M.MADVisible) {
         std::vector<Mask> kept;
         for (Mask m : maSel) {
           const Mask part = W.Abnormal(m, X);

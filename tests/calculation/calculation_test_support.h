@@ -24,6 +24,9 @@ struct Method {
   bool FullDabs = false, MAD = false, MADVisible = false;
   bool Structure = false;
 
+  // Minimal Abnormality works with Dabs when cbmad is checked or not shown.
+  bool UseDabs() const { return MAD || !MADVisible; }
+
   TCalculationOptions Options() const {
     TCalculationOptions o;
     o.cbxil1 = First;

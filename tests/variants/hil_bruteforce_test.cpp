@@ -58,8 +58,7 @@ struct Checker {
   std::vector<Mask> Abn;  // per model, all levels
 
   bool Minus() const { return B == HilBuild::HilMinus; }
-  bool UseDabs() const { return M.MAD || !M.MADVisible; }
-  bool Searched() const { return Minus() || M.Rel || UseDabs(); }
+  bool Searched() const { return Minus() || M.Rel || M.UseDabs(); }
   bool StepCalculated(int X, int Y) const {
     const int L = W.LevelCount;
     return M.Between || (M.First && Y == 1) || (M.IL && X == L && Y == L);
@@ -76,7 +75,7 @@ struct Checker {
   // Where none did, the Minimal Abnormality step builds U itself (HIL: only
   // when it works with Dabs) and selects the reliable models first.
   bool MinimalAbnormalityBuildsU(int X, int Y) const {
-    return !ReliabilityBuiltU(X, Y) && (Minus() || UseDabs());
+    return !ReliabilityBuiltU(X, Y) && (Minus() || M.UseDabs());
   }
 
   // The reliable selection at bound X.
