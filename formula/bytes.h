@@ -6,21 +6,28 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
-inline unsigned char At(const std::string& S, std::int64_t I) {
+inline unsigned char At(std::string_view S, std::int64_t I) {
   return (I >= 1 && I <= static_cast<std::int64_t>(S.size()))
              ? static_cast<unsigned char>(S[static_cast<std::size_t>(I - 1)])
              : 0;
 }
 
-inline std::int64_t Length(const std::string& S) { return static_cast<std::int64_t>(S.size()); }
+inline std::int64_t Length(std::string_view S) { return static_cast<std::int64_t>(S.size()); }
 
-// S[From .. To], 1-based and inclusive; empty when the range is empty.
-inline std::string Slice(const std::string& S, std::int64_t From, std::int64_t To) {
+// S[From .. To], 1-based and inclusive, as a view into S; empty when the
+// range is empty.
+inline std::string_view SliceView(std::string_view S, std::int64_t From, std::int64_t To) {
   if (From < 1) From = 1;
   if (To > Length(S)) To = Length(S);
   if (To < From) return {};
   return S.substr(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To - From + 1));
+}
+
+// The same as a text of its own.
+inline std::string Slice(const std::string& S, std::int64_t From, std::int64_t To) {
+  return std::string(SliceView(S, From, To));
 }
 
 // 1-based position of the first occurrence of Sub at or after From, 0 when none.

@@ -62,25 +62,8 @@ void ReplaceWhile(std::string& S, const std::string& From, const std::string& To
     S.replace(p, From.size(), To);
 }
 
-// At, Length and Slice on a part of a text, so that the well-formedness test
-// walks into the operands of a formula without copying them.
-unsigned char ViewAt(std::string_view S, std::int64_t I) {
-  return (I >= 1 && I <= static_cast<std::int64_t>(S.size()))
-             ? static_cast<unsigned char>(S[static_cast<std::size_t>(I - 1)])
-             : 0;
-}
-
-std::int64_t ViewLength(std::string_view S) { return static_cast<std::int64_t>(S.size()); }
-
-std::string_view ViewSlice(std::string_view S, std::int64_t From, std::int64_t To) {
-  if (From < 1) From = 1;
-  if (To > ViewLength(S)) To = ViewLength(S);
-  if (To < From) return {};
-  return S.substr(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To - From + 1));
-}
-
 std::int32_t MainOperatorPosIn(std::string_view S, std::uint8_t DepthStart) {
-  const std::int64_t len = ViewLength(S);
+  const std::int64_t len = Length(S);
   // Term strings. One of 3+ characters made only of variables, constants and
   // digits with no "=" falls through to the ordinary scan, which (with no
   // parentheses, connectives or quantifier signs) ends at position 1, as for
@@ -88,7 +71,7 @@ std::int32_t MainOperatorPosIn(std::string_view S, std::uint8_t DepthStart) {
   if (len >= 3) {
     bool term = true;
     for (std::int64_t i = 1; i <= len && term; ++i) {
-      unsigned char c = ViewAt(S, i);
+      unsigned char c = At(S, i);
       term = IdentitySign.Contains(c) || VariableLetters.Contains(c) ||
              ConstantLetters.Contains(c) || IndexDigits.Contains(c);
     }
@@ -101,7 +84,7 @@ std::int32_t MainOperatorPosIn(std::string_view S, std::uint8_t DepthStart) {
   // "i <= 1" stop answers 0.
   std::int64_t depth = DepthStart;
   for (std::int64_t i = len;; --i) {
-    unsigned char c = ViewAt(S, i);
+    unsigned char c = At(S, i);
     if (c == '(') ++depth;
     else if (c == ')') --depth;
     if ((depth == 0 && BinaryConnectives.Contains(c)) || i <= 1 ||
@@ -114,14 +97,14 @@ bool IsWffIn(std::string_view S);
 
 bool IsBinaryWffIn(std::string_view S) {
   const std::int64_t i = MainOperatorPosIn(S, 1);
-  const unsigned char op = ViewAt(S, i);
-  if (i <= 2 || !BinaryConnectives.Contains(op) || ViewAt(S, 1) != '(') return false;
+  const unsigned char op = At(S, i);
+  if (i <= 2 || !BinaryConnectives.Contains(op) || At(S, 1) != '(') return false;
   if (op == 0xAE) {
-    if (ViewSlice(S, 1, i - 1).find('\xAE') != std::string_view::npos ||
-        ViewSlice(S, i + 1, ViewLength(S)).find('\xAE') != std::string_view::npos)
+    if (SliceView(S, 1, i - 1).find('\xAE') != std::string_view::npos ||
+        SliceView(S, i + 1, Length(S)).find('\xAE') != std::string_view::npos)
       return false;
   }
-  return IsWffIn(ViewSlice(S, 2, i - 1)) && IsWffIn(ViewSlice(S, i + 1, ViewLength(S) - 1));
+  return IsWffIn(SliceView(S, 2, i - 1)) && IsWffIn(SliceView(S, i + 1, Length(S) - 1));
 }
 
 bool IsWffIn(std::string_view S) {
@@ -131,7 +114,7 @@ bool IsWffIn(std::string_view S) {
   while (k < S.size() && S[k] == '~') ++k;
   if (k == S.size()) return false;  // empty, or only "~"
   S.remove_prefix(k);
-  if (S.size() == 1 && SententialLetters.Contains(ViewAt(S, 1))) return true;
+  if (S.size() == 1 && SententialLetters.Contains(At(S, 1))) return true;
   return IsBinaryWffIn(S);
 }
 
