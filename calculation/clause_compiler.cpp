@@ -146,90 +146,101 @@ TGroundCircuit Joined(bool Join, TGroundCircuit A, TGroundCircuit B, std::size_t
   return A;
 }
 
+// The forms the compiler's walk can build: Ground makes a constant's form,
+// Atom an atomic formula's. Ground forms: absent once one would exceed
+// MaxClauses, and a quantifier's instances stop there.
+struct TCnfForms {
+  using TForm = std::optional<TGroundCnf>;
+  std::size_t MaxClauses;
+
+  TForm Ground(TGroundCnf Cnf) { return Cnf; }
+  TForm Atom(TGroundCnf Cnf) { return Cnf; }
+  TForm Join(bool Conjunction, const TForm& A, const TForm& B) {
+    return Combine(Conjunction, A, B, MaxClauses);
+  }
+  bool Abandoned() const { return false; }
+  bool Stops(const TForm& R) const { return !R; }
+};
+
+// Circuits of ground forms: given up once they hold more than
+// kMaxCircuitAtoms atoms (what the walk makes after that is dropped).
+struct TCircuitForms {
+  using TForm = TGroundCircuit;
+  std::size_t MaxClauses;
+  std::size_t Atoms = 0;
+
+  TForm Ground(TGroundCnf Cnf) { return Leaf(std::move(Cnf)); }
+  TForm Atom(TGroundCnf Cnf) {
+    ++Atoms;
+    return Leaf(std::move(Cnf));
+  }
+  TForm Join(bool Conjunction, TForm A, TForm B) {
+    return Joined(Conjunction, std::move(A), std::move(B), MaxClauses);
+  }
+  bool Abandoned() const { return Atoms > kMaxCircuitAtoms; }
+  bool Stops(const TForm&) const { return Abandoned(); }
+};
+
 class TCompiler {
  public:
   TCompiler(const TNodeList& Predicates, const TNodeList& Constants, std::int32_t ConstantCount,
-            std::size_t MaxClauses, const TNodeList& Letters)
+            const TNodeList& Letters)
       : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
-        MaxClauses_(MaxClauses), Letters_(Letters) {}
+        Letters_(Letters) {}
 
-  // The same walk, keeping as a circuit what does not compile as a whole.
-  TGroundCircuit Circuit(const std::string& Formula, bool Positive) const {
-    if (Outgrown()) return Leaf(kTrue);  // the result is dropped
+  // Mirrors EvalFormulaInModel step by step; Positive false compiles the
+  // negation. Forms says what is built of the parts.
+  template <class Forms>
+  typename Forms::TForm Compile(Forms& F, const std::string& Formula, bool Positive) const {
+    if (F.Abandoned()) return F.Ground(kTrue);
     std::string s = Formula;
     StripOuterParens(s);
     switch (MainOperatorCode(s)) {
       case kCodeNegation:
-        return Circuit(UnaryOperand(s), !Positive);
+        return Compile(F, UnaryOperand(s), !Positive);
       case kCodeConjunction:
-        return Joined(Positive, Circuit(LeftOperand(s), Positive),
-                      Circuit(RightOperand(s), Positive), MaxClauses_);
+        return F.Join(Positive, Compile(F, LeftOperand(s), Positive),
+                      Compile(F, RightOperand(s), Positive));
       case kCodeDisjunction:
-        return Joined(!Positive, Circuit(LeftOperand(s), Positive),
-                      Circuit(RightOperand(s), Positive), MaxClauses_);
+        return F.Join(!Positive, Compile(F, LeftOperand(s), Positive),
+                      Compile(F, RightOperand(s), Positive));
       case kCodeUniversal:
-        return CircuitInstances(s, Positive, Positive);
+        return Instances(F, s, Positive, Positive);
       case kCodeExistential:
-        return CircuitInstances(s, !Positive, Positive);
+        return Instances(F, s, !Positive, Positive);
       default:
-        // Atoms, identities and letters: one clause at most, or a constant.
-        ++CircuitAtoms_;
-        return Leaf(*Compile(s, Positive));
-    }
-  }
-
-  // Whether the circuit has taken more atoms than it may.
-  bool Outgrown() const { return CircuitAtoms_ > kMaxCircuitAtoms; }
-
-  // Mirrors EvalFormulaInModel step by step; Positive false compiles the negation.
-  std::optional<TGroundCnf> Compile(const std::string& Formula, bool Positive) const {
-    std::string s = Formula;
-    StripOuterParens(s);
-    switch (MainOperatorCode(s)) {
-      case kCodeNegation:
-        return Compile(UnaryOperand(s), !Positive);
-      case kCodeConjunction:
-        return Combine(Positive, Compile(LeftOperand(s), Positive),
-                       Compile(RightOperand(s), Positive), MaxClauses_);
-      case kCodeDisjunction:
-        return Combine(!Positive, Compile(LeftOperand(s), Positive),
-                       Compile(RightOperand(s), Positive), MaxClauses_);
-      case kCodeUniversal:
-        return Instances(s, Positive, Positive);
-      case kCodeExistential:
-        return Instances(s, !Positive, Positive);
-      case kCodeAtom:
-        return Literal(AtomBit(s, Predicates_, Constants_, ConstantCount_), Positive);
-      case kCodeIdentity:
-        return IdentityHolds(s) == Positive ? kTrue : kFalse;
-      default:
-        if (IsSententialLetter(s))
-          return Literal(LetterBit(s, Predicates_, ConstantCount_, Letters_), Positive);
-        return Positive ? kFalse : kTrue;
+        return F.Atom(Atomic(s, Positive));
     }
   }
 
  private:
   // All instances joined by conjunction (Join) or disjunction; the empty
   // conjunction is true, the empty disjunction false, as the evaluators read them.
-  std::optional<TGroundCnf> Instances(const std::string& S, bool Join, bool Positive) const {
-    std::optional<TGroundCnf> r = Join ? kTrue : kFalse;
+  template <class Forms>
+  typename Forms::TForm Instances(Forms& F, const std::string& S, bool Join,
+                                  bool Positive) const {
+    typename Forms::TForm r = F.Ground(Join ? kTrue : kFalse);
     for (TNode* n : Constants_) {
-      r = Combine(Join, r, Compile(SubstituteVariable(S, As<TStringNode>(n)->Text), Positive),
-                  MaxClauses_);
-      if (!r) break;
+      if (F.Stops(r)) break;
+      r = F.Join(Join, std::move(r),
+                 Compile(F, SubstituteVariable(S, As<TStringNode>(n)->Text), Positive));
     }
     return r;
   }
 
-  TGroundCircuit CircuitInstances(const std::string& S, bool Join, bool Positive) const {
-    TGroundCircuit r = Leaf(Join ? kTrue : kFalse);
-    for (TNode* n : Constants_) {
-      if (Outgrown()) break;
-      r = Joined(Join, std::move(r),
-                 Circuit(SubstituteVariable(S, As<TStringNode>(n)->Text), Positive), MaxClauses_);
+  // Atoms, identities and letters: one clause at most, or a constant; any
+  // other text is false, as the evaluator reads it.
+  TGroundCnf Atomic(const std::string& S, bool Positive) const {
+    switch (MainOperatorCode(S)) {
+      case kCodeAtom:
+        return Literal(AtomBit(S, Predicates_, Constants_, ConstantCount_), Positive);
+      case kCodeIdentity:
+        return IdentityHolds(S) == Positive ? kTrue : kFalse;
+      default:
+        if (IsSententialLetter(S))
+          return Literal(LetterBit(S, Predicates_, ConstantCount_, Letters_), Positive);
+        return Positive ? kFalse : kTrue;
     }
-    return r;
   }
 
   // An atom or a sentential letter, read from its bit.
@@ -243,9 +254,7 @@ class TCompiler {
   const TNodeList& Predicates_;
   const TNodeList& Constants_;
   std::int32_t ConstantCount_;
-  std::size_t MaxClauses_;
   const TNodeList& Letters_;
-  mutable std::size_t CircuitAtoms_ = 0;
 };
 
 }  // namespace
@@ -254,9 +263,9 @@ std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positi
                                          const TNodeList& Predicates, const TNodeList& Constants,
                                          std::int32_t ConstantCount, std::size_t MaxClauses,
                                          const TNodeList& Letters) {
-  const std::optional<TGroundCnf> r = TCompiler(Predicates, Constants, ConstantCount, MaxClauses,
-                                                Letters)
-                                          .Compile(Formula, Positive);
+  TCnfForms forms{MaxClauses};
+  const std::optional<TGroundCnf> r =
+      TCompiler(Predicates, Constants, ConstantCount, Letters).Compile(forms, Formula, Positive);
   return r ? Simplify(*r, MaxClauses) : std::nullopt;
 }
 
@@ -281,9 +290,10 @@ std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
                                              const TNodeList& Constants,
                                              std::int32_t ConstantCount, std::size_t MaxClauses,
                                              const TNodeList& Letters) {
-  const TCompiler compiler(Predicates, Constants, ConstantCount, MaxClauses, Letters);
-  TGroundCircuit circuit = compiler.Circuit(Formula, true);
-  if (compiler.Outgrown()) return std::nullopt;
+  TCircuitForms forms{MaxClauses};
+  TGroundCircuit circuit =
+      TCompiler(Predicates, Constants, ConstantCount, Letters).Compile(forms, Formula, true);
+  if (forms.Abandoned()) return std::nullopt;
   return circuit;
 }
 
