@@ -242,10 +242,12 @@ void AddPreparationCodes(StepCodeTable& T) {
 }
 
 void AddModelSearchCodes(StepCodeTable& T) {
+  // The search looks at the stop flag at every refresh: a stop ends it, and
+  // the calculation with it (the grids then say so).
   T.Set(900, [](const StepInput&, StepBuilder& Out) {
     Out.Clear({1})
         .Line(2, "Searching models, this may take a moment...")
-        .Line(4, "This search-process can't be stopped!")
+        .Line(4, kModelSearchStopText)
         .Overall(5)
         .DetailVisible(true);
   });

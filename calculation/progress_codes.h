@@ -103,6 +103,9 @@ StepHandler MakeLevelPassHandler(LevelBarScheme Scheme);
 // Code 11 (start of a level): LevelText Y " / " X below the top level, TopText at it.
 StepHandler MakeLevelStartHandler(std::string LevelText, std::string TopText);
 
+// Line 4 while the models are searched: what Stop does there.
+inline constexpr const char* kModelSearchStopText = "\"Stop\" ends the search and the calculation";
+
 // The table of the shared build; a fresh copy to modify.
 StepCodeTable MakeCilStepCodes();
 // One shared instance of that table.

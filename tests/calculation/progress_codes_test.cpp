@@ -59,7 +59,7 @@ const TextCase kTextCases[] = {
     {9001, {nullptr, "Creating possible generalizations", nullptr, nullptr, nullptr}},
     {9002, {nullptr, "Combining abnormalities and generalizations", nullptr, nullptr, nullptr}},
     {900, {"", "Searching models, this may take a moment...", nullptr,
-           "This search-process can't be stopped!", nullptr}},
+           "\"Stop\" ends the search and the calculation", nullptr}},
     {901, {nullptr, nullptr, "7 / 20", nullptr, nullptr}},
     {10, {"Step: 3 / 5", "", "", "", nullptr}},
     {11, {nullptr, "Processing CIL Level: 2 / 3", "", "", nullptr}},
