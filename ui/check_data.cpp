@@ -29,10 +29,13 @@ constexpr int kViewdataPage = 0;
 constexpr int kSimpledataPage = 1;
 constexpr int kExercisesPage = 4;
 
+// Every control that browses or filters results: the data pages have none
+// (the step bar and the view box too, which would still refill the Dab grid).
 void HideResultControls(TfrmQV& m) {
   for (QWidget* w : std::initializer_list<QWidget*>{
            m.st_niveau, m.cbsd, m.btcancel, m.sb_niveau, m.cbIL, m.cbgeel, m.cbdiv, m.cbuc,
-           m.cbimp, m.Strategy, m.cbafleidbaar, m.cbnietafleidbaar, m.lblmodels})
+           m.cbimp, m.Strategy, m.cbafleidbaar, m.cbnietafleidbaar, m.lblmodels,
+           m.st_niveau_mindabma, m.sb_niveau_mindabma, m.gbview})
     w->hide();
 }
 

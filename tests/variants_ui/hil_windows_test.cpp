@@ -41,6 +41,8 @@ class HilWindowsTest : public QObject {
   void applicationTitleAfterCalculation();
   void stepBarOnTheDabPage_data();
   void stepBarOnTheDabPage();
+  void changeDataLeavesNoResultControl_data();
+  void changeDataLeavesNoResultControl();
   void progressWindowShowsTheBuildsSteps_data();
   void progressWindowShowsTheBuildsSteps();
   void windowsLaidOutWithTheBuildsCaptions_data();
@@ -200,6 +202,50 @@ void HilWindowsTest::stepBarOnTheDabPage() {
   QVERIFY(OwnVisible(m.sb_niveau_mindabma));
 }
 
+
+void HilWindowsTest::changeDataLeavesNoResultControl_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("reliability");
+  for (const char* build : {"CIL", "HIL-", "HIL"})
+    for (bool rel : {false, true})
+      QTest::newRow((std::string(build) + (rel ? " Reliability" : " M.A.")).c_str())
+          << std::string(build) << rel;
+}
+
+// On the Dab page with IL unchecked the level and step bars (and in the CIL
+// build the view box) are out; "change data" (Alt+D) goes to the data pages,
+// which browse nothing, and back to the grids the page's controls return.
+void HilWindowsTest::changeDataLeavesNoResultControl() {
+  QFETCH(std::string, build);
+  QFETCH(bool, reliability);
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings(), Build(build));
+  auto calc = CalculatedAndShown(f);
+  TfrmQV& m = p.Main();
+  m.show();
+  m.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&m));
+  m.pcMain->setCurrentIndex(kDabPage);
+  m.cbIL->setChecked(false);
+  (reliability ? m.Reliability : m.Minimal_abnormality)->setChecked(true);
+  const bool stepBar = !reliability || build == "CIL";
+  QCOMPARE(OwnVisible(m.sb_niveau_mindabma), stepBar);
+  QCOMPARE(OwnVisible(m.gbview), build == "CIL");
+  QVERIFY(OwnVisible(m.sb_niveau) && OwnVisible(m.Strategy));
+
+  const std::vector<QWidget*> results{
+      m.Strategy, m.cbIL, m.st_niveau, m.sb_niveau, m.st_niveau_mindabma, m.sb_niveau_mindabma,
+      m.gbview, m.cbafleidbaar, m.cbnietafleidbaar, m.cbgeel, m.cbimp, m.cbdiv, m.cbuc,
+      m.lblmodels, m.cbsd, m.btcancel};
+  for (QWidget* page : {m.tbExercises, m.tbViewdata}) {
+    QTest::keyClick(&m, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(m.pcMain->currentWidget(), page);
+    for (QWidget* w : results) QVERIFY2(!OwnVisible(w), qPrintable(w->objectName()));
+  }
+  m.pcMain->setCurrentIndex(kDabPage);
+  QCOMPARE(OwnVisible(m.sb_niveau_mindabma), stepBar);
+  QVERIFY(OwnVisible(m.sb_niveau) && OwnVisible(m.Strategy));
+}
 
 void HilWindowsTest::progressWindowShowsTheBuildsSteps_data() {
   QTest::addColumn<std::string>("build");
