@@ -216,6 +216,11 @@ void TStringGrid::PlaceFixedRowsView() {
   fixedRowsView_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
+void TStringGrid::SetColHidden(int col, bool hidden) {
+  setColumnHidden(col, hidden);
+  if (fixedRowsView_) fixedRowsView_->setColumnHidden(col, hidden);
+}
+
 void TStringGrid::SetCellPainter(QAbstractItemDelegate* painter) {
   setItemDelegate(painter);
   if (fixedRowsView_) fixedRowsView_->setItemDelegate(painter);

@@ -74,6 +74,9 @@ class TStringGrid final : public QTableView {
 
   int ColWidth(int col) const { return columnWidth(col); }
   void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+  // A hidden column keeps its cells and its width for when it shows again.
+  bool ColHidden(int col) const { return isColumnHidden(col); }
+  void SetColHidden(int col, bool hidden);
 
   int FixedCols() const { return fixedCols_; }
   int FixedRows() const { return fixedRows_; }

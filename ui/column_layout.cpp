@@ -34,10 +34,11 @@ void TColumnMinimums::ResetMinDab() { MinDab = {30, 100, 30, 45}; }
 
 void TColumnMinimums::ResetKorvex() { Korvex = {30, 100, 100, 30, 30, 45, kKorvexLevelMinimum}; }
 
-std::array<int, 4> MinDabColumnWidths(int W, const std::array<std::int64_t, 4>& t) {
+std::array<int, 4> MinDabColumnWidths(int W, const std::array<std::int64_t, 4>& t,
+                                      bool LevelShown) {
   const std::int64_t w0 = AtLeast(t[0], 30);
   const std::int64_t w3 = AtLeast(t[3], 60);
-  const std::int64_t rest = static_cast<std::int64_t>(W) - w0 - w3;
+  const std::int64_t rest = static_cast<std::int64_t>(W) - w0 - (LevelShown ? w3 : 0);
   const std::int64_t w1 = RaisedTo(rest * 2 / 3, t[1]);
   const std::int64_t w2 = RaisedTo(rest / 3, t[2]);
   return {ToWidth(w0), ToWidth(w1), ToWidth(w2), ToWidth(w3)};

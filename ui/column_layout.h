@@ -19,8 +19,10 @@ struct TColumnMinimums {
   void ResetKorvex();
 };
 
-// New widths of the four columns of sgMindabg for grid width W.
-std::array<int, 4> MinDabColumnWidths(int W, const std::array<std::int64_t, 4>& Table);
+// New widths of the four columns of sgMindabg for grid width W. A hidden
+// level column keeps its width and leaves its room to the formula columns.
+std::array<int, 4> MinDabColumnWidths(int W, const std::array<std::int64_t, 4>& Table,
+                                      bool LevelShown = true);
 
 // New widths of the seven columns of sgKorvex; columns 4 to 6 keep Current.
 std::array<int, 7> KorvexColumnWidths(int W, const std::array<int, 7>& Current,

@@ -13,6 +13,7 @@
 #include "dab_rows.h"
 #include "desktop.h"
 #include "display_clock.h"
+#include "grid_headers.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "result_grids.h"
@@ -69,9 +70,7 @@ void TfrmQV::FillMinDabGrid() {
                         rbabn->isChecked(),          cbsd->isChecked(),
                         sb_niveau->value(),          sb_niveau_mindabma->value(),
                         profile_.SingleDabList};
-    if (const auto headers = DabHeaders(results_, view))
-      for (int col = 1; col <= 3; ++col)
-        sgMindabg->SetCell(col, 0, (*headers)[static_cast<std::size_t>(col - 1)]);
+    WriteMinDabHeaders(*sgMindabg, DabsListed(view.Reliability, view.AbnView));
     TListingWork work = DabGridListing();
     try {
       ListMinDabRows(results_, view, work);

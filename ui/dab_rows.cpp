@@ -12,10 +12,6 @@ namespace {
 constexpr char kDisjunction = '\xDA';
 constexpr std::uint8_t kShortContext = 14;
 
-const std::array<std::string, 3> kDabHeaders{"Minimal disjunction of abnormalities", "Short",
-                                             "Level"};
-const std::array<std::string, 3> kSetHeaders{"Minimal set of abnormalities", "Short", ""};
-
 void AddErrorRow(TListingWork& Work, const char* Message, const char* Number) {
   Work.AddRow("0", Message, Number, "0");
 }
@@ -222,12 +218,6 @@ std::string FullForm(const std::string& Text) {
 
 std::string ShortForm(const std::string& Text) {
   return Text == kTextStoppedByUser ? Text : FormatFormula(kShortContext, Text);
-}
-
-std::optional<std::array<std::string, 3>> DabHeaders(const ResultLists& Results,
-                                                      const TDabView& View) {
-  if (Results.ModelCount == 0 || Results.ModelCount == -1) return std::nullopt;
-  return View.Reliability || View.AbnView ? kDabHeaders : kSetHeaders;
 }
 
 void ListMinDabRows(ResultLists& Results, const TDabView& View, TListingWork& Work) {

@@ -81,10 +81,6 @@ TNode* LevelElement(const TNodeList& Lists, std::int32_t Level);
 // A Dab text grown by one abnormality: left-nested, without an outer pair.
 std::string ExtendDabText(const std::string& Text, const std::string& Abnormality);
 
-// Headers of columns 1 to 3 for the view; none when no model was searched.
-std::optional<std::array<std::string, 3>> DabHeaders(const ResultLists& Results,
-                                                      const TDabView& View);
-
 // Every row of the Dab grid for the view: the strategy part, the rows of the
 // 1000-Dab rule and the stop row. Writes DabCount (the shown step's count) and
 // the progress counters; reads StopFlag, which the caller cleared.

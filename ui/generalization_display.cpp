@@ -10,6 +10,7 @@
 
 #include "display_clock.h"
 #include "generalization_rows.h"
+#include "grid_headers.h"
 #include "main_window.h"
 #include "result_grids.h"
 #include "string_grid.h"
@@ -25,7 +26,8 @@ void TfrmQV::FillKorvexGrid() {
   {
     // The rows reach the view in one piece, when the fill ends.
     TGridFill gridFill(*sgKorvex);
-    ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+    ResetGrid(*sgKorvex, {});
+    WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
     if (onPage) tbKorvex->hide();
     // Only a stop asked for while the rows are listed ends the listing, not
     // one left from the calculation.
@@ -50,11 +52,7 @@ void TfrmQV::FillKorvexGrid() {
     } catch (const std::bad_alloc&) {
       OutOfMemoryWhileShowing();
     }
-    if (fill.LabelWritten) {
-      lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));
-      for (int col = 3; col <= 6; ++col)
-        sgKorvex->SetCell(col, 0, fill.Headers[static_cast<std::size_t>(col - 3)]);
-    }
+    if (fill.LabelWritten) lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));
   }
 
   if (onPage) {

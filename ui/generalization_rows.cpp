@@ -100,7 +100,6 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
                                     View.Level) +
                      " / " + std::to_string(Results.ModelCount);
   Fill.LabelWritten = true;
-  Fill.Headers = {rel ? "Dab" : "Set", "Step", "Depth", "Level"};
   const TNodeList& lists = rel ? Results.RelGeneralizationLists : Results.MAGeneralizationLists;
   if (rel && lists.Empty()) return;
   TNode* holder = LevelElement(lists, View.Level);

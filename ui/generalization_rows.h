@@ -44,12 +44,10 @@ struct TKorvexWork {
   std::function<void(bool)> ShowCheckBar;
 };
 
-// What a fill writes besides the rows: the models label and the headers of
-// columns 3 to 6 (empty when the fill writes none).
+// What a fill writes besides the rows: the models label.
 struct TKorvexFill {
   std::string ModelsLabel;
   bool LabelWritten = false;
-  std::array<std::string, 4> Headers;
 };
 
 // Every row of the grid for the view. Reads StopFlag, which the caller

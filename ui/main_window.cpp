@@ -22,6 +22,7 @@
 #include "data_entry.h"
 #include "desktop.h"
 #include "desktop_messages.h"
+#include "grid_headers.h"
 #include "method_dialog.h"
 #include "progress_window.h"
 #include "result_grids.h"
@@ -381,9 +382,8 @@ void TfrmQV::FormCreate() {
   ReserveHeld = false;
   ShowPage(4);
   results_.DabCount = 0;
-  sgKorvex->SetCell(0, 0, "Nr.");
-  sgKorvex->SetCell(1, 0, "Quarvel");
-  sgKorvex->SetCell(2, 0, "Condition");
+  WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
+  WriteMinDabHeaders(*sgMindabg, DabsListed(Reliability->isChecked(), rbabn->isChecked()));
   InstallEntryKeys(*reditEnterData);
   LaadExercises();
   // The result lists start empty and the marker records exist with the lists.
@@ -413,8 +413,10 @@ void TfrmQV::ClearResults() {
   step(0);
   step(1);
   if (method_) method_->SetModelsText("Click \"check data\"");
-  ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
-  ResetGrid(*sgMindabg, {"Nr.", "Minimal disjunction of abnormalities", "Short", "Level"});
+  ResetGrid(*sgKorvex, {});
+  WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
+  ResetGrid(*sgMindabg, {});
+  WriteMinDabHeaders(*sgMindabg, DabsListed(Reliability->isChecked(), rbabn->isChecked()));
   step(2);
   ClearDabList(results_.RelDabLists, state_);
   results_.RelDabCounts.Clear();

@@ -71,7 +71,8 @@ void ResetGrid(TStringGrid& Grid, std::initializer_list<const char*> Headers) {
 }
 
 void SetMinDabColWidths(TStringGrid& Grid, const TColumnMinimums& Minimums) {
-  const auto widths = MinDabColumnWidths(Grid.ColumnSpace(), WithNumbersShown(Grid, Minimums.MinDab));
+  const auto widths = MinDabColumnWidths(Grid.ColumnSpace(), WithNumbersShown(Grid, Minimums.MinDab),
+                                         !Grid.ColHidden(3));
   for (int col = 0; col < 4; ++col) Grid.SetColWidth(col, widths[static_cast<std::size_t>(col)]);
 }
 

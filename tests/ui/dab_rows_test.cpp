@@ -317,7 +317,6 @@ void DabRowsTest::noModelSearched() {
   ManualClock clock;
   RecordingWork w(clock);
   const TDabView view{false, false, true, false, 1, 1};
-  QVERIFY(!DabHeaders(h.R, view));
   QCOMPARE(Rows(h.R, view, w), (std::vector<DabRow>{{"0", text, "", "0"}}));
 }
 
@@ -339,8 +338,6 @@ void DabRowsTest::markersListAsThemselves() {
   const auto setRows = Rows(h.R, {false, false, false, false, 1, 1}, sets);
   QCOMPARE(setRows.size(), std::size_t(2));
   QCOMPARE(setRows[1], (DabRow{"2", "STOPPED BY USER", "STOPPED BY USER", ""}));
-  const auto headers = DabHeaders(h.R, {false, false, false, false, 1, 1}).value();
-  QCOMPARE(headers, (std::array<std::string, 3>{"Minimal set of abnormalities", "Short", ""}));
 }
 
 void DabRowsTest::stopDuringTheFill() {

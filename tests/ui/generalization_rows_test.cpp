@@ -214,7 +214,6 @@ void GeneralizationRowsTest::implicationRowsAndPositions() {
   RowRecorder rec;
   const TKorvexFill fill = ListKorvexRows(h.R, {}, rec.Work);
   QCOMPARE(fill.ModelsLabel, std::string("Rel. models: 2 / 4"));
-  QCOMPARE(fill.Headers, (std::array<std::string, 4>{"Dab", "Step", "Depth", "Level"}));
   const std::vector<TKorvexRow> expected{
       RowOf("1", All + "(~Px" + U + "Qx)", "{!(~PxQx)}", "", false, false, 1, 1, 1),
       RowOf("1", All + "(Px\xC9Qx)", "{!(~PxQx)}", "", false, false, 1, 1, 1),
@@ -246,7 +245,6 @@ void GeneralizationRowsTest::placeholders() {
   view.Reliability = false;
   const TKorvexFill fill = ListKorvexRows(h.R, view, rec.Work);
   QCOMPARE(fill.ModelsLabel, std::string("M.A. models: NO MODELS LEFT! / 4"));
-  QCOMPARE(fill.Headers[0], std::string("Set"));
   std::vector<std::string> conditions;
   for (const auto& row : rec.Rows) conditions.push_back(row.Condition);
   QCOMPARE(conditions, (std::vector<std::string>{"", "STOPPED BY USER",

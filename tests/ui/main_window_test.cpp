@@ -164,7 +164,9 @@ void MainWindowTest::clearConfirmedResetsEverything() {
   QCOMPARE(m.sgMindabg->Cell(1, 0), std::string("Minimal disjunction of abnormalities"));
   QCOMPARE(m.sgMindabg->Cell(3, 0), std::string("Level"));
   QCOMPARE(m.sgKorvex->Cell(1, 0), std::string("Quarvel"));
-  QCOMPARE(m.sgKorvex->Cell(3, 0), std::string());
+  // Headers 3 to 6 too: an empty grid still says what its columns hold.
+  QCOMPARE(m.sgKorvex->Cell(3, 0), std::string("Dab"));
+  QCOMPARE(m.sgKorvex->Cell(6, 0), std::string("Level"));
   QCOMPARE(p.State.LevelCount, 1);
   const std::array<std::int64_t, 4> mindab{30, 100, 30, 45};
   QCOMPARE(m.ColumnMinimums.MinDab, mindab);

@@ -150,23 +150,31 @@ void ResultGridsTest::minDabLayout_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<MinDab>("table");
   QTest::addColumn<MinDabWidths>("expected");
+  QTest::addColumn<bool>("levelShown");
   const MinDab reset{30, 100, 30, 45};
-  QTest::newRow("600 wide") << 600 << reset << MinDabWidths{30, 340, 170, 60};
-  QTest::newRow("narrow raises to the table") << 100 << reset << MinDabWidths{30, 100, 30, 60};
-  QTest::newRow("no width at all") << 0 << reset << MinDabWidths{30, 100, 30, 60};
+  QTest::newRow("600 wide") << 600 << reset << MinDabWidths{30, 340, 170, 60} << true;
+  QTest::newRow("narrow raises to the table") << 100 << reset << MinDabWidths{30, 100, 30, 60}
+                                              << true;
+  QTest::newRow("no width at all") << 0 << reset << MinDabWidths{30, 100, 30, 60} << true;
   QTest::newRow("wide number and level columns")
-      << 600 << MinDab{50, 100, 30, 90} << MinDabWidths{50, 306, 153, 90};
+      << 600 << MinDab{50, 100, 30, 90} << MinDabWidths{50, 306, 153, 90} << true;
   QTest::newRow("exactly 30 and 60 stay") << 601 << MinDab{30, 10, 10, 60}
-                                          << MinDabWidths{30, 340, 170, 60};
+                                          << MinDabWidths{30, 340, 170, 60} << true;
   QTest::newRow("drawn formula wider than the share")
-      << 600 << MinDab{30, 520, 30, 45} << MinDabWidths{30, 520, 170, 60};
+      << 600 << MinDab{30, 520, 30, 45} << MinDabWidths{30, 520, 170, 60} << true;
+  // Choice sets: the hidden level column's room goes to the formulas; it
+  // keeps its width for when Dabs are listed again.
+  QTest::newRow("level column hidden") << 600 << reset << MinDabWidths{30, 380, 190, 60} << false;
+  QTest::newRow("hidden, wide level entry")
+      << 600 << MinDab{30, 100, 30, 90} << MinDabWidths{30, 380, 190, 90} << false;
 }
 
 void ResultGridsTest::minDabLayout() {
   QFETCH(int, width);
   QFETCH(MinDab, table);
   QFETCH(MinDabWidths, expected);
-  QCOMPARE(MinDabColumnWidths(width, table), expected);
+  QFETCH(bool, levelShown);
+  QCOMPARE(MinDabColumnWidths(width, table, levelShown), expected);
 }
 
 void ResultGridsTest::korvexLayout_data() {
@@ -203,6 +211,20 @@ void ResultGridsTest::layoutOfARealGrid() {
   QCOMPARE(grid.ColWidth(1), (w - 90) * 2 / 3);
   QCOMPARE(grid.ColWidth(2), (w - 90) / 3);
   QCOMPARE(grid.ColWidth(3), 60);
+  // Without the level column the formulas share its room; back, it has its width.
+  grid.SetColHidden(3, true);
+  // The header row, which stays in sight over the others, hides it as well.
+  const auto* headerRow = grid.findChild<QTableView*>(QStringLiteral("sgMindabg_fixedRows"));
+  QVERIFY(headerRow && headerRow->isColumnHidden(3));
+  SetMinDabColWidths(grid, m);
+  QCOMPARE(grid.ColWidth(1), (w - 30) * 2 / 3);
+  QCOMPARE(grid.ColWidth(2), (w - 30) / 3);
+  grid.SetColHidden(3, false);
+  QVERIFY(!headerRow->isColumnHidden(3));
+  QCOMPARE(grid.ColWidth(3), 60);
+  QCOMPARE(headerRow->columnWidth(3), 60);
+  SetMinDabColWidths(grid, m);
+  QCOMPARE(grid.ColWidth(1), (w - 90) * 2 / 3);
 }
 
 void ResultGridsTest::markerColours() {
