@@ -182,7 +182,9 @@ void GridHeadersTest::everyHeaderInEveryState() {
   QFETCH(State, state);
   QFETCH(std::int64_t, models);
   ProgramFixture f;
-  TProgram& p = f.Start(Settings(), Build(build));
+  // The main window hides while it calculates, which spares the test its painting.
+  constexpr int kHide = 7;
+  TProgram& p = f.Start(Settings({{kHide, true}}), Build(build));
   TfrmQV& m = p.Main();
   Reach(f, state);
   if (models == -1) QCOMPARE(p.Results.ModelCount, std::int64_t{-1});
