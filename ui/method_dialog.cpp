@@ -71,7 +71,8 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   Label1 = Heading(this, "Label1", "Method", {128, 170});
   Label3 = Heading(this, "Label3", "Options", {128, 249});
 
-  cbcheckmodels = Box(this, "cbcheckmodels", "&Check models while checking data", true, {16, 150, 190, kBox});
+  // Alt+C is Calculate's, as on the main window; the box takes the D of its data.
+  cbcheckmodels = Box(this, "cbcheckmodels", "Check models while checking &data", true, {16, 150, 190, kBox});
   cbxil1 = Box(this, "cbxil1", "xil &1", true, {16, kMethodTop, 161, kBox});
   cbAllexil = Box(this, "cbAllexil", "&Levels Between xil1 and IL", true, {16, kMethodTop + kRow, 161, kBox});
   cbIL = Box(this, "cbIL", "&IL", true, {16, kMethodTop + 2 * kRow, 153, kBox});

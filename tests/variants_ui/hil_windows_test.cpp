@@ -2,9 +2,10 @@
 // after a calculation, the method dialog's captions and settings file, when
 // the main window offers the step bar and the view box, and that the
 // builds' own captions leave no control clipped, and that every Alt letter
-// of the main window reaches one control.
+// of every window, in each of its states, reaches one control.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,13 +13,16 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 #include <map>
 
 #include "application.h"
 #include "builds.h"
 #include "control_state.h"
+#include "dab_number_dialog.h"
 #include "display_program.h"
 #include "layout_checks.h"
+#include "mnemonics.h"
 #include "progress_window.h"
 
 namespace {
@@ -51,6 +55,8 @@ class HilWindowsTest : public QObject {
   void progressTextsFitTheirLines();
   void everyAltLetterReachesOneControl_data();
   void everyAltLetterReachesOneControl();
+  void dialogsAltLettersReachOneControl_data();
+  void dialogsAltLettersReachOneControl();
 };
 
 void HilWindowsTest::startUpTitles_data() {
@@ -366,22 +372,28 @@ void HilWindowsTest::everyAltLetterReachesOneControl_data() {
 void HilWindowsTest::everyAltLetterReachesOneControl() {
   QFETCH(std::string, build);
   ProgramFixture f;
-  TfrmQV& m = f.Start(Settings(), Build(build)).Main();
-  // The captions of the main window's pages, buttons, boxes and groups, shown
-  // or not; the dialogs it owns are windows of their own.
-  QStringList captions;
-  for (int i = 0; i < m.pcMain->count(); ++i) captions << m.pcMain->tabText(i);
-  for (const QAbstractButton* b : m.findChildren<QAbstractButton*>())
-    if (b->window() == &m) captions << b->text();
-  for (const QGroupBox* g : m.findChildren<QGroupBox*>())
-    if (g->window() == &m) captions << g->title();
-  std::map<QString, QStringList> byKey;
-  for (const QString& caption : captions)
-    if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty())
-      byKey[key.toString()] << caption;
-  QVERIFY(byKey.size() >= 10);
-  for (const auto& [key, owners] : byKey)
-    QVERIFY2(owners.size() == 1, qPrintable(key + ": " + owners.join(QStringLiteral(", "))));
+  TProgram& p = f.Start(Settings(), Build(build));
+  TfrmQV& m = p.Main();
+  QVERIFY(mnemonics::CaptionsByAltLetter(m).size() >= 10);
+  QVERIFY_ONE_CONTROL_PER_LETTER(m);
+  // Calculated, on the Dab page with every browsing control out.
+  auto calc = CalculatedAndShown(f);
+  m.pcMain->setCurrentIndex(kDabPage);
+  m.cbIL->setChecked(false);
+  m.Minimal_abnormality->setChecked(true);
+  QVERIFY_ONE_CONTROL_PER_LETTER(m);
+  // The entry box, then the info page, which hides the pages and the buttons
+  // and has its own OK.
+  m.btnChangeClick();
+  QVERIFY_ONE_CONTROL_PER_LETTER(m);
+  const QString folder = QDir::currentPath();
+  QDir::setCurrent(f.Folder.path());
+  std::ofstream("QVinfo.rtf") << "{\\rtf1 info}";
+  m.btnInfoClick();
+  QDir::setCurrent(folder);
+  QCOMPARE(m.btnInfo->text(), QStringLiteral("O&K"));
+  QVERIFY_ONE_CONTROL_PER_LETTER(m);
+  m.btnInfoClick();
 
   // Alt+S opens the Simpledata page, Alt+A saves.
   m.show();
@@ -389,10 +401,58 @@ void HilWindowsTest::everyAltLetterReachesOneControl() {
   QVERIFY(QTest::qWaitForWindowActive(&m));
   QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier);
   QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+  f.Desktop.Messages.clear();
+  f.Desktop.SaveFileNames.clear();
   QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier);
   // A button's letter presses it as a click does, drawn pressed for a moment first.
-  QTRY_COMPARE(f.Desktop.Messages, std::vector<std::string>{"No calculations to save"});
+  QTRY_COMPARE(f.Desktop.SaveDialogs.size(), std::size_t(1));
   QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
+}
+
+void HilWindowsTest::dialogsAltLettersReachOneControl_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("split");
+  for (const char* build : {"CIL", "HIL-", "HIL"})
+    for (bool split : {false, true})
+      QTest::newRow((std::string(build) + (split ? " split" : "")).c_str())
+          << std::string(build) << split;
+}
+
+// The method dialog (its buttons read by the split option, with and without
+// full Dabs), the progress window (compact and with the structure view) and
+// the Dab-number dialog (by number and by used Dabs).
+void HilWindowsTest::dialogsAltLettersReachOneControl() {
+  QFETCH(std::string, build);
+  QFETCH(bool, split);
+  constexpr int kSplit = 8;
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings({{kSplit, split}}), Build(build));
+  Tfrmmethode& d = p.Method();
+  QCOMPARE(d.btnstart->text(), split ? QStringLiteral("o&k") : QStringLiteral("&Calculate"));
+  for (bool full : {false, true}) {
+    d.cbfulldab->setChecked(full);
+    QVERIFY_ONE_CONTROL_PER_LETTER(d);
+  }
+  Tfrmwachten& w = p.Progress();
+  QVERIFY_ONE_CONTROL_PER_LETTER(w);
+  w.ShowStep(101);
+  QVERIFY_ONE_CONTROL_PER_LETTER(w);
+  Tfrmdabnumber& n = p.DabNumber();
+  QVERIFY_ONE_CONTROL_PER_LETTER(n);
+  n.cbsu->setChecked(true);
+  QVERIFY_ONE_CONTROL_PER_LETTER(n);
+
+  // The letters work: Alt+D the model count's box, then the button that
+  // starts (Alt+C) or closes (Alt+K) the dialog.
+  d.show();
+  d.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&d));
+  const bool counted = d.cbcheckmodels->isChecked();
+  QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+  QTRY_COMPARE(d.cbcheckmodels->isChecked(), !counted);
+  QTest::keyClick(&d, split ? Qt::Key_K : Qt::Key_C, Qt::AltModifier);
+  QTRY_VERIFY(!d.isVisible());
+  QCOMPARE(d.result(), mrOk);
 }
 
 QTEST_MAIN(HilWindowsTest)
