@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 
 #include "application.h"
 #include "symbol_text.h"
@@ -43,3 +45,9 @@ std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std:
 void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void QtDesktop::Beep() { QApplication::beep(); }
+
+QRect QtDesktop::AvailableArea(const QWidget* Window) {
+  const QScreen* screen = Window ? Window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}

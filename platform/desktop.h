@@ -3,6 +3,7 @@
 // beep. The program passes QtDesktop; tests pass scripted answers.
 #pragma once
 
+#include <QRect>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ class IDesktop {
                                                      const std::string& defaultExt) = 0;
   virtual void ProcessMessages() = 0;
   virtual void Beep() = 0;
+  // The free area of the screen that Window is on (the primary screen when
+  // it is on none yet), without the panels and docks of the desktop; an
+  // invalid rectangle when there is no screen.
+  virtual QRect AvailableArea(const QWidget* Window) = 0;
 };
 
 class QtDesktop final : public IDesktop {
@@ -36,4 +41,5 @@ class QtDesktop final : public IDesktop {
                                              const std::string& defaultExt) override;
   void ProcessMessages() override;
   void Beep() override;
+  QRect AvailableArea(const QWidget* Window) override;
 };

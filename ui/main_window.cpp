@@ -9,9 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGuiApplication>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,6 +29,8 @@
 #include "stop_question.h"
 #include "string_grid.h"
 #include "symbol_text.h"
+#include "window_placement.h"
+#include "wrap_layout.h"
 
 namespace {
 
@@ -65,12 +65,25 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
-// The bottom panel is 66 pixels tall: it holds the group boxes (61 pixels
-// from y 1: a title line above two radio buttons), the split Method button
-// (down to y 54) and the check counter below the buttons (down to y 60).
-constexpr int kBottomHeight = 66;
+// The buttons' panel holds two groups of controls, each 62 pixels tall: the
+// group boxes (61 pixels from y 1: a title line above two radio buttons),
+// the split Method button (down to y 54) and the check counter below the
+// buttons (down to y 60). A window too narrow for both side by side puts the
+// browsing group in a second row.
+constexpr int kGroupHeight = 62;
+constexpr int kActionsWidth = 445;
+constexpr int kBrowsingWidth = 500;
 constexpr int kButtonTop = 18;
 constexpr int kRadioBoxHeight = 61;
+// The size the window opens at when the screen has room for it.
+constexpr QSize kWantedSize{1212, 735};
+
+// A fixed-size group of controls placed by coordinates.
+QWidget* Group(QWidget* parent, const char* name, int width) {
+  auto* g = Named(new QWidget(parent), name);
+  g->setFixedSize(width, kGroupHeight);
+  return g;
+}
 
 // A group box whose radio buttons its own layout places below the title.
 QGroupBox* RadioBox(QWidget* parent, const char* name, const char* title, QRect geometry) {
@@ -111,8 +124,6 @@ TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results
   QFont formFont(QStringLiteral("Arial"));
   formFont.setPixelSize(11);
   setFont(formFont);
-  resize(1212, 735);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -123,8 +134,7 @@ TfrmQV::TfrmQV(IDesktop& Desktop, TCalculationState& State, ResultLists& Results
   layout->addWidget(pnlInhoud, 1);
   layout->addWidget(pnlBottom);
   Connect();
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  OpenInside(*this, desktop_.AvailableArea(this), kWantedSize);
   FormCreate();
 }
 
@@ -201,13 +211,14 @@ void TfrmQV::BuildContent() {
 
 void TfrmQV::BuildBottom() {
   pnlBottom = Panel(this, "pnlBottom");
-  pnlBottom->setFixedHeight(kBottomHeight);
   auto* l = new QHBoxLayout(pnlBottom);
   l->setContentsMargins(0, 0, 4, 0);
 
   pnlKnoppen = Panel(pnlBottom, "pnlKnoppen");
-  pnlKnoppen->setMinimumWidth(946);
-  QWidget* k = pnlKnoppen;
+  auto* groups = new TWrapLayout(pnlKnoppen);
+  // The data and calculation buttons with the busy bar and its counter.
+  QWidget* k = Group(pnlKnoppen, "pnlActions", kActionsWidth);
+  groups->addWidget(k);
   btnChange = Button(k, "btnChange", "change &data", {8, kButtonTop, 80, 25});
   Button1 = Button(k, "Button1", "c&heck data", {92, kButtonTop, 80, 25});
   btnCalculate = Button(k, "btnCalculate", "&calculate", {176, kButtonTop, 80, 25});
@@ -230,7 +241,10 @@ void TfrmQV::BuildBottom() {
   lblcaltime = Named(new QLabel(k), "lblcaltime");
   lblcaltime->setGeometry(390, 24, 55, 16);
 
-  Strategy = RadioBox(k, "Strategy", "Strategy", {450, 1, 150, kRadioBoxHeight});
+  // The strategy, the level and step bars, the filters and the view box.
+  k = Group(pnlKnoppen, "pnlBrowsing", kBrowsingWidth);
+  groups->addWidget(k);
+  Strategy = RadioBox(k, "Strategy", "Strategy", {5, 1, 150, kRadioBoxHeight});
   Reliability = Radio(Strategy, "Reliability", "Reliability");
   Reliability->setChecked(true);
   Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal abnormality");
@@ -240,17 +254,17 @@ void TfrmQV::BuildBottom() {
   Minimal_abnormality->setEnabled(false);
 
   cbIL = Named(new QCheckBox(QStringLiteral("IL"), k), "cbIL");
-  cbIL->setGeometry(605, 22, 38, 19);
+  cbIL->setGeometry(160, 22, 38, 19);
   cbIL->setChecked(true);
   cbIL->setEnabled(false);
   cbIL->hide();
 
   st_niveau = Named(new QLabel(QStringLiteral("Level : 1"), k), "st_niveau");
-  st_niveau->setGeometry(645, 7, 100, 16);
+  st_niveau->setGeometry(200, 7, 100, 16);
   st_niveau->hide();
   st_niveau->setEnabled(false);
   sb_niveau = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau");
-  sb_niveau->setGeometry(645, 27, 100, 17);
+  sb_niveau->setGeometry(200, 27, 100, 17);
   sb_niveau->setRange(1, 1);
   sb_niveau->setValue(1);
   sb_niveau->setToolTip(QStringLiteral("Level of xIL"));
@@ -258,31 +272,32 @@ void TfrmQV::BuildBottom() {
   sb_niveau->hide();
 
   st_niveau_mindabma = Named(new QLabel(QStringLiteral("Step : 1"), k), "st_niveau_mindabma");
-  st_niveau_mindabma->setGeometry(750, 7, 100, 16);
+  st_niveau_mindabma->setGeometry(305, 7, 100, 16);
   st_niveau_mindabma->hide();
   sb_niveau_mindabma = Named(new QScrollBar(Qt::Horizontal, k), "sb_niveau_mindabma");
-  sb_niveau_mindabma->setGeometry(750, 27, 100, 17);
+  sb_niveau_mindabma->setGeometry(305, 27, 100, 17);
   sb_niveau_mindabma->setRange(1, 1);
   sb_niveau_mindabma->setValue(1);
   sb_niveau_mindabma->setToolTip(QStringLiteral("Step inside level of xIL"));
   ShowOnePositionPerThumb(*sb_niveau_mindabma);
   sb_niveau_mindabma->hide();
 
-  cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {750, 7, 45, 22});
-  cbnietafleidbaar = SymbolBox(k, "cbnietafleidbaar", "|\xB9", {797, 7, 45, 22});
-  cbdiv = SymbolBox(k, "cbdiv", "\x22\xDA", {844, 7, 50, 22});
-  cbgeel = SymbolBox(k, "cbgeel", "\xDA", {750, 35, 45, 22});
+  // On the generalisation page, where the step bar and the view box are not.
+  cbafleidbaar = SymbolBox(k, "cbafleidbaar", "|=", {305, 7, 45, 22});
+  cbnietafleidbaar = SymbolBox(k, "cbnietafleidbaar", "|\xB9", {352, 7, 45, 22});
+  cbdiv = SymbolBox(k, "cbdiv", "\x22\xDA", {399, 7, 50, 22});
+  cbgeel = SymbolBox(k, "cbgeel", "\xDA", {305, 35, 45, 22});
   cbgeel->setToolTip(QStringLiteral("Generalizations derivable from a part of the disjunct"));
-  cbimp = SymbolBox(k, "cbimp", "\xC9", {797, 35, 45, 22});
+  cbimp = SymbolBox(k, "cbimp", "\xC9", {352, 35, 45, 22});
   cbimp->setToolTip(QStringLiteral("Implications"));
   cbuc = Named(new QCheckBox(QStringLiteral("ac"), k), "cbuc");
-  cbuc->setGeometry(844, 35, 45, 22);
+  cbuc->setGeometry(399, 35, 45, 22);
   cbuc->setToolTip(QStringLiteral("Show no condition if true for all constants"));
   for (QWidget* w : std::initializer_list<QWidget*>{cbafleidbaar, cbnietafleidbaar, cbdiv, cbgeel,
                                                     cbimp, cbuc})
     w->hide();
 
-  gbview = RadioBox(k, "gbview", "vie&w", {855, 1, 90, kRadioBoxHeight});
+  gbview = RadioBox(k, "gbview", "vie&w", {410, 1, 90, kRadioBoxHeight});
   rbabn = Radio(gbview, "rbabn", "abn");
   rbabn->setToolTip(QStringLiteral("Show disjunction of abnormalities"));
   rbsets = Radio(gbview, "rbsets", "sets");

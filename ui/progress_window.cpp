@@ -13,6 +13,7 @@
 #include "display_clock.h"
 #include "refresh_throttle.h"
 #include "stop_question.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -152,10 +153,15 @@ void Tfrmwachten::FormCreate() {
 }
 
 void Tfrmwachten::showEvent(QShowEvent* event) {
-  // Centred over the main window, or over the screen while that is hidden.
-  QRect over = owner_ && owner_->isVisible() ? owner_->frameGeometry()
-                                             : (screen() ? screen()->availableGeometry() : QRect());
-  if (over.isValid()) move(over.center() - rect().center());
+  // Centred over the main window, or over the screen while that is hidden;
+  // inside the screen's free area either way.
+  const QRect area = desktop_.AvailableArea(owner_ && owner_->isVisible() ? owner_ : this);
+  const QRect over = owner_ && owner_->isVisible() ? owner_->frameGeometry() : area;
+  if (over.isValid()) {
+    QPoint at = over.center() - rect().center();
+    if (area.isValid()) at = KeptInside({at, size().grownBy(kFrameAllowance)}, area);
+    move(at);
+  }
   QDialog::showEvent(event);
 }
 

@@ -98,7 +98,37 @@ inline QStringList Faults(QWidget& Window) {
   return faults;
 }
 
+// Every fault of the shown controls inside Area seen from the window: a
+// control that leaves the window's client area, or that overlaps another
+// control, nested in other panels or not (a group box and its radio buttons
+// hold one another and do not count).
+inline QStringList WindowFaults(QWidget& Window, QWidget& Area) {
+  QStringList faults;
+  const std::vector<QWidget*> controls = Controls(Area);
+  auto inWindow = [&Window](const QWidget* w) {
+    return QRect(w->mapTo(&Window, QPoint(0, 0)), w->size());
+  };
+  for (QWidget* w : controls) {
+    if (w->geometry().isEmpty()) continue;
+    const QRect r = inWindow(w);
+    if (!Window.rect().contains(r))
+      faults << Describe(w) + QStringLiteral(" leaves the window at %1,%2").arg(r.x()).arg(r.y());
+    for (QWidget* other : controls)
+      if (other < w && !other->geometry().isEmpty() && !w->isAncestorOf(other) &&
+          !other->isAncestorOf(w) && inWindow(other).intersects(r))
+        faults << Describe(w) + QStringLiteral(" overlaps ") + Describe(other);
+  }
+  return faults;
+}
+
 }  // namespace layout_checks
+
+// Fails the test with the faults of the controls inside Area, seen from the window.
+#define QVERIFY_IN_WINDOW(window, area)                                       \
+  do {                                                                        \
+    const QStringList faults_ = layout_checks::WindowFaults(window, area);    \
+    QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(QLatin1Char('\n')))); \
+  } while (false)
 
 // Fails the test with the faults listed.
 #define QVERIFY_LAID_OUT(window)                                         \

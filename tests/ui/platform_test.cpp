@@ -1,7 +1,10 @@
 // The platform layer: symbol bytes at the widget edge, rich edits, the
-// rich-text reader, byte files, own flags and cursors.
+// rich-text reader, byte files, own flags and cursors, where a window opens
+// on its screen and the layout that wraps its rows.
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -12,9 +15,12 @@
 #include "byte_file.h"
 #include "control_state.h"
 #include "cursors.h"
+#include "desktop.h"
 #include "rich_edit.h"
 #include "rtf_reader.h"
 #include "symbol_text.h"
+#include "window_placement.h"
+#include "wrap_layout.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -48,6 +54,10 @@ class PlatformTest : public QObject {
   void byteFileReportsResultCodes();
   void ownFlagsIgnoreAncestors();
   void cursorCodes();
+  void windowOpensInsideTheFreeArea_data();
+  void windowOpensInsideTheFreeArea();
+  void desktopGivesTheScreensFreeArea();
+  void wrapLayoutStartsRowsWhereNeeded();
 };
 
 void PlatformTest::symbolBytesShowAsSigns_data() {
@@ -230,6 +240,84 @@ void PlatformTest::cursorCodes() {
     SetControlCursor(&w, code);
     QCOMPARE(ControlCursor(&w), code);
   }
+}
+
+void PlatformTest::windowOpensInsideTheFreeArea_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QSize>("client");
+  const QSize wanted(1212, 735);
+  QTest::newRow("room to spare") << QRect(0, 0, 1920, 1040) << wanted;
+  QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << QSize(1016, 732);
+  QTest::newRow("1366x768, 40 px panel below") << QRect(0, 0, 1366, 728) << QSize(1212, 692);
+  QTest::newRow("1366x768, 40 px panel above") << QRect(0, 40, 1366, 728) << QSize(1212, 692);
+  QTest::newRow("panel at the left") << QRect(48, 0, 976, 768) << QSize(968, 732);
+  QTest::newRow("second screen, right of the first") << QRect(1920, 0, 1280, 760)
+                                                     << QSize(1212, 724);
+  QTest::newRow("second screen, left of the first") << QRect(-1024, 0, 1024, 768)
+                                                    << QSize(1016, 732);
+  // The window's minimum wins: its top-left corner, and so its title bar, stays on the screen.
+  QTest::newRow("smaller than the minimum") << QRect(0, 0, 640, 480) << QSize(760, 444);
+}
+
+void PlatformTest::windowOpensInsideTheFreeArea() {
+  QFETCH(QRect, area);
+  QFETCH(QSize, client);
+  const QSize minimum(760, 400);
+  const TWindowPlacement p = PlaceInside(area, {1212, 735}, minimum);
+  QCOMPARE(p.ClientSize, client);
+  const QRect frame = p.FrameRect();
+  QVERIFY(area.contains(frame.topLeft()));
+  if (frame.width() <= area.width() && frame.height() <= area.height()) {
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    // Centred: as much room left as right, above as below.
+    QVERIFY(std::abs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
+    QVERIFY(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+  }
+  // A frame beyond an edge is moved back the least.
+  QCOMPARE(KeptInside(QRect(-30, 700, 400, 200), QRect(0, 0, 1024, 768)), QPoint(0, 568));
+  QCOMPARE(KeptInside(QRect(900, 10, 400, 200), QRect(0, 40, 1024, 728)), QPoint(624, 40));
+}
+
+void PlatformTest::desktopGivesTheScreensFreeArea() {
+  QtDesktop desktop;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  QVERIFY(primary);
+  QCOMPARE(desktop.AvailableArea(nullptr), primary->availableGeometry());
+  QWidget window;
+  QCOMPARE(desktop.AvailableArea(&window), window.screen()->availableGeometry());
+  // A window opens inside it.
+  OpenInside(window, desktop.AvailableArea(&window), {5000, 5000});
+  QVERIFY(primary->availableGeometry().contains(QRect(window.pos(), window.size())));
+}
+
+void PlatformTest::wrapLayoutStartsRowsWhereNeeded() {
+  QWidget panel;
+  auto* layout = new TWrapLayout(&panel);
+  std::vector<QWidget*> groups;
+  for (int i = 0; i < 3; ++i) {
+    auto* g = new QWidget(&panel);
+    g->setFixedSize(100 + 10 * i, 30);
+    layout->addWidget(g);
+    groups.push_back(g);
+  }
+  QCOMPARE(layout->sizeHint(), QSize(330, 30));
+  QCOMPARE(layout->minimumSize(), QSize(120, 30));
+  QVERIFY(layout->hasHeightForWidth());
+  // Rows by width: all three, two and one, one each.
+  QCOMPARE(layout->heightForWidth(330), 30);
+  QCOMPARE(layout->heightForWidth(329), 60);
+  QCOMPARE(layout->heightForWidth(210), 60);
+  QCOMPARE(layout->heightForWidth(209), 90);
+  QCOMPARE(layout->heightForWidth(50), 90);
+  layout->setGeometry({0, 0, 250, 60});
+  QCOMPARE(groups[0]->geometry(), QRect(0, 0, 100, 30));
+  QCOMPARE(groups[1]->geometry(), QRect(100, 0, 110, 30));
+  QCOMPARE(groups[2]->geometry(), QRect(0, 30, 120, 30));
+  // A hidden group takes no room.
+  groups[1]->hide();
+  QCOMPARE(layout->heightForWidth(250), 30);
 }
 
 QTEST_MAIN(PlatformTest)

@@ -50,6 +50,7 @@ class ScriptedDesktop final : public IDesktop {
     if (OnProcessMessages) OnProcessMessages();
   }
   void Beep() override { ++Beeps; }
+  QRect AvailableArea(const QWidget*) override { return Screen; }
 
   std::vector<std::string> Messages;
   std::vector<Question> Questions;
@@ -63,6 +64,9 @@ class ScriptedDesktop final : public IDesktop {
   int MessageRounds = 0;
   // What the user does while pending messages are processed.
   std::function<void()> OnProcessMessages;
+  // The free area of the screen the windows open on: a large one, unless a
+  // test says otherwise.
+  QRect Screen{0, 0, 1920, 1040};
 
  private:
   // An unscripted question is answered No / Cancel.

@@ -1,6 +1,8 @@
 // The windows' layout as a user sees it: no control clipped or covered,
 // controls that appear never widen the main window, the busy counter at the
-// window's text size, and level and step bars that show where they stand.
+// window's text size, and level and step bars that show where they stand;
+// the windows open inside the free area of the screen, and the bottom panel
+// keeps every control in reach on a 1024x768 screen.
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -20,7 +22,9 @@
 #include "main_window.h"
 #include "method_dialog.h"
 #include "program_fixture.h"
+#include "progress_window.h"
 #include "rich_edit.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -83,6 +87,9 @@ class WindowLayoutTest : public QObject {
   void methodDialogControlsRead_data();
   void methodDialogControlsRead();
   void dabNumberDialogControlsRead();
+  void windowsOpenInsideTheFreeArea_data();
+  void windowsOpenInsideTheFreeArea();
+  void bottomPanelInReachAt1024x768();
 };
 
 void WindowLayoutTest::shownControlsDoNotWidenTheWindow() {
@@ -222,6 +229,95 @@ void WindowLayoutTest::dabNumberDialogControlsRead() {
   QVERIFY_LAID_OUT(d);
   d.cblevel->hide();
   QVERIFY_LAID_OUT(d);
+}
+
+void WindowLayoutTest::windowsOpenInsideTheFreeArea_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("room to spare") << QRect(0, 0, 1920, 1040) << QSize(1212, 735);
+  QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << QSize(1016, 732);
+  QTest::newRow("1366x768 with a 40 px panel below") << QRect(0, 0, 1366, 728) << QSize(1212, 692);
+  QTest::newRow("1366x768 with a 40 px panel above") << QRect(0, 40, 1366, 728) << QSize(1212, 692);
+  QTest::newRow("second screen") << QRect(1920, 0, 1280, 800) << QSize(1212, 735);
+}
+
+// The main window opens inside the area the desktop leaves free, at the size
+// it wants or what fits; the progress window too, over the main window or,
+// while that is hidden, over the screen.
+void WindowLayoutTest::windowsOpenInsideTheFreeArea() {
+  QFETCH(QRect, area);
+  QFETCH(QSize, size);
+  ProgramFixture f;
+  f.Desktop.Screen = area;
+  TProgram& p = f.Start();
+  TfrmQV& m = p.Main();
+  QCOMPARE(m.size(), size);
+  auto frameOf = [](const QWidget& w) { return QRect(w.pos(), w.size().grownBy(kFrameAllowance)); };
+  QVERIFY(area.contains(frameOf(m)));
+  Settle(m);
+  QCOMPARE(m.size(), size);
+  Tfrmwachten& w = p.Progress();
+  w.show();
+  QVERIFY(area.contains(frameOf(w)));
+  w.hide();
+  // Moved by the user half off the screen, the main window leaves the
+  // progress window inside it all the same.
+  m.move(area.right() - 100, area.top());
+  w.show();
+  QVERIFY(area.contains(frameOf(w)));
+  w.hide();
+  m.hide();
+  w.show();
+  QVERIFY(area.contains(frameOf(w)));
+}
+
+// At 1024x768 the window is narrower than its one row of bottom controls:
+// the browsing group wraps below the buttons, and in every state every
+// control of the bottom panel is inside the window, clear of the others and
+// big enough for its text. With room for one row, it stays one row.
+void WindowLayoutTest::bottomPanelInReachAt1024x768() {
+  ProgramFixture f;
+  f.Desktop.Screen = QRect(0, 0, 1024, 768);
+  f.Start(Settings());
+  auto calc = CalculatedAndShown(f);
+  TfrmQV& m = f.Program->Main();
+  Settle(m);
+  QVERIFY(m.width() <= 1024 - 8);
+  QVERIFY(m.minimumSizeHint().width() <= 800);
+  const QWidget* actions = m.findChild<QWidget*>(QStringLiteral("pnlActions"));
+  const QWidget* browsing = m.findChild<QWidget*>(QStringLiteral("pnlBrowsing"));
+  QVERIFY(actions && browsing);
+  QVERIFY(browsing->y() >= actions->geometry().bottom());
+  auto check = [&m](const char* state) {
+    QCoreApplication::processEvents();
+    const QStringList faults =
+        layout_checks::WindowFaults(m, *m.pnlBottom) + layout_checks::Faults(m);
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(state) + ": " + faults.join('\n')));
+  };
+  check("generalisations");
+  ShowBusy(m);
+  check("generalisations, busy");
+  m.cbIL->setChecked(false);
+  m.Minimal_abnormality->setChecked(true);
+  m.pcMain->setCurrentIndex(2);
+  QVERIFY(OwnVisible(m.gbview) && OwnVisible(m.sb_niveau_mindabma));
+  check("Dabs, every bar");
+  // "Show 1", "Show All" and the models label at its longest.
+  m.lblmodels->setText(QStringLiteral("M.A. models: 18446744073709551615 / 18446744073709551615"));
+  for (QWidget* w : std::initializer_list<QWidget*>{m.lblmodels, m.btcancel, m.cbsd}) w->show();
+  check("Dabs, Show 1 and Show All");
+  f.Program->Method().cbsplit->setChecked(false);
+  check("one calculate button");
+  m.btnChangeClick();
+  check("entry box");
+  QVERIFY(OwnVisible(m.reditEnterData) && m.pcMain->height() > 200);
+
+  // A screen with room for the window: one row.
+  m.setGeometry(QRect(m.pos(), QSize(1212, 735)));
+  QCoreApplication::processEvents();
+  QCOMPARE(browsing->y(), actions->y());
+  QVERIFY(m.pnlBottom->height() < 80);
+  check("one row");
 }
 
 QTEST_MAIN(WindowLayoutTest)
