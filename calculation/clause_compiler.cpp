@@ -222,8 +222,12 @@ class TCompiler {
     typename Forms::TForm r = F.Ground(Join ? kTrue : kFalse);
     for (TNode* n : Constants_) {
       if (F.Stops(r)) break;
-      r = F.Join(Join, std::move(r),
-                 Compile(F, SubstituteVariable(S, As<TStringNode>(n)->Text), Positive));
+      std::int64_t replaced = 0;
+      const std::string instance = SubstituteVariable(S, As<TStringNode>(n)->Text, &replaced);
+      r = F.Join(Join, std::move(r), Compile(F, instance, Positive));
+      // A variable not free in the scope gives the same instance for every
+      // constant, and joining it again adds nothing.
+      if (replaced == 0) break;
     }
     return r;
   }

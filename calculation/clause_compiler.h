@@ -91,7 +91,6 @@ class TClauseProgram {
     return (Circuits_.empty() && Texts_.empty()) || RestHolds(Model);
   }
 
-  std::size_t GroundClauseCount() const { return Clauses_.size(); }
   std::size_t CircuitCount() const { return Circuits_.size(); }
   std::size_t TextCount() const { return Texts_.size(); }
 

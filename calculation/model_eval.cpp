@@ -34,9 +34,13 @@ bool AnyInstanceIs(bool Decisive, TEvalFn Eval, const std::string& Formula,
                    const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
                    std::int32_t ConstantCount, const TNodeList& Letters) {
   for (const std::string* name : ConstantsLastFirst(Constants)) {
-    if (Eval(SubstituteVariable(Formula, *name), Predicates, Constants, Model, ConstantCount,
-             Letters) == Decisive)
+    std::int64_t replaced = 0;
+    const std::string instance = SubstituteVariable(Formula, *name, &replaced);
+    if (Eval(instance, Predicates, Constants, Model, ConstantCount, Letters) == Decisive)
       return true;
+    // A quantifier whose variable is not free in its scope has one instance
+    // for every constant: the first answers for all of them.
+    if (replaced == 0) return false;
   }
   return false;
 }
@@ -118,11 +122,6 @@ bool EvalAtomInModel(const std::string& Atom, const TNodeList& Predicates,
   return BitReadsTrue(Model, AtomBit(Atom, Predicates, Constants, ConstantCount));
 }
 
-bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
-                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
-  return EvalAtomInModel(Atom, Predicates, Constants, Model, ConstantCount);
-}
-
 bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
                        const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
                        const TNodeList& Letters) {
@@ -153,16 +152,7 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
   const TNode* node = Constants.First();
   for (std::int64_t k = 1; node && k < K; ++k) node = Constants.Next(node);
   if (!node) return A;
-  const std::string& name = static_cast<const TStringNode*>(node)->Text;
-  std::string r;
-  r.reserve(A.size() + name.size());
-  for (char ch : A) {
-    if (ch == 'x')
-      r += name;
-    else
-      r += ch;
-  }
-  return r;
+  return ReplaceFreeVariable(A, "x", static_cast<const TStringNode*>(node)->Text);
 }
 
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,

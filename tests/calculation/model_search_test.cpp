@@ -295,13 +295,15 @@ TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
   }
 }
 
-// Five quantifiers over six constants make 7776 instances of the wide
-// disjunction, more atoms than a circuit may hold: the text is evaluated.
+// Five quantifiers over six constants, each variable used, make 7776
+// instances of the wide disjunction, more atoms than a circuit may hold: the
+// text is evaluated.
 TEST(ModelSearch, ACircuitTooLargeIsLeftToTheEvaluator) {
   TNodeList clauses, preds, consts;
   Fill(preds, {"P", "Q", "R", "S"});
   Fill(consts, {"a", "b", "c", "d", "e", "f"});
-  Fill(clauses, {"(\"x)(\"y)(\"z)(\"x1)(\"y1)" + WideDisjunction()});
+  Fill(clauses, {"(\"x)(\"y)(\"z)(\"x1)(\"y1)(" + WideDisjunction() +
+                     "\xDA(((Px&Qy)&(Rz&Sx1))&Py1))"});
   EXPECT_FALSE(CompileCircuit(As<TStringNode>(clauses.First())->Text, preds, consts, 6));
   const TClauseProgram program(clauses, preds, consts, 6);
   EXPECT_EQ(program.CircuitCount(), 0u);

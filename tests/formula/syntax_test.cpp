@@ -141,9 +141,26 @@ TEST(SyntaxTest, SubstituteVariable) {
            {"(@x)(Px|~Qx)", "b", "Pb|~Qb"}, {"~Pa", "b", "~Pa"}, {"($y)Py", "c2", "Pc2"},
            {"(@x)(Px1|Px)", "b", "Px1|Pb"}, {"(@x1)(Px1|Px12|Px)", "c", "Pc|Px12|Px"},
            {"(@x)Pxx", "x", "Pxx"}, {"(@x)Px", "xx", "Pxx"},  // a term holding x terminates
-           {"(@x)(@x)Px", "a", "(@a)Pa"},  // textual: the inner prefix is replaced too
+           // Only the free occurrences: an inner prefix of the same variable
+           // binds its own scope, whatever quantifier it is.
+           {"(@x)(@x)Px", "a", "(@x)Px"}, {"($x)(($x)~Qx%Qx)", "a", "($x)~Qx%Qa"},
+           {"(@x)((@x1)Px1|Px)", "b", "(@x1)Px1|Pb"},
+           {"(@x)((@y)(Py|Px)|(@x)(Qx&x=a))", "c", "(@y)(Py|Pc)|(@x)(Qx&x=a)"},
+           {"(@x)(~~(@x)Px|(x=b&~($x)~x=x))", "a", "~~(@x)Px|(a=b&~($x)~x=x)"},
+           {"(@y2)((@y)Py2|($y2)Py2)", "d", "(@y)Pd|($y2)Py2"},
            {"(@x", "b", "(@x"}, {"@", "b", "@"}, {"", "b", ""}})
     EXPECT_EQ(SubstituteVariable(F(f), term), F(r)) << f;
+  // A prefix without a scope binds nothing; the count is of replacements.
+  std::int64_t replaced = -1;
+  EXPECT_EQ(ReplaceFreeVariable(F("Px|(@x)"), "x", "a", &replaced), F("Pa|(@x)"));
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(SubstituteVariable(F("(@x)(@x)(Px|x=x)"), "b", &replaced), F("(@x)(Px|x=x)"));
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(SubstituteVariable(F("(@x)(x=x|(@x1)x1=x)"), "b", &replaced), F("b=b|(@x1)x1=b"));
+  EXPECT_EQ(replaced, 3);
+  EXPECT_TRUE(OccursFree(F("(@x1)Px1|Qx"), "x"));
+  EXPECT_FALSE(OccursFree(F("(@x1)Px1|Qx2"), "x"));
+  EXPECT_FALSE(OccursFree(F("~($x)(Px&(@y)Qx)"), "x"));
 }
 
 // Every operation on many random strings: no crash, no sanitizer report;
