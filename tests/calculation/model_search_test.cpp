@@ -433,4 +433,46 @@ TEST(ModelSearch, RefreshesKeepPaceWithTheWork) {
   }
 }
 
+// Twenty variables over four constants, each used: 4^20 instances, which
+// would compile for days. The compilation reads the clock as the numbers do;
+// the first refresh after Stop ends it, before any number is tested.
+TEST(ModelSearch, AStopDuringTheCompilationEndsIt) {
+  std::string prefixes, matrix = "Px1";
+  for (int i = 1; i <= 20; ++i) prefixes += "(\"x" + std::to_string(i) + ")";
+  for (int i = 2; i <= 20; ++i) matrix = "(" + matrix + "\xDAPx" + std::to_string(i) + ")";
+  TNodeList clauses, preds, consts, models;
+  Fill(clauses, {prefixes + matrix});
+  Fill(preds, {"P"});
+  Fill(consts, {"a", "b", "c", "d"});
+  FakeClock clock(0.5, 2e-6);  // every reading is due
+  bool stop = false;
+  std::int64_t moved = 0, ticks = 0;
+  std::int64_t constantCount = 4;
+  const std::int64_t found = FindModels(
+      clauses, preds, consts, 1, constantCount, models,
+      [&] {
+        ++moved;
+        stop = true;
+      },
+      [&] { ++ticks; }, clock, NoSententialLetters(), stop);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(models.Empty());
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(ticks, 0);
+
+  // The program itself: asked at every few thousand subformulas.
+  int asked = 0;
+  const TClauseProgram program(clauses, preds, consts, 4, kMaxGroundClauses,
+                               NoSententialLetters(), [&] { return ++asked == 3; });
+  EXPECT_TRUE(program.Stopped());
+  EXPECT_EQ(asked, 3);
+  // Small data never ask.
+  TNodeList small;
+  Fill(small, {"(\"x)(Px\xDA($y)~Py)"});
+  const TClauseProgram quick(small, preds, consts, 4, kMaxGroundClauses, NoSententialLetters(),
+                             [&] { return ++asked > 0; });
+  EXPECT_FALSE(quick.Stopped());
+  EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
