@@ -30,8 +30,13 @@ std::string InstancesRefusal(const TNodeList& Data, const std::vector<std::size_
   const auto c = static_cast<std::uint64_t>(constantCount > 0 ? constantCount : 1);
   std::size_t k = 0;
   for (TNode* n : Data) {
-    const std::uint64_t work = InstanceWork(As<TStringNode>(n)->Text, c);
-    if (work > kMaxInstanceWork) return TooManyInstancesMessage(LineNumbers[k], work, c);
+    // Without a quantifier a line is written out as it stands; what its
+    // equivalences double, the clause form's length bounds.
+    const std::string& text = As<TStringNode>(n)->Text;
+    if (text.find_first_of("\x22$") != std::string::npos) {
+      const std::uint64_t work = InstanceWork(text, c);
+      if (work > kMaxInstanceWork) return TooManyInstancesMessage(LineNumbers[k], work, c);
+    }
     ++k;
   }
   return {};
