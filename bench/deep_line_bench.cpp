@@ -70,7 +70,51 @@ void Shapes(benchmark::internal::Benchmark* B) {
   B->Unit(benchmark::kMillisecond);
 }
 
+// One disjunction of range(0) bytes, chains joined by disjunctions, beside
+// the unit clause ~Pa, which resolves Pa out of it: the clause is written
+// again from its thousands of literals.
+void BM_CheckDataResolvedDisjunction(benchmark::State& State) {
+  const std::vector<std::string> lines{
+      "~Pa", deep_lines::LongLine(deep_lines::TShape::DisjunctionsRight, 100,
+                                  static_cast<std::size_t>(State.range(0)), deep_lines::kOr)};
+  std::string refusal;
+  for (auto _ : State) {
+    TNodeList data, simple;
+    refusal = CheckDataLines(lines, data, simple);
+  }
+  State.SetLabel(refusal.empty() ? "accepted" : "refused: " + refusal);
+  State.counters["bytes"] = static_cast<double>(lines[1].size());
+}
+
+// Pa, Pb and a line of range(0) universal prefixes: of the one variable x
+// over Px when range(1) is 0, else of as many variables x1, x2, ... over the
+// disjunction (Px1|~Px2|...), each used; check data and calculate.
+void BM_CalculateNestedQuantifiers(benchmark::State& State) {
+  const auto prefixes = static_cast<int>(State.range(0));
+  std::string line, matrix = "Px1";
+  for (int i = 1; i <= prefixes; ++i) line += State.range(1) ? "(\x22x" + std::to_string(i) + ")" : "(\x22x)";
+  for (int i = 2; i <= prefixes; ++i) matrix = "(" + matrix + "\xDA~Px" + std::to_string(i) + ")";
+  const std::vector<std::string> lines{"Pa", "Pb", line + (State.range(1) ? matrix : "Px")};
+  std::string refusal;
+  for (auto _ : State) {
+    HeadlessCalculation calc;
+    calc.View.SetRecording(false);
+    if (calc.CheckData(lines)) calc.Calculate();
+    refusal = calc.Messages.Shown.empty() ? "" : calc.Messages.Shown.front();
+  }
+  State.SetLabel(refusal.empty() ? "calculated" : "refused");
+}
+
 BENCHMARK(BM_CheckDataDeepLine)->Apply(Shapes);
 BENCHMARK(BM_CalculateDeepLine)->Apply(Shapes);
+BENCHMARK(BM_CheckDataResolvedDisjunction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateNestedQuantifiers)
+    ->ArgNames({"prefixes", "variables"})
+    ->Args({24, 0})
+    ->Args({26, 0})
+    ->Args({28, 0})
+    ->Args({14, 1})
+    ->Args({24, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

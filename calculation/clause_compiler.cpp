@@ -192,7 +192,7 @@ class TCompiler {
   // negation. Forms says what is built of the parts.
   template <class Forms>
   typename Forms::TForm Compile(Forms& F, const std::string& Formula, bool Positive) const {
-    if (F.Abandoned() || (Watch_ && Watch_->Visit())) return F.Ground(kTrue);
+    if (F.Abandoned() || (Watch_ && Watch_->Visit(Formula.size()))) return F.Ground(kTrue);
     std::string s = Formula;
     StripOuterParens(s);
     switch (MainOperatorCode(s)) {
@@ -286,9 +286,12 @@ std::optional<TGroundCircuit> CircuitWatched(const std::string& Formula,
 
 }  // namespace
 
-bool TCompileWatch::Visit() {
+bool TCompileWatch::Visit(std::size_t TextBytes) {
   if (Stopped) return true;
-  if (++Visits % kVisitsBetweenLooks == 0 && Interrupted) Stopped = Interrupted();
+  Work += 1 + TextBytes / kBytesPerUnit;
+  if (Work < kWorkBetweenLooks) return false;
+  Work = 0;
+  if (Interrupted) Stopped = Interrupted();
   return Stopped;
 }
 

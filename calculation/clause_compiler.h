@@ -74,16 +74,20 @@ std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
                                              const TNodeList& Letters = NoSententialLetters());
 
 // How a long compilation lets the user stop it: Interrupted, when given, is
-// asked every kVisitsBetweenLooks subformulas whether to stop; once it said
-// yes, the compilation ends as soon as it can.
+// asked whether to stop every kWorkBetweenLooks units of work, a subformula
+// being one unit and every kBytesPerUnit bytes of its text one more (each
+// subformula's text is read and copied); once it said yes, the compilation
+// ends as soon as it can.
 struct TCompileWatch {
-  static constexpr std::uint64_t kVisitsBetweenLooks = 4096;
+  static constexpr std::uint64_t kWorkBetweenLooks = 4096;
+  static constexpr std::uint64_t kBytesPerUnit = 256;
   const std::function<bool()>& Interrupted;
-  std::uint64_t Visits = 0;
+  std::uint64_t Work = 0;
   bool Stopped = false;
 
-  // Counts one subformula; true once the compilation is to stop.
-  bool Visit();
+  // Counts one subformula of TextBytes bytes; true once the compilation is
+  // to stop.
+  bool Visit(std::size_t TextBytes);
 };
 
 // Every clause of a list, compiled; a clause whose ground form has more than
