@@ -86,6 +86,22 @@ void BM_CheckDataResolvedDisjunction(benchmark::State& State) {
   State.counters["bytes"] = static_cast<double>(lines[1].size());
 }
 
+// The same data checked and calculated: the clause that resolution wrote
+// out again, thousands of levels deep, is compiled for the model search.
+void BM_CalculateResolvedDisjunction(benchmark::State& State) {
+  const std::vector<std::string> lines{
+      "~Pa", deep_lines::LongLine(deep_lines::TShape::DisjunctionsRight, 100,
+                                  static_cast<std::size_t>(State.range(0)), deep_lines::kOr)};
+  std::int64_t models = 0;
+  for (auto _ : State) {
+    HeadlessCalculation calc;
+    calc.View.SetRecording(false);
+    if (calc.CheckData(lines)) calc.Calculate();
+    models = calc.Results.ModelCount;
+  }
+  State.counters["models"] = static_cast<double>(models);
+}
+
 // Pa, Pb and a line of range(0) universal prefixes: of the one variable x
 // over Px when range(1) is 0, else of as many variables x1, x2, ... over the
 // disjunction (Px1|~Px2|...), each used; check data and calculate.
@@ -108,6 +124,7 @@ void BM_CalculateNestedQuantifiers(benchmark::State& State) {
 BENCHMARK(BM_CheckDataDeepLine)->Apply(Shapes);
 BENCHMARK(BM_CalculateDeepLine)->Apply(Shapes);
 BENCHMARK(BM_CheckDataResolvedDisjunction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateResolvedDisjunction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateNestedQuantifiers)
     ->ArgNames({"prefixes", "variables"})
     ->Args({24, 0})

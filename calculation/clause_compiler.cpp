@@ -199,11 +199,9 @@ class TCompiler {
       case kCodeNegation:
         return Compile(F, UnaryOperand(s), !Positive);
       case kCodeConjunction:
-        return F.Join(Positive, Compile(F, LeftOperand(s), Positive),
-                      Compile(F, RightOperand(s), Positive));
+        return Chain(F, Formula, kCodeConjunction, Positive, Positive);
       case kCodeDisjunction:
-        return F.Join(!Positive, Compile(F, LeftOperand(s), Positive),
-                      Compile(F, RightOperand(s), Positive));
+        return Chain(F, Formula, kCodeDisjunction, !Positive, Positive);
       case kCodeUniversal:
         return Instances(F, s, Positive, Positive);
       case kCodeExistential:
@@ -214,6 +212,20 @@ class TCompiler {
   }
 
  private:
+  // A chain of one connective, ((A op B) op C) ..., its parts joined from
+  // the left as the recursion over its left operands joins them, without
+  // descending once a level: the clause form holds such chains as long as
+  // a clause has literals.
+  template <class Forms>
+  typename Forms::TForm Chain(Forms& F, const std::string& Formula, std::uint8_t Code, bool Join,
+                              bool Positive) const {
+    const std::vector<std::string> parts = ChainOperands(Formula, Code, true);
+    typename Forms::TForm r = Compile(F, parts.front(), Positive);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      r = F.Join(Join, std::move(r), Compile(F, parts[i], Positive));
+    return r;
+  }
+
   // All instances joined by conjunction (Join) or disjunction; the empty
   // conjunction is true, the empty disjunction false, as the evaluators read them.
   template <class Forms>

@@ -50,6 +50,20 @@ bool EvalB(const std::string& Formula, const TNodeList& Predicates, const TNodeL
   return EvalFormulaInModelB(Predicates, Constants, Model, ConstantCount, Formula, Letters);
 }
 
+// A chain of conjunctions or disjunctions, ((A op B) op C) ..., read part by
+// part from the left as the recursion over its left operands reads it, and
+// stopped at the first part that decides it, without descending once a
+// level: the clause form holds such chains as long as a clause has literals.
+bool EvalChain(TEvalFn Eval, std::uint8_t Code, const std::string& Formula,
+               const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
+               std::int32_t ConstantCount, const TNodeList& Letters) {
+  const bool decisive = Code == kCodeDisjunction;
+  for (const std::string& part : ChainOperands(Formula, Code, true))
+    if (Eval(part, Predicates, Constants, Model, ConstantCount, Letters) == decisive)
+      return decisive;
+  return !decisive;
+}
+
 bool EvalAbnormality(const std::string& Formula, const TNodeList& Predicates,
                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
                      const TNodeList& Letters) {
@@ -166,15 +180,9 @@ bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
       return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount,
                                  Letters);
     case kCodeConjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters) &&
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters);
     case kCodeDisjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters) ||
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters);
+      return EvalChain(EvalFormulaInModel, code, Formula, Predicates, Constants, Model,
+                       ConstantCount, Letters);
     case kCodeUniversal:
       return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeExistential:
@@ -194,11 +202,9 @@ bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants
     case kCodeNegation:
       return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeConjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) &&
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeDisjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) ||
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
+      return EvalChain(EvalB, code, Formula, Predicates, Constants, Model, ConstantCount,
+                       Letters);
     case kCodeUniversal:
     case kCodeExistential:
       return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);

@@ -32,8 +32,10 @@ void RewriteEach(TNodeList& List, void (*Rewrite)(std::string&)) {
 
 void CollectDisjuncts(const std::string& F, TNodeList& Literals) {
   if (MainOperatorCode(F) == kCodeDisjunction) {
-    CollectDisjuncts(LeftOperand(F), Literals);
-    CollectDisjuncts(RightOperand(F), Literals);
+    // A clause that unit resolution wrote out again is nested to the left
+    // once for each literal: its chain is read in one pass.
+    for (const std::string& part : ChainOperands(F, kCodeDisjunction, false))
+      CollectDisjuncts(part, Literals);
     return;
   }
   // Whatever is not a disjunction counts as one literal, quantified formulas,

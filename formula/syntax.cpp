@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace symbols {
 
@@ -151,9 +153,9 @@ void AddOuterParens(std::string& S) {
   if (!S.empty() && BinaryConnectives.Contains(At(S, MainOperatorPos(S, 0)))) S = "(" + S + ")";
 }
 
-std::uint8_t MainOperatorCode(const std::string& S) {
-  if (S.empty()) return kCodeNone;
-  unsigned char c = At(S, MainOperatorPos(S, HasOuterParens(S) ? 1 : 0));
+namespace {
+
+std::uint8_t CodeOf(unsigned char c) {
   switch (c) {
     case '~': return kCodeNegation;
     case 0xC9: return kCodeImplication;
@@ -173,6 +175,92 @@ std::uint8_t MainOperatorCode(const std::string& S) {
     case '!': return kCodeAbnormality;
     default: return IsPredicateLetter(c) ? kCodeAtom : kCodeNone;
   }
+}
+
+// Parts of one text, each a range [From, To] of its positions, read as the
+// string operations read the text the range holds. The partner of every
+// parenthesis is found once, so that whether a range is one parenthesised
+// group is known without scanning it: reading a chain level by level then
+// costs what the right operands hold, not the whole text at every level.
+class TRangeReader {
+ public:
+  explicit TRangeReader(std::string_view Text) : Text_(Text), Partner_(Text.size() + 2, 0) {
+    std::vector<std::int64_t> open;
+    for (std::int64_t i = 1; i <= Length(Text); ++i) {
+      if (At(Text, i) == '(') {
+        open.push_back(i);
+      } else if (At(Text, i) == ')' && !open.empty()) {
+        Partner_[static_cast<std::size_t>(open.back())] = i;
+        open.pop_back();
+      }
+    }
+  }
+
+  struct TRange {
+    std::int64_t From, To;
+    std::int64_t Size() const { return To - From + 1; }
+  };
+
+  std::string_view View(TRange R) const { return SliceView(Text_, R.From, R.To); }
+  std::string Copy(TRange R) const { return std::string(View(R)); }
+
+  // MainOperatorPos of the range's text, as a position in the whole text.
+  std::int64_t MainOperator(TRange R, std::uint8_t DepthStart) const {
+    if (R.Size() <= 0) return R.From - 1;
+    return R.From - 1 + MainOperatorPosIn(View(R), DepthStart);
+  }
+
+  bool HasOuterParens(TRange R) const {
+    if (R.Size() <= 0) return false;
+    // A group that closes at the range's end: the scan from the end stays
+    // below depth 0 until the first byte, unless a quantifier sign stands second.
+    if (At(Text_, R.From) == '(' && Partner_[static_cast<std::size_t>(R.From)] == R.To)
+      return !(R.Size() >= 2 && QuantifierSigns.Contains(At(Text_, R.From + 1)));
+    return At(Text_, MainOperator(R, 0)) == '(';
+  }
+
+  TRange Stripped(TRange R) const { return HasOuterParens(R) ? TRange{R.From + 1, R.To - 1} : R; }
+
+  std::uint8_t Code(TRange R) const {
+    if (R.Size() <= 0) return kCodeNone;
+    return CodeOf(At(Text_, MainOperator(R, HasOuterParens(R) ? 1 : 0)));
+  }
+
+  // LeftOperand and RightOperand of the range's text.
+  std::pair<TRange, TRange> Operands(TRange R) const {
+    const TRange t = Stripped(R);
+    const std::int64_t p = MainOperator(t, 0);
+    return {Stripped(TRange{t.From, p - 1}), Stripped(TRange{p + 1, t.To})};
+  }
+
+ private:
+  std::string_view Text_;
+  std::vector<std::int64_t> Partner_;
+};
+
+}  // namespace
+
+std::vector<std::string> ChainOperands(const std::string& S, std::uint8_t Code, bool StripEachLevel) {
+  const TRangeReader reader(S);
+  using TRange = TRangeReader::TRange;
+  std::vector<std::string> rights;
+  TRange x{1, Length(S)};
+  for (;;) {
+    const TRange level = StripEachLevel ? reader.Stripped(x) : x;
+    if (reader.Code(level) != Code) break;
+    const auto [left, right] = reader.Operands(level);
+    rights.push_back(reader.Copy(right));
+    x = left;
+  }
+  std::vector<std::string> operands{reader.Copy(x)};
+  operands.insert(operands.end(), std::make_move_iterator(rights.rbegin()),
+                  std::make_move_iterator(rights.rend()));
+  return operands;
+}
+
+std::uint8_t MainOperatorCode(const std::string& S) {
+  if (S.empty()) return kCodeNone;
+  return CodeOf(At(S, MainOperatorPos(S, HasOuterParens(S) ? 1 : 0)));
 }
 
 std::string LeftOperand(const std::string& S) {

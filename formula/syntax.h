@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bytes.h"
 
@@ -68,6 +69,16 @@ std::uint8_t MainOperatorCode(const std::string& S);
 std::string LeftOperand(const std::string& S);
 std::string RightOperand(const std::string& S);
 std::string UnaryOperand(const std::string& S);
+// The operands of a chain of one binary connective: while the text's main
+// operator has code Code, its right operand is one operand and its left
+// operand is read in the same way; the text where that stops is the first
+// operand. The operands come in order from the left, each as the recursion
+// over MainOperatorCode, LeftOperand and RightOperand would meet it, with
+// StripOuterParens applied to each level first when StripEachLevel (as the
+// evaluators and the clause compiler do). Linear in S however long the chain:
+// a clause that unit resolution wrote out again is nested to the left once
+// for each of its literals.
+std::vector<std::string> ChainOperands(const std::string& S, std::uint8_t Code, bool StripEachLevel);
 std::int32_t SubformulaEnd(const std::string& S, std::int64_t P);
 std::int32_t SubformulaEndIn(std::string_view S, std::int64_t P);
 bool IsWff(const std::string& S);

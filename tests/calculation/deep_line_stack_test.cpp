@@ -119,4 +119,34 @@ TEST(DeepLineStack, OneLevelDeeperIsRefusedWithItsLine) {
   }
 }
 
+// The clause form can be deeper than the line: unit resolution writes a
+// clause out again nested to the left once for each literal. A disjunction
+// of 100 KB that ~Pa resolves becomes one clause thousands of levels deep,
+// which every walk reads as a chain, in one pass and without descending.
+TEST(DeepLineStack, AClauseWrittenOutAgainByResolutionRunsOnASmallStack) {
+  const std::string line =
+      deep_lines::LongLine(TShape::DisjunctionsRight, kMaxNestingDepth, 100000, deep_lines::kOr);
+  OnSmallStack([&] {
+    HeadlessCalculation calc;
+    ASSERT_TRUE(calc.CheckData({"~Pa", line}));
+    EXPECT_GT(DeepestClause(calc.Results.SimpleDataList), 10000u);
+    calc.Calculate();
+    EXPECT_EQ(calc.Results.ModelCount, 31);  // ~Pa, and one of the other five atoms true
+    TNodeList predicates, constants;
+    std::int64_t p = 0, c = 0;
+    CollectSymbols(calc.Results.DataList, predicates, constants, p, c);
+    for (TNode* n : calc.Results.SimpleDataList) {
+      const std::string& clause = As<TStringNode>(n)->Text;
+      for (const std::int64_t m : {std::int64_t{0}, std::int64_t{1}, std::int64_t{63}}) {
+        (void)EvalFormulaInModel(clause, predicates, constants, m, 2);
+        (void)EvalFormulaInModelB(predicates, constants, m, 2, clause);
+      }
+      (void)CompileFormula(clause, false, predicates, constants, 2);
+      (void)CompileCircuit(clause, predicates, constants, 2, 0);
+      TNodeList literals;
+      SplitDisjunction(clause, literals);
+    }
+  });
+}
+
 }  // namespace

@@ -220,4 +220,50 @@ TEST(SyntaxTest, FuzzAllOperations) {
   }
 }
 
+// The recursion over left operands that ChainOperands reads in one pass.
+void ChainByRecursion(const std::string& X, std::uint8_t Code, bool Strip,
+                      std::vector<std::string>& Out) {
+  std::string s = X;
+  if (Strip) StripOuterParens(s);
+  if (MainOperatorCode(s) != Code) {
+    Out.push_back(X);
+    return;
+  }
+  ChainByRecursion(LeftOperand(s), Code, Strip, Out);
+  Out.push_back(RightOperand(s));
+}
+
+TEST(SyntaxTest, ChainOperandsReadsAsTheRecursion) {
+  EXPECT_EQ(ChainOperands(F("((Pa|Qb)|(Rc|Sd))|~Pe"), kCodeDisjunction, false),
+            (std::vector<std::string>{"Pa", "Qb", F("Rc|Sd"), "~Pe"}));
+  EXPECT_EQ(ChainOperands(F("(((Pa&Qb))&Rc)"), kCodeConjunction, true),
+            (std::vector<std::string>{"Pa", "Qb", "Rc"}));
+  // The first operand as the level above handed it on, its own pair kept.
+  EXPECT_EQ(ChainOperands(F("(((~Pa))&Rc)"), kCodeConjunction, true),
+            (std::vector<std::string>{"(~Pa)", "Rc"}));
+  EXPECT_EQ(ChainOperands("Pa", kCodeConjunction, true), (std::vector<std::string>{"Pa"}));
+  // Random texts, well-formed or not, and long left-nested chains.
+  std::string alphabet = "\x22$&()0123456789=PQRSTUabcdepqrstuxyz~\xBA\xC9\xDA";
+  std::mt19937 rng(2111);
+  for (int n = 0; n < 40000; ++n) {
+    std::string s;
+    if (n % 4 == 0) {
+      const int k = 1 + static_cast<int>(rng() % 30);
+      s = std::string(static_cast<std::size_t>(k), '(') + "Pa";
+      for (int i = 0; i < k; ++i)
+        s += std::string(rng() % 2 ? "\xDA" : "&") + (rng() % 3 ? "Qb" : "(Rc\xDA~Sd)") + ")";
+      if (rng() % 2) s = s.substr(1, s.size() - 2);
+    } else {
+      const int len = static_cast<int>(rng() % 24);
+      for (int k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
+    }
+    for (const std::uint8_t code : {kCodeDisjunction, kCodeConjunction})
+      for (const bool strip : {false, true}) {
+        std::vector<std::string> want;
+        ChainByRecursion(s, code, strip, want);
+        ASSERT_EQ(ChainOperands(s, code, strip), want) << s << " " << int(code) << strip;
+      }
+  }
+}
+
 }  // namespace
