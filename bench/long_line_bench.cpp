@@ -10,20 +10,22 @@
 #include <memory>
 #include <string>
 
+#include "deep_lines.h"
 #include "examples_file.h"
 #include "examples_folder.h"
 #include "main_window.h"
+#include "nesting_depth.h"
 #include "program_fixture.h"
 #include "rich_edit.h"
 
 namespace {
 
-// "(((…(Pa&Qa)&Qa)…&Qa)" with Nested conjunctions: 5 × Nested + 2 bytes.
-std::string LongLine(std::int64_t Nested) {
-  std::string line(static_cast<std::size_t>(Nested), '(');
-  line += "Pa&Qa)";
-  for (std::int64_t i = 1; i < Nested; ++i) line += "&Qa)";
-  return line;
+// About Bytes bytes of conjunctions that check data accepts: chains
+// "(((…(Pa&Qa)&Ra)…&Qb)" joined in a balanced conjunction, as deep as the
+// nesting bound allows. The line has up to 64 models, which check data counts.
+std::string LongLine(std::int64_t Bytes) {
+  return deep_lines::LongLine(deep_lines::TShape::Conjunctions, kMaxNestingDepth,
+                              static_cast<std::size_t>(Bytes));
 }
 
 // The program with every option set, the window and the entry box shown
@@ -50,7 +52,7 @@ ShownProgram& Shown() {
   return *shown;
 }
 
-// "check data" of one line of 5 × Nested + 2 bytes in the entry box.
+// "check data" of one line of about range(0) bytes in the entry box.
 void BM_CheckDataLongLine(benchmark::State& State) {
   TfrmQV& m = Shown().Main();
   const std::string line = LongLine(State.range(0));
@@ -60,6 +62,8 @@ void BM_CheckDataLongLine(benchmark::State& State) {
     QCoreApplication::processEvents();
   }
   State.counters["bytes"] = static_cast<double>(line.size());
+  State.counters["depth"] = static_cast<double>(NestingDepth(line));
+  // Lines in the Simpledata page: none when check data refused the line.
   State.counters["simple_lines"] = static_cast<double>(m.reditSimpledata->Lines().size());
 }
 
@@ -78,7 +82,7 @@ void BM_ShowViewDataOfLongLine(benchmark::State& State) {
   }
 }
 
-// Task 1 of an examples file whose one formula line has 5 × Nested + 2
+// Task 1 of an examples file whose one formula line has about range(0)
 // bytes, loaded into the shown entry box.
 void BM_LoadLongTask(benchmark::State& State) {
   ShownProgram& p = Shown();
@@ -108,11 +112,11 @@ void BM_TypeAtEndOfLongLine(benchmark::State& State) {
   }
 }
 
-// 2,002, 5,002, 10,002, 40,002 and 80,002 bytes.
-BENCHMARK(BM_CheckDataLongLine)->Arg(400)->Arg(1000)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowViewDataOfLongLine)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLongTask)->Arg(400)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(400)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+// Lines of about 2, 5, 10, 40 and 80 KB.
+BENCHMARK(BM_CheckDataLongLine)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowViewDataOfLongLine)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongTask)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(2000)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

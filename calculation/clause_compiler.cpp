@@ -184,26 +184,24 @@ struct TCircuitForms {
 class TCompiler {
  public:
   TCompiler(const TNodeList& Predicates, const TNodeList& Constants, std::int32_t ConstantCount,
-            const TNodeList& Letters)
+            const TNodeList& Letters, TCompileWatch* Watch = nullptr)
       : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
-        Letters_(Letters) {}
+        Letters_(Letters), Watch_(Watch) {}
 
   // Mirrors EvalFormulaInModel step by step; Positive false compiles the
   // negation. Forms says what is built of the parts.
   template <class Forms>
   typename Forms::TForm Compile(Forms& F, const std::string& Formula, bool Positive) const {
-    if (F.Abandoned()) return F.Ground(kTrue);
+    if (F.Abandoned() || (Watch_ && Watch_->Visit(Formula.size()))) return F.Ground(kTrue);
     std::string s = Formula;
     StripOuterParens(s);
     switch (MainOperatorCode(s)) {
       case kCodeNegation:
         return Compile(F, UnaryOperand(s), !Positive);
       case kCodeConjunction:
-        return F.Join(Positive, Compile(F, LeftOperand(s), Positive),
-                      Compile(F, RightOperand(s), Positive));
+        return Chain(F, Formula, kCodeConjunction, Positive, Positive);
       case kCodeDisjunction:
-        return F.Join(!Positive, Compile(F, LeftOperand(s), Positive),
-                      Compile(F, RightOperand(s), Positive));
+        return Chain(F, Formula, kCodeDisjunction, !Positive, Positive);
       case kCodeUniversal:
         return Instances(F, s, Positive, Positive);
       case kCodeExistential:
@@ -214,6 +212,20 @@ class TCompiler {
   }
 
  private:
+  // A chain of one connective, ((A op B) op C) ..., its parts joined from
+  // the left as the recursion over its left operands joins them, without
+  // descending once a level: the clause form holds such chains as long as
+  // a clause has literals.
+  template <class Forms>
+  typename Forms::TForm Chain(Forms& F, const std::string& Formula, std::uint8_t Code, bool Join,
+                              bool Positive) const {
+    const std::vector<std::string> parts = ChainOperands(Formula, Code, true);
+    typename Forms::TForm r = Compile(F, parts.front(), Positive);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      r = F.Join(Join, std::move(r), Compile(F, parts[i], Positive));
+    return r;
+  }
+
   // All instances joined by conjunction (Join) or disjunction; the empty
   // conjunction is true, the empty disjunction false, as the evaluators read them.
   template <class Forms>
@@ -221,9 +233,13 @@ class TCompiler {
                                   bool Positive) const {
     typename Forms::TForm r = F.Ground(Join ? kTrue : kFalse);
     for (TNode* n : Constants_) {
-      if (F.Stops(r)) break;
-      r = F.Join(Join, std::move(r),
-                 Compile(F, SubstituteVariable(S, As<TStringNode>(n)->Text), Positive));
+      if (F.Stops(r) || (Watch_ && Watch_->Stopped)) break;
+      std::int64_t replaced = 0;
+      const std::string instance = SubstituteVariable(S, As<TStringNode>(n)->Text, &replaced);
+      r = F.Join(Join, std::move(r), Compile(F, instance, Positive));
+      // A variable not free in the scope gives the same instance for every
+      // constant, and joining it again adds nothing.
+      if (replaced == 0) break;
     }
     return r;
   }
@@ -255,18 +271,48 @@ class TCompiler {
   const TNodeList& Constants_;
   std::int32_t ConstantCount_;
   const TNodeList& Letters_;
+  TCompileWatch* Watch_;
 };
 
+std::optional<TGroundCnf> CompileWatched(const std::string& Formula, bool Positive,
+                                         const TNodeList& Predicates, const TNodeList& Constants,
+                                         std::int32_t ConstantCount, std::size_t MaxClauses,
+                                         const TNodeList& Letters, TCompileWatch* Watch) {
+  TCnfForms forms{MaxClauses};
+  const std::optional<TGroundCnf> r = TCompiler(Predicates, Constants, ConstantCount, Letters, Watch)
+                                          .Compile(forms, Formula, Positive);
+  return r ? Simplify(*r, MaxClauses) : std::nullopt;
+}
+
+std::optional<TGroundCircuit> CircuitWatched(const std::string& Formula,
+                                             const TNodeList& Predicates,
+                                             const TNodeList& Constants,
+                                             std::int32_t ConstantCount, std::size_t MaxClauses,
+                                             const TNodeList& Letters, TCompileWatch* Watch) {
+  TCircuitForms forms{MaxClauses};
+  TGroundCircuit circuit = TCompiler(Predicates, Constants, ConstantCount, Letters, Watch)
+                               .Compile(forms, Formula, true);
+  if (forms.Abandoned()) return std::nullopt;
+  return circuit;
+}
+
 }  // namespace
+
+bool TCompileWatch::Visit(std::size_t TextBytes) {
+  if (Stopped) return true;
+  Work += 1 + TextBytes / kBytesPerUnit;
+  if (Work < kWorkBetweenLooks) return false;
+  Work = 0;
+  if (Interrupted) Stopped = Interrupted();
+  return Stopped;
+}
 
 std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positive,
                                          const TNodeList& Predicates, const TNodeList& Constants,
                                          std::int32_t ConstantCount, std::size_t MaxClauses,
                                          const TNodeList& Letters) {
-  TCnfForms forms{MaxClauses};
-  const std::optional<TGroundCnf> r =
-      TCompiler(Predicates, Constants, ConstantCount, Letters).Compile(forms, Formula, Positive);
-  return r ? Simplify(*r, MaxClauses) : std::nullopt;
+  return CompileWatched(Formula, Positive, Predicates, Constants, ConstantCount, MaxClauses,
+                        Letters, nullptr);
 }
 
 bool TGroundCircuit::Holds(std::uint64_t Model) const {
@@ -290,33 +336,38 @@ std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
                                              const TNodeList& Constants,
                                              std::int32_t ConstantCount, std::size_t MaxClauses,
                                              const TNodeList& Letters) {
-  TCircuitForms forms{MaxClauses};
-  TGroundCircuit circuit =
-      TCompiler(Predicates, Constants, ConstantCount, Letters).Compile(forms, Formula, true);
-  if (forms.Abandoned()) return std::nullopt;
-  return circuit;
+  return CircuitWatched(Formula, Predicates, Constants, ConstantCount, MaxClauses, Letters,
+                        nullptr);
 }
 
 TClauseProgram::TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                                const TNodeList& Constants, std::int32_t ConstantCount,
-                               std::size_t MaxClauses, const TNodeList& Letters)
+                               std::size_t MaxClauses, const TNodeList& Letters,
+                               const std::function<bool()>& Interrupted)
     : Predicates_(Predicates), Constants_(Constants), ConstantCount_(ConstantCount),
       Letters_(Letters) {
+  TCompileWatch watch{Interrupted};
   TGroundCnf all;
   for (TNode* n : Formulas) {
     const std::string& text = As<TStringNode>(n)->Text;
-    std::optional<TGroundCnf> cnf =
-        CompileFormula(text, true, Predicates, Constants, ConstantCount, MaxClauses, Letters);
+    std::optional<TGroundCnf> cnf = CompileWatched(text, true, Predicates, Constants,
+                                                   ConstantCount, MaxClauses, Letters, &watch);
+    if (watch.Stopped) break;
     if (cnf) {
       all.insert(all.end(), cnf->begin(), cnf->end());
       continue;
     }
-    std::optional<TGroundCircuit> circuit =
-        CompileCircuit(text, Predicates, Constants, ConstantCount, MaxClauses, Letters);
+    std::optional<TGroundCircuit> circuit = CircuitWatched(
+        text, Predicates, Constants, ConstantCount, MaxClauses, Letters, &watch);
+    if (watch.Stopped) break;
     if (circuit)
       Circuits_.push_back(std::move(*circuit));
     else
       Texts_.push_back(text);
+  }
+  if (watch.Stopped) {
+    Stopped_ = true;
+    return;
   }
   bool never = false;
   for (const TGroundClause& c : all) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,16 +73,37 @@ std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,
                                              std::size_t MaxClauses = kMaxGroundClauses,
                                              const TNodeList& Letters = NoSententialLetters());
 
+// How a long compilation lets the user stop it: Interrupted, when given, is
+// asked whether to stop every kWorkBetweenLooks units of work, a subformula
+// being one unit and every kBytesPerUnit bytes of its text one more (each
+// subformula's text is read and copied); once it said yes, the compilation
+// ends as soon as it can.
+struct TCompileWatch {
+  static constexpr std::uint64_t kWorkBetweenLooks = 4096;
+  static constexpr std::uint64_t kBytesPerUnit = 256;
+  const std::function<bool()>& Interrupted;
+  std::uint64_t Work = 0;
+  bool Stopped = false;
+
+  // Counts one subformula of TextBytes bytes; true once the compilation is
+  // to stop.
+  bool Visit(std::size_t TextBytes);
+};
+
 // Every clause of a list, compiled; a clause whose ground form has more than
 // MaxClauses clauses is compiled to a circuit instead, and one whose circuit
 // would be too large is evaluated from its text. The lists must outlive the
 // program.
 class TClauseProgram {
  public:
+  // Interrupted, when given, is asked now and then during a long
+  // compilation whether to stop (TCompileWatch); a program it stopped is
+  // Stopped() and must not be asked whether a model holds.
   TClauseProgram(const TNodeList& Formulas, const TNodeList& Predicates,
                  const TNodeList& Constants, std::int32_t ConstantCount,
                  std::size_t MaxClauses = kMaxGroundClauses,
-                 const TNodeList& Letters = NoSententialLetters());
+                 const TNodeList& Letters = NoSententialLetters(),
+                 const std::function<bool()>& Interrupted = {});
 
   // Whether every clause is true in Model.
   bool Holds(std::int64_t Model) const {
@@ -91,7 +113,7 @@ class TClauseProgram {
     return (Circuits_.empty() && Texts_.empty()) || RestHolds(Model);
   }
 
-  std::size_t GroundClauseCount() const { return Clauses_.size(); }
+  bool Stopped() const { return Stopped_; }
   std::size_t CircuitCount() const { return Circuits_.size(); }
   std::size_t TextCount() const { return Texts_.size(); }
 
@@ -109,4 +131,5 @@ class TClauseProgram {
   TGroundCnf Clauses_;
   std::vector<TGroundCircuit> Circuits_;
   std::vector<std::string> Texts_;
+  bool Stopped_ = false;
 };

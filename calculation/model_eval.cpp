@@ -34,9 +34,13 @@ bool AnyInstanceIs(bool Decisive, TEvalFn Eval, const std::string& Formula,
                    const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
                    std::int32_t ConstantCount, const TNodeList& Letters) {
   for (const std::string* name : ConstantsLastFirst(Constants)) {
-    if (Eval(SubstituteVariable(Formula, *name), Predicates, Constants, Model, ConstantCount,
-             Letters) == Decisive)
+    std::int64_t replaced = 0;
+    const std::string instance = SubstituteVariable(Formula, *name, &replaced);
+    if (Eval(instance, Predicates, Constants, Model, ConstantCount, Letters) == Decisive)
       return true;
+    // A quantifier whose variable is not free in its scope has one instance
+    // for every constant: the first answers for all of them.
+    if (replaced == 0) return false;
   }
   return false;
 }
@@ -44,6 +48,20 @@ bool AnyInstanceIs(bool Decisive, TEvalFn Eval, const std::string& Formula,
 bool EvalB(const std::string& Formula, const TNodeList& Predicates, const TNodeList& Constants,
            std::int64_t Model, std::int32_t ConstantCount, const TNodeList& Letters) {
   return EvalFormulaInModelB(Predicates, Constants, Model, ConstantCount, Formula, Letters);
+}
+
+// A chain of conjunctions or disjunctions, ((A op B) op C) ..., read part by
+// part from the left as the recursion over its left operands reads it, and
+// stopped at the first part that decides it, without descending once a
+// level: the clause form holds such chains as long as a clause has literals.
+bool EvalChain(TEvalFn Eval, std::uint8_t Code, const std::string& Formula,
+               const TNodeList& Predicates, const TNodeList& Constants, std::int64_t Model,
+               std::int32_t ConstantCount, const TNodeList& Letters) {
+  const bool decisive = Code == kCodeDisjunction;
+  for (const std::string& part : ChainOperands(Formula, Code, true))
+    if (Eval(part, Predicates, Constants, Model, ConstantCount, Letters) == decisive)
+      return decisive;
+  return !decisive;
 }
 
 bool EvalAbnormality(const std::string& Formula, const TNodeList& Predicates,
@@ -118,11 +136,6 @@ bool EvalAtomInModel(const std::string& Atom, const TNodeList& Predicates,
   return BitReadsTrue(Model, AtomBit(Atom, Predicates, Constants, ConstantCount));
 }
 
-bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
-                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount) {
-  return EvalAtomInModel(Atom, Predicates, Constants, Model, ConstantCount);
-}
-
 bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
                        const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount,
                        const TNodeList& Letters) {
@@ -153,16 +166,7 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
   const TNode* node = Constants.First();
   for (std::int64_t k = 1; node && k < K; ++k) node = Constants.Next(node);
   if (!node) return A;
-  const std::string& name = static_cast<const TStringNode*>(node)->Text;
-  std::string r;
-  r.reserve(A.size() + name.size());
-  for (char ch : A) {
-    if (ch == 'x')
-      r += name;
-    else
-      r += ch;
-  }
-  return r;
+  return ReplaceFreeVariable(A, "x", static_cast<const TStringNode*>(node)->Text);
 }
 
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
@@ -176,15 +180,9 @@ bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
       return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount,
                                  Letters);
     case kCodeConjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters) &&
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters);
     case kCodeDisjunction:
-      return EvalFormulaInModel(LeftOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters) ||
-             EvalFormulaInModel(RightOperand(s), Predicates, Constants, Model, ConstantCount,
-                                Letters);
+      return EvalChain(EvalFormulaInModel, code, Formula, Predicates, Constants, Model,
+                       ConstantCount, Letters);
     case kCodeUniversal:
       return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeExistential:
@@ -204,11 +202,9 @@ bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants
     case kCodeNegation:
       return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeConjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) &&
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
     case kCodeDisjunction:
-      return EvalB(LeftOperand(s), Predicates, Constants, Model, ConstantCount, Letters) ||
-             EvalB(RightOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
+      return EvalChain(EvalB, code, Formula, Predicates, Constants, Model, ConstantCount,
+                       Letters);
     case kCodeUniversal:
     case kCodeExistential:
       return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);

@@ -58,8 +58,6 @@ bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants
 // The steps of the evaluators, open for tests.
 bool EvalAtomInModel(const std::string& Atom, const TNodeList& Predicates,
                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
-bool EvalAtomInModelB(const std::string& Atom, const TNodeList& Predicates,
-                      const TNodeList& Constants, std::int64_t Model, std::int32_t ConstantCount);
 // Universal quantifier of the clause-form evaluator: instances for the
 // constants from the last to the first, stopping at the first false one.
 bool EvalForAllInModel(const std::string& Formula, const TNodeList& Predicates,
@@ -75,6 +73,6 @@ bool EvalQuantifierInModel(std::uint8_t Code, const std::string& Formula,
                            const TNodeList& Predicates, const TNodeList& Constants,
                            std::int64_t Model, std::int32_t ConstantCount,
                            const TNodeList& Letters = NoSententialLetters());
-// A with every "x" replaced by the name of the K-th constant (from 1);
-// A unchanged when Constants has fewer than K nodes.
+// A with the free occurrences of the variable x replaced by the name of the
+// K-th constant (from 1); A unchanged when Constants has fewer than K nodes.
 std::string SubstituteConstantForX(const std::string& A, const TNodeList& Constants, std::int64_t K);

@@ -1,5 +1,6 @@
 #include "model_search.h"
 
+#include <functional>
 #include <limits>
 
 #include "clause_compiler.h"
@@ -108,10 +109,17 @@ std::int64_t SearchModelNumbers(const TNodeList& Formulas, const TNodeList& Pred
   if (ModelSearchTooLarge(PredicateCount, ConstantCount, letterCount)) return kModelSearchRefused;
   const std::int64_t total =
       PowerInt64(2, AtomCount(PredicateCount, ConstantCount, letterCount));
+  // A long compilation refreshes as the numbers do, and a Stop ends it.
+  const std::function<bool()> interrupted = [&] {
+    if (!sampler.Moved()) return false;
+    OnClockMoved();
+    return Stop;
+  };
   const TClauseProgram program(Formulas, Predicates, Constants,
                                static_cast<std::int32_t>(ConstantCount), kMaxGroundClauses,
-                               Letters);
+                               Letters, interrupted);
   std::int64_t found = 0;
+  if (program.Stopped()) return found;
   const auto test = [&](std::int64_t Number) {
     if (!program.Holds(Number)) return;
     KeepModel(Number);

@@ -45,7 +45,10 @@ std::optional<std::string> ModelSearchRefusal(const TNodeList& Data);
 // sampled every few numbers, often enough to keep that interval; the numbers
 // between samples get OnTick. Stop is read after each OnClockMoved: once it
 // is set the search ends there, with the models found so far (62 atoms are
-// 2^62 numbers; the user's Stop must not wait for them all).
+// 2^62 numbers; the user's Stop must not wait for them all). A compilation
+// of the clauses that takes long samples the clock too, every few thousand
+// subformulas, and calls OnClockMoved and reads Stop in the same way before
+// any number is tested.
 inline constexpr bool kSearchToTheEnd = false;
 std::int64_t FindModels(const TNodeList& Formulas, const TNodeList& Predicates,
                         TNodeList& Constants, std::int64_t PredicateCount,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "instance_work.h"
 #include "nesting_depth.h"
 #include "nodes.h"
+#include "printer.h"
 #include "rewriting.h"
 #include "syntax.h"
 
@@ -16,6 +18,28 @@ namespace {
 std::string AcceptedLine(std::string Line) {
   std::replace(Line.begin(), Line.end(), kSecondNegation, kNegation);
   return Line;
+}
+
+// The refusal of the first formula whose instances over the constants of
+// the data pass the bound; empty when there is none. The model search adds
+// the constant "a" to data without constants, so there is always one.
+std::string InstancesRefusal(const TNodeList& Data, const std::vector<std::size_t>& LineNumbers) {
+  TNodeList predicates, constants;
+  std::int64_t predicateCount = 0, constantCount = 0;
+  CollectSymbols(Data, predicates, constants, predicateCount, constantCount);
+  const auto c = static_cast<std::uint64_t>(constantCount > 0 ? constantCount : 1);
+  std::size_t k = 0;
+  for (TNode* n : Data) {
+    // Without a quantifier a line is written out as it stands; what its
+    // equivalences double, the clause form's length bounds.
+    const std::string& text = As<TStringNode>(n)->Text;
+    if (text.find_first_of("\x22$") != std::string::npos) {
+      const std::uint64_t work = InstanceWork(text, c);
+      if (work > kMaxInstanceWork) return TooManyInstancesMessage(LineNumbers[k], work, c);
+    }
+    ++k;
+  }
+  return {};
 }
 
 }  // namespace
@@ -34,6 +58,10 @@ std::string CheckDataLines(const std::vector<std::string>& Lines, TNodeList& Dat
   }
   for (const std::string& line : Lines)
     if (!line.empty()) Data.Append(new TStringNode(AcceptedLine(line)));
+  if (std::string refusal = InstancesRefusal(Data, lineNumbers); !refusal.empty()) {
+    Data.Clear();
+    return refusal;
+  }
   if (const std::size_t tooLarge = NormaliseData(Simple, Data)) {
     Data.Clear();
     return ClauseFormTooLargeMessage(lineNumbers[tooLarge - 1]);

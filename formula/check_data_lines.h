@@ -11,6 +11,7 @@
 // Data := the non-empty lines as check data accepts them, Simple := their
 // clause form, and the answer is empty. For an ill-formed line, or data whose
 // clause form grows too large, or a line nested deeper than the checks can
-// follow, the answer is the message to show and both
-// lists are empty. Line numbers count the empty lines too.
+// follow, or one whose instances over the constants of the data pass
+// kMaxInstanceWork, the answer is the message to show and both lists are
+// empty. Line numbers count the empty lines too.
 std::string CheckDataLines(const std::vector<std::string>& Lines, TNodeList& Data, TNodeList& Simple);

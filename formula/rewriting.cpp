@@ -32,8 +32,10 @@ void RewriteEach(TNodeList& List, void (*Rewrite)(std::string&)) {
 
 void CollectDisjuncts(const std::string& F, TNodeList& Literals) {
   if (MainOperatorCode(F) == kCodeDisjunction) {
-    CollectDisjuncts(LeftOperand(F), Literals);
-    CollectDisjuncts(RightOperand(F), Literals);
+    // A clause that unit resolution wrote out again is nested to the left
+    // once for each literal: its chain is read in one pass.
+    for (const std::string& part : ChainOperands(F, kCodeDisjunction, false))
+      CollectDisjuncts(part, Literals);
     return;
   }
   // Whatever is not a disjunction counts as one literal, quantified formulas,
@@ -376,16 +378,24 @@ void RemoveDoubleNegation(std::string& S) {
 void SplitDisjunction(const std::string& F, TNodeList& Literals) { CollectDisjuncts(F, Literals); }
 
 std::string JoinDisjunction(const TNodeList& Literals) {
-  std::string R;
+  // Left-nested: every literal but the first and the last closes a pair
+  // opened before the first, so the pairs are all written at the start and
+  // the text is built once, not copied for every literal.
+  std::size_t count = 0, bytes = 0;
   for (TNode* n : Literals) {
-    const std::string& X = TextOf(n);
-    if (n == Literals.First()) {
-      R = X;
-    } else if (n == Literals.Last) {
-      R += kDisjunction + X;
-    } else {
-      R = "(" + R + kDisjunction + X + ")";
-    }
+    ++count;
+    bytes += TextOf(n).size() + 3;
+  }
+  std::string R;
+  if (count == 0) return R;
+  R.reserve(bytes);
+  R.assign(count > 2 ? count - 2 : 0, '(');
+  std::size_t k = 0;
+  for (TNode* n : Literals) {
+    if (k > 0) R += kDisjunction;
+    R += TextOf(n);
+    if (k > 0 && k + 1 < count) R += ')';
+    ++k;
   }
   return R;
 }

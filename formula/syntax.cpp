@@ -5,7 +5,10 @@
 // outside its string, whatever it is given.
 #include "syntax.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace symbols {
 
@@ -125,7 +128,7 @@ std::string TokenAt(const std::string& S, std::int64_t J) {
 
 }  // namespace
 
-std::int32_t CountIndexDigits(const std::string& S, std::int64_t P) {
+std::int32_t CountIndexDigits(std::string_view S, std::int64_t P) {
   if (P >= Length(S)) return 0;  // no character after P (and no overflow of P + 1)
   std::int32_t n = 0;
   // P+1 < 1 reads as byte 0, so a negative P gives 0 at once.
@@ -150,9 +153,9 @@ void AddOuterParens(std::string& S) {
   if (!S.empty() && BinaryConnectives.Contains(At(S, MainOperatorPos(S, 0)))) S = "(" + S + ")";
 }
 
-std::uint8_t MainOperatorCode(const std::string& S) {
-  if (S.empty()) return kCodeNone;
-  unsigned char c = At(S, MainOperatorPos(S, HasOuterParens(S) ? 1 : 0));
+namespace {
+
+std::uint8_t CodeOf(unsigned char c) {
   switch (c) {
     case '~': return kCodeNegation;
     case 0xC9: return kCodeImplication;
@@ -172,6 +175,92 @@ std::uint8_t MainOperatorCode(const std::string& S) {
     case '!': return kCodeAbnormality;
     default: return IsPredicateLetter(c) ? kCodeAtom : kCodeNone;
   }
+}
+
+// Parts of one text, each a range [From, To] of its positions, read as the
+// string operations read the text the range holds. The partner of every
+// parenthesis is found once, so that whether a range is one parenthesised
+// group is known without scanning it: reading a chain level by level then
+// costs what the right operands hold, not the whole text at every level.
+class TRangeReader {
+ public:
+  explicit TRangeReader(std::string_view Text) : Text_(Text), Partner_(Text.size() + 2, 0) {
+    std::vector<std::int64_t> open;
+    for (std::int64_t i = 1; i <= Length(Text); ++i) {
+      if (At(Text, i) == '(') {
+        open.push_back(i);
+      } else if (At(Text, i) == ')' && !open.empty()) {
+        Partner_[static_cast<std::size_t>(open.back())] = i;
+        open.pop_back();
+      }
+    }
+  }
+
+  struct TRange {
+    std::int64_t From, To;
+    std::int64_t Size() const { return To - From + 1; }
+  };
+
+  std::string_view View(TRange R) const { return SliceView(Text_, R.From, R.To); }
+  std::string Copy(TRange R) const { return std::string(View(R)); }
+
+  // MainOperatorPos of the range's text, as a position in the whole text.
+  std::int64_t MainOperator(TRange R, std::uint8_t DepthStart) const {
+    if (R.Size() <= 0) return R.From - 1;
+    return R.From - 1 + MainOperatorPosIn(View(R), DepthStart);
+  }
+
+  bool HasOuterParens(TRange R) const {
+    if (R.Size() <= 0) return false;
+    // A group that closes at the range's end: the scan from the end stays
+    // below depth 0 until the first byte, unless a quantifier sign stands second.
+    if (At(Text_, R.From) == '(' && Partner_[static_cast<std::size_t>(R.From)] == R.To)
+      return !(R.Size() >= 2 && QuantifierSigns.Contains(At(Text_, R.From + 1)));
+    return At(Text_, MainOperator(R, 0)) == '(';
+  }
+
+  TRange Stripped(TRange R) const { return HasOuterParens(R) ? TRange{R.From + 1, R.To - 1} : R; }
+
+  std::uint8_t Code(TRange R) const {
+    if (R.Size() <= 0) return kCodeNone;
+    return CodeOf(At(Text_, MainOperator(R, HasOuterParens(R) ? 1 : 0)));
+  }
+
+  // LeftOperand and RightOperand of the range's text.
+  std::pair<TRange, TRange> Operands(TRange R) const {
+    const TRange t = Stripped(R);
+    const std::int64_t p = MainOperator(t, 0);
+    return {Stripped(TRange{t.From, p - 1}), Stripped(TRange{p + 1, t.To})};
+  }
+
+ private:
+  std::string_view Text_;
+  std::vector<std::int64_t> Partner_;
+};
+
+}  // namespace
+
+std::vector<std::string> ChainOperands(const std::string& S, std::uint8_t Code, bool StripEachLevel) {
+  const TRangeReader reader(S);
+  using TRange = TRangeReader::TRange;
+  std::vector<std::string> rights;
+  TRange x{1, Length(S)};
+  for (;;) {
+    const TRange level = StripEachLevel ? reader.Stripped(x) : x;
+    if (reader.Code(level) != Code) break;
+    const auto [left, right] = reader.Operands(level);
+    rights.push_back(reader.Copy(right));
+    x = left;
+  }
+  std::vector<std::string> operands{reader.Copy(x)};
+  operands.insert(operands.end(), std::make_move_iterator(rights.rbegin()),
+                  std::make_move_iterator(rights.rend()));
+  return operands;
+}
+
+std::uint8_t MainOperatorCode(const std::string& S) {
+  if (S.empty()) return kCodeNone;
+  return CodeOf(At(S, MainOperatorPos(S, HasOuterParens(S) ? 1 : 0)));
 }
 
 std::string LeftOperand(const std::string& S) {
@@ -198,7 +287,9 @@ std::string UnaryOperand(const std::string& S) {
   return R;
 }
 
-std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) {
+std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) { return SubformulaEndIn(S, P); }
+
+std::int32_t SubformulaEndIn(std::string_view S, std::int64_t P) {
   const std::int64_t len = Length(S);
   // Step 1: skip "~" and quantifier prefixes "(" Q v digits ")".
   do {
@@ -320,7 +411,89 @@ bool IsSententialLetter(const std::string& S) {
   return SententialLetters.Contains(At(S, 1)) && CountIndexDigits(S, 1) == Length(S) - 1;
 }
 
-std::string SubstituteVariable(const std::string& F, const std::string& Term) {
+namespace {
+
+// The variable token (letter and index digits) that a quantifier prefix
+// "(" Q v digits ")" at position J binds; empty when no prefix starts there.
+std::string_view PrefixVariable(std::string_view S, std::int64_t J) {
+  if (At(S, J) != '(' || !QuantifierSigns.Contains(At(S, J + 1)) ||
+      !VariableLetters.Contains(At(S, J + 2)))
+    return {};
+  std::int64_t end = J + 2;
+  while (IndexDigits.Contains(At(S, end + 1))) ++end;
+  if (At(S, end + 1) != ')') return {};
+  return SliceView(S, J + 2, end);
+}
+
+// Length of the variable token starting at J (a variable letter), its index
+// digits included.
+std::int64_t VariableTokenLength(std::string_view S, std::int64_t J) {
+  std::int64_t n = 1;
+  while (IndexDigits.Contains(At(S, J + n))) ++n;
+  return n;
+}
+
+// Walks Scope once, calling Free(position, length) for each free occurrence
+// of the variable V and Copy(from, to) for the runs in between. A prefix
+// that binds V again hides its whole scope: the walk jumps over it, so the
+// work is linear in Scope.
+template <class FreeFn, class CopyFn>
+void WalkFreeOccurrences(std::string_view Scope, std::string_view V, FreeFn&& Free, CopyFn&& Copy) {
+  const std::int64_t len = Length(Scope);
+  std::int64_t run = 1;  // start of the run not yet handed to Copy
+  for (std::int64_t j = 1; j <= len;) {
+    const unsigned char c = At(Scope, j);
+    if (c == '(' && !V.empty() && PrefixVariable(Scope, j) == V) {
+      const std::int64_t body = j + Length(V) + 3;
+      const std::int64_t end = SubformulaEndIn(Scope, body);
+      // Without a scope the prefix binds nothing: the walk goes on after it.
+      j = end == 0 ? body : std::min(end, len) + 1;
+      continue;
+    }
+    if (!VariableLetters.Contains(c)) {
+      ++j;
+      continue;
+    }
+    const std::int64_t n = VariableTokenLength(Scope, j);
+    if (SliceView(Scope, j, j + n - 1) == V) {
+      Copy(run, j - 1);
+      Free(j, n);
+      run = j + n;
+    }
+    j += n;
+  }
+  Copy(run, len);
+}
+
+}  // namespace
+
+std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
+                                const std::string& Term, std::int64_t* Replaced) {
+  std::string R;
+  R.reserve(Scope.size());
+  std::int64_t count = 0;
+  WalkFreeOccurrences(
+      Scope, V,
+      [&](std::int64_t, std::int64_t) {
+        R += Term;
+        ++count;
+      },
+      [&](std::int64_t From, std::int64_t To) { R += SliceView(Scope, From, To); });
+  if (Replaced) *Replaced = count;
+  return R;
+}
+
+bool OccursFree(const std::string& Scope, const std::string& V) {
+  bool found = false;
+  WalkFreeOccurrences(
+      Scope, V, [&](std::int64_t, std::int64_t) { found = true; },
+      [](std::int64_t, std::int64_t) {});
+  return found;
+}
+
+std::string SubstituteVariable(const std::string& F, const std::string& Term,
+                               std::int64_t* Replaced) {
+  if (Replaced) *Replaced = 0;
   const std::uint8_t code = MainOperatorCode(F);
   if (code != kCodeUniversal && code != kCodeExistential) return F;
   // A quantified formula may lack its ")" (e.g. "(\x22x"): then V is empty,
@@ -329,20 +502,5 @@ std::string SubstituteVariable(const std::string& F, const std::string& Term) {
   const std::string V = Slice(F, 3, close - 1);
   std::string T = Slice(F, close + 1, Length(F));
   StripOuterParens(T);
-  // One left-to-right pass over whole variable tokens (a variable letter with
-  // all its index digits): x does not match the x of x1, and a Term that
-  // contains V is never rescanned.
-  std::string R;
-  R.reserve(T.size());
-  for (std::int64_t j = 1; j <= Length(T);) {
-    if (VariableLetters.Contains(At(T, j))) {
-      std::string token = TokenAt(T, j);
-      R += token == V ? Term : token;
-      j += Length(token);
-    } else {
-      R += static_cast<char>(At(T, j));
-      ++j;
-    }
-  }
-  return R;
+  return ReplaceFreeVariable(T, V, Term, Replaced);
 }

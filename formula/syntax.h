@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bytes.h"
 
@@ -57,7 +59,7 @@ extern const ByteSet SymbolFontSigns;
 }  // namespace symbols
 
 // Number of consecutive digits from position P+1.
-std::int32_t CountIndexDigits(const std::string& S, std::int64_t P);
+std::int32_t CountIndexDigits(std::string_view S, std::int64_t P);
 std::int32_t MainOperatorPos(const std::string& S, std::uint8_t DepthStart);
 bool HasOuterParens(const std::string& S);
 void StripOuterParens(std::string& S);
@@ -67,12 +69,33 @@ std::uint8_t MainOperatorCode(const std::string& S);
 std::string LeftOperand(const std::string& S);
 std::string RightOperand(const std::string& S);
 std::string UnaryOperand(const std::string& S);
+// The operands of a chain of one binary connective: while the text's main
+// operator has code Code, its right operand is one operand and its left
+// operand is read in the same way; the text where that stops is the first
+// operand. The operands come in order from the left, each as the recursion
+// over MainOperatorCode, LeftOperand and RightOperand would meet it, with
+// StripOuterParens applied to each level first when StripEachLevel (as the
+// evaluators and the clause compiler do). Linear in S however long the chain:
+// a clause that unit resolution wrote out again is nested to the left once
+// for each of its literals.
+std::vector<std::string> ChainOperands(const std::string& S, std::uint8_t Code, bool StripEachLevel);
 std::int32_t SubformulaEnd(const std::string& S, std::int64_t P);
+std::int32_t SubformulaEndIn(std::string_view S, std::int64_t P);
 bool IsWff(const std::string& S);
 bool IsBinaryWff(const std::string& S);
 bool CheckFormula(const std::string& F, const ByteSet& Allowed, bool NoOuterParens);
 // Whether S is one sentential letter: a letter p to u and its index digits.
 bool IsSententialLetter(const std::string& S);
-// The scope of a quantified formula with every whole token of its variable
-// replaced by Term; F itself when it is not quantified.
-std::string SubstituteVariable(const std::string& F, const std::string& Term);
+// Scope with the free occurrences of the variable V replaced by Term: whole
+// tokens only (x is not the x of x1), and none inside an inner quantifier
+// that binds V again. Replaced, when given, receives how many there were.
+std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
+                                const std::string& Term, std::int64_t* Replaced = nullptr);
+// Whether the variable V occurs free in Scope.
+bool OccursFree(const std::string& Scope, const std::string& V);
+// The scope of a quantified formula with the free occurrences of its
+// variable replaced by Term (ReplaceFreeVariable); F itself when it is not
+// quantified. Replaced as there (0 for F itself): an instance without a
+// replacement is the same for every term.
+std::string SubstituteVariable(const std::string& F, const std::string& Term,
+                               std::int64_t* Replaced = nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation_test_support.h"
+#include "instance_work.h"
 #include "nesting_depth.h"
 #include "rewriting.h"
 #include "syntax.h"
@@ -132,6 +133,41 @@ TEST(NestingRefusal, LinesDeeperThanTheBoundAreRefusedWithTheirLine) {
   HeadlessCalculation negations;
   EXPECT_FALSE(negations.CheckData({std::string(300000, '~') + "Pa"}));
   EXPECT_EQ(negations.Messages.Shown, Texts{NestingTooDeepMessage(1, 300000)});
+}
+
+// Nested quantifiers multiply what the model search compiles. A prefix
+// whose variable is bound again inside it is written out once: 28 of them
+// over Px are calculated at once. Twenty-four variables, each used, are
+// refused with their line before any compiling.
+TEST(InstanceRefusal, LinesWrittenOutTooLargeAreRefusedWithTheirLine) {
+  for (const int prefixes : {24, 26, 28}) {
+    std::string line;
+    for (int i = 0; i < prefixes; ++i) line += "(\"x)";
+    HeadlessCalculation c;
+    ASSERT_TRUE(c.CheckData({"Pa", "Pb", line + "Px"})) << prefixes;
+    c.Calculate();
+    EXPECT_EQ(c.Results.ModelCount, 1) << prefixes;
+  }
+  const auto nested = [](int Variables) {
+    std::string prefixes, matrix = "Px1";
+    for (int i = 1; i <= Variables; ++i) prefixes += "(\"x" + std::to_string(i) + ")";
+    for (int i = 2; i <= Variables; ++i) matrix = "(" + matrix + "\xDA~Px" + std::to_string(i) + ")";
+    return prefixes + matrix;
+  };
+  HeadlessCalculation refused;
+  EXPECT_FALSE(refused.CheckData({"Pa", "", "Pb", nested(24)}));
+  const std::uint64_t work = InstanceWork(nested(24), 2);
+  EXPECT_GT(work, kMaxInstanceWork);
+  EXPECT_EQ(refused.Messages.Shown, Texts{TooManyInstancesMessage(4, work, 2)});
+  EXPECT_TRUE(refused.Results.DataList.Empty());
+  EXPECT_TRUE(refused.Results.SimpleDataList.Empty());
+  // Fewer variables pass. An instance fails only where Px1 is false and the
+  // rest true, so the line holds when P holds of both constants or of
+  // neither; with (Pa|Pb), of both.
+  HeadlessCalculation accepted;
+  ASSERT_TRUE(accepted.CheckData({"(Pa\xDAPb)", nested(10)}));
+  accepted.Calculate();
+  EXPECT_EQ(accepted.Results.ModelCount, 1);
 }
 
 }  // namespace

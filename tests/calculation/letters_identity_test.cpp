@@ -177,10 +177,18 @@ struct TWorld {
   std::function<bool(int)> LetterTrue;      // letter
 };
 
-using TBound = std::array<int, 2>;  // the constants x and y stand for, -1 when free
+// The variables the maker writes, x1 beside x so that a variable's digits
+// count, and the constant each stands for (-1 when free).
+constexpr std::size_t kVariables = 3;
+using TBound = std::array<int, kVariables>;
+constexpr TBound kNothingBound{-1, -1, -1};
 
+// A formula, the same with every quantifier's variable renamed apart (each
+// prefix a name of its own that occurs nowhere else), and its value read
+// from the definitions.
 struct TFormula {
   std::string Text;
+  std::string Renamed;
   std::function<bool(const TWorld&, TBound)> Value;
 };
 
@@ -195,82 +203,100 @@ class FormulaMaker {
   static std::string Letter(int K) {
     return std::array{"p", "p1", "q", "p12"}[static_cast<std::size_t>(K)];
   }
+  static std::string Variable(std::size_t V) { return std::array{"x", "x1", "y"}[V]; }
 
   // A closed formula; Full adds implication and equivalence, which only
   // data lines hold.
-  TFormula Closed(int Depth, bool Full) { return Make(Depth, Full, {false, false}); }
+  TFormula Closed(int Depth, bool Full) { return Make(Depth, Full, TScope{}); }
 
  private:
+  // What the quantifiers around a subformula bind: which variables, and
+  // the name each has in the renamed copy.
+  struct TScope {
+    std::array<bool, kVariables> Bound{};
+    std::array<std::string, kVariables> Renamed;
+  };
+  struct TTerm {
+    std::string Text, Renamed;
+    std::function<int(TBound)> Value;
+  };
+
   int Pick(int N) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(N)); }
 
-  // A constant or, when one is bound, sometimes a variable.
-  std::pair<std::string, std::function<int(TBound)>> Term(std::array<bool, 2> Bound) {
-    const int v = Pick(2);
-    if (Bound[static_cast<std::size_t>(v)] && Pick(3) > 0)
-      return {std::string(1, char('x' + v)), [v](TBound b) { return b[static_cast<std::size_t>(v)]; }};
+  // A constant or, when one is bound, often a variable.
+  TTerm Term(const TScope& S) {
+    const auto v = static_cast<std::size_t>(Pick(kVariables));
+    if (S.Bound[v] && Pick(4) > 0)
+      return {Variable(v), S.Renamed[v], [v](TBound b) { return b[v]; }};
     const int j = Pick(c_);
-    return {Constant(j), [j](TBound) { return j; }};
+    return {Constant(j), Constant(j), [j](TBound) { return j; }};
   }
 
-  TFormula Atomic(std::array<bool, 2> Bound) {
+  TFormula Atomic(const TScope& S) {
     const int kind = Pick(l_ > 0 ? 6 : 4);
     if (kind <= 1) {
       const int i = Pick(p_);
-      auto [t, at] = Term(Bound);
-      return {Predicate(i) + t, [i, at](const TWorld& w, TBound b) { return w.AtomTrue(i, at(b)); }};
+      TTerm t = Term(S);
+      return {Predicate(i) + t.Text, Predicate(i) + t.Renamed,
+              [i, at = t.Value](const TWorld& w, TBound b) { return w.AtomTrue(i, at(b)); }};
     }
     if (kind <= 3) {
-      auto [l, left] = Term(Bound);
-      auto [r, right] = Term(Bound);
-      return {l + "=" + r, [left, right](const TWorld&, TBound b) { return left(b) == right(b); }};
+      TTerm l = Term(S), r = Term(S);
+      return {l.Text + "=" + r.Text, l.Renamed + "=" + r.Renamed,
+              [left = l.Value, right = r.Value](const TWorld&, TBound b) {
+                return left(b) == right(b);
+              }};
     }
     const int k = Pick(l_);
-    return {Letter(k), [k](const TWorld& w, TBound) { return w.LetterTrue(k); }};
+    return {Letter(k), Letter(k), [k](const TWorld& w, TBound) { return w.LetterTrue(k); }};
   }
 
-  TFormula Make(int Depth, bool Full, std::array<bool, 2> Bound) {
+  TFormula Make(int Depth, bool Full, const TScope& S) {
     switch (Depth == 0 ? 0 : Pick(Full ? 10 : 8)) {
       case 0:
       case 1:
-        return Atomic(Bound);
+        return Atomic(S);
       case 2: {
-        TFormula a = Make(Depth - 1, Full, Bound);
-        return {"~" + a.Text, [a](const TWorld& w, TBound b) { return !a.Value(w, b); }};
+        TFormula a = Make(Depth - 1, Full, S);
+        return {"~" + a.Text, "~" + a.Renamed,
+                [a](const TWorld& w, TBound b) { return !a.Value(w, b); }};
       }
       case 3:
       case 4:
-        return Binary('\xDA', Depth, Full, Bound, [](bool x, bool y) { return x || y; });
+        return Binary('\xDA', Depth, Full, S, [](bool x, bool y) { return x || y; });
       case 5:
-        return Binary('&', Depth, Full, Bound, [](bool x, bool y) { return x && y; });
+        return Binary('&', Depth, Full, S, [](bool x, bool y) { return x && y; });
       case 6:
       case 7:
-        return Quantified(Depth, Full, Bound);
+        return Quantified(Depth, Full, S);
       case 8:
-        return Binary('\xC9', Depth, Full, Bound, [](bool x, bool y) { return !x || y; });
+        return Binary('\xC9', Depth, Full, S, [](bool x, bool y) { return !x || y; });
       default:
-        return Binary('\xBA', Depth, Full, Bound, [](bool x, bool y) { return x == y; });
+        return Binary('\xBA', Depth, Full, S, [](bool x, bool y) { return x == y; });
     }
   }
 
-  TFormula Binary(char Sign, int Depth, bool Full, std::array<bool, 2> Bound,
-                  bool (*Op)(bool, bool)) {
-    TFormula a = Make(Depth - 1, Full, Bound), b = Make(Depth - 1, Full, Bound);
-    return {"(" + a.Text + Sign + b.Text + ")",
+  TFormula Binary(char Sign, int Depth, bool Full, const TScope& S, bool (*Op)(bool, bool)) {
+    TFormula a = Make(Depth - 1, Full, S), b = Make(Depth - 1, Full, S);
+    return {"(" + a.Text + Sign + b.Text + ")", "(" + a.Renamed + Sign + b.Renamed + ")",
             [a, b, Op](const TWorld& w, TBound t) { return Op(a.Value(w, t), b.Value(w, t)); }};
   }
 
-  // A quantifier binds a variable that is still free, so no scope rebinds one.
-  TFormula Quantified(int Depth, bool Full, std::array<bool, 2> Bound) {
-    const int v = !Bound[0] ? 0 : !Bound[1] ? 1 : -1;
-    if (v < 0) return Atomic(Bound);
+  // Any of the variables, bound around it already or not: an inner prefix
+  // of a bound variable hides the outer one in its scope. Its scope may
+  // leave it out.
+  TFormula Quantified(int Depth, bool Full, TScope S) {
+    const auto v = static_cast<std::size_t>(Pick(kVariables));
     const bool all = Pick(2) == 0;
-    Bound[static_cast<std::size_t>(v)] = true;
-    TFormula a = Make(Depth - 1, Full, Bound);
-    const auto slot = static_cast<std::size_t>(v);
-    return {std::string("(") + (all ? '\x22' : '$') + char('x' + v) + ")" + a.Text,
-            [a, all, slot](const TWorld& w, TBound b) {
+    const char sign = all ? '\x22' : '$';
+    S.Bound[v] = true;
+    S.Renamed[v] = "z" + std::to_string(++renamed_);
+    TFormula a = Make(Depth - 1, Full, S);
+    return {std::string("(") + sign + Variable(v) + ")" + a.Text,
+            std::string("(") + sign + S.Renamed[v] + ")" + a.Renamed,
+            [a, all, v](const TWorld& w, TBound b) {
               for (int c : w.Domain) {
-                b[slot] = c;
+                b[v] = c;
                 if (a.Value(w, b) != all) return !all;
               }
               return all;
@@ -279,7 +305,22 @@ class FormulaMaker {
 
   std::mt19937_64 rng_;
   int p_, c_, l_;
+  int renamed_ = 0;
 };
+
+// Whether two prefixes of Text bind the same variable.
+bool BindsAVariableTwice(const std::string& Text) {
+  for (std::size_t v = 0; v < kVariables; ++v) {
+    int prefixes = 0;
+    for (const char sign : {'\x22', '$'})
+      for (std::size_t at = Text.find(std::string("(") + sign + FormulaMaker::Variable(v) + ")");
+           at != std::string::npos;
+           at = Text.find(std::string("(") + sign + FormulaMaker::Variable(v) + ")", at + 1))
+        ++prefixes;
+    if (prefixes > 1) return true;
+  }
+  return false;
+}
 
 // The world of model number M over the names in their list order.
 TWorld WorldOf(std::uint64_t M, int P, int C, std::vector<int> Domain) {
@@ -290,7 +331,9 @@ TWorld WorldOf(std::uint64_t M, int P, int C, std::vector<int> Domain) {
 
 TEST(LettersAndIdentityBruteForce, EveryEvaluatorReadsTheDefinitions) {
   std::mt19937_64 sizes(1604);
-  for (int round = 0; round < (kUnderSanitizer ? 150 : 600); ++round) {
+  const int rounds = kUnderSanitizer ? 300 : 1500;
+  int rebinding = 0;
+  for (int round = 0; round < rounds; ++round) {
     const int P = 1 + static_cast<int>(sizes() % 2), C = 1 + static_cast<int>(sizes() % 3),
               L = static_cast<int>(sizes() % 4);
     FormulaMaker make(sizes(), P, C, L);
@@ -303,27 +346,35 @@ TEST(LettersAndIdentityBruteForce, EveryEvaluatorReadsTheDefinitions) {
     for (int j = 0; j < C; ++j) domain[static_cast<std::size_t>(j)] = j;
 
     const TFormula f = make.Closed(4, false);
-    const TNodeList one = Names({f.Text});
-    const std::optional<TGroundCnf> yes = CompileFormula(f.Text, true, preds, consts, C,
-                                                         kMaxGroundClauses, letters);
-    const std::optional<TGroundCnf> no = CompileFormula(f.Text, false, preds, consts, C,
-                                                        kMaxGroundClauses, letters);
-    ASSERT_TRUE(yes && no) << f.Text;
-    const TClauseProgram program(one, preds, consts, C, kMaxGroundClauses, letters);
-    const TClauseProgram asCircuits(one, preds, consts, C, 0, letters);
-    const TTruthTest truth(f.Text, preds, consts, C, letters);
-    for (std::uint64_t m = 0; m < (std::uint64_t{1} << (P * C + L)); ++m) {
-      const bool want = f.Value(WorldOf(m, P, C, domain), {-1, -1});
-      const auto n = static_cast<std::int64_t>(m);
-      ASSERT_EQ(EvalFormulaInModel(f.Text, preds, consts, n, C, letters), want) << f.Text << " " << m;
-      ASSERT_EQ(EvalFormulaInModelB(preds, consts, n, C, f.Text, letters), want) << f.Text << " " << m;
-      ASSERT_EQ(CnfHolds(*yes, m), want) << f.Text << " " << m;
-      ASSERT_EQ(CnfHolds(*no, m), !want) << f.Text << " " << m;
-      ASSERT_EQ(program.Holds(n), want) << f.Text << " " << m;
-      ASSERT_EQ(asCircuits.Holds(n), want) << f.Text << " " << m;
-      ASSERT_EQ(truth.Holds(n), want) << f.Text << " " << m;
+    // The formula as made and renamed apart: a bound variable's name changes nothing.
+    for (const std::string& text : {f.Text, f.Renamed}) {
+      const std::string shown = ReadableText(text);
+      ASSERT_TRUE(CheckFormula(text, symbols::DataSymbols, false)) << shown;
+      const TNodeList one = Names({text});
+      const std::optional<TGroundCnf> yes =
+          CompileFormula(text, true, preds, consts, C, kMaxGroundClauses, letters);
+      const std::optional<TGroundCnf> no =
+          CompileFormula(text, false, preds, consts, C, kMaxGroundClauses, letters);
+      ASSERT_TRUE(yes && no) << shown;
+      const TClauseProgram program(one, preds, consts, C, kMaxGroundClauses, letters);
+      const TClauseProgram asCircuits(one, preds, consts, C, 0, letters);
+      const TTruthTest truth(text, preds, consts, C, letters);
+      for (std::uint64_t m = 0; m < (std::uint64_t{1} << (P * C + L)); ++m) {
+        const bool want = f.Value(WorldOf(m, P, C, domain), kNothingBound);
+        const auto n = static_cast<std::int64_t>(m);
+        ASSERT_EQ(EvalFormulaInModel(text, preds, consts, n, C, letters), want) << shown << " " << m;
+        ASSERT_EQ(EvalFormulaInModelB(preds, consts, n, C, text, letters), want) << shown << " " << m;
+        ASSERT_EQ(CnfHolds(*yes, m), want) << shown << " " << m;
+        ASSERT_EQ(CnfHolds(*no, m), !want) << shown << " " << m;
+        ASSERT_EQ(program.Holds(n), want) << shown << " " << m;
+        ASSERT_EQ(asCircuits.Holds(n), want) << shown << " " << m;
+        ASSERT_EQ(truth.Holds(n), want) << shown << " " << m;
+      }
     }
+    rebinding += BindsAVariableTwice(f.Text);
   }
+  // Many formulas bind one variable twice.
+  EXPECT_GT(rebinding, rounds / 10);
 }
 
 // Random data with every connective: the models that the search finds over
@@ -343,8 +394,10 @@ TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
           << lines.back().Text;
       data.Append(new TStringNode(lines.back().Text));
     }
-    TNodeList simple;
+    TNodeList simple, renamedSimple, renamed;
+    for (const TFormula& f : lines) renamed.Append(new TStringNode(f.Renamed));
     ASSERT_EQ(NormaliseData(simple, data), 0u);
+    ASSERT_EQ(NormaliseData(renamedSimple, renamed), 0u);
     TNodeList preds, consts, letters, models;
     std::int64_t P = 0, C = 0, L = 0;
     CollectSymbols(data, preds, consts, P, C);
@@ -355,6 +408,12 @@ TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
         FindModels(simple, preds, consts, P, C, models, nothing, nothing, clock, letters);
     std::vector<std::int64_t> numbers;
     for (TNode* n : models) numbers.push_back(As<TModelNode>(n)->N);
+    TNodeList renamedModels;
+    std::int64_t renamedC = C;
+    FindModels(renamedSimple, preds, consts, P, renamedC, renamedModels, nothing, nothing, clock,
+               letters);
+    std::vector<std::int64_t> renamedNumbers;
+    for (TNode* n : renamedModels) renamedNumbers.push_back(As<TModelNode>(n)->N);
 
     // The maker's names by index, read at their places in the collected lists.
     const auto place = [](const TNodeList& List, const std::string& Name) {
@@ -380,12 +439,13 @@ TEST(LettersAndIdentityBruteForce, TheClauseFormKeepsTheModelsOfTheData) {
                        return ((m >> bit) & 1) == 0;
                      }};
       if (std::all_of(lines.begin(), lines.end(),
-                      [&](const TFormula& f) { return f.Value(w, {-1, -1}); }))
+                      [&](const TFormula& f) { return f.Value(w, kNothingBound); }))
         want.push_back(static_cast<std::int64_t>(m));
     }
     std::string shown;
     for (const TFormula& f : lines) shown += ReadableText(f.Text) + "  ";
     ASSERT_EQ(numbers, want) << shown;
+    ASSERT_EQ(renamedNumbers, want) << shown;
     ASSERT_EQ(found, static_cast<std::int64_t>(want.size())) << shown;
     withLetters += L > 0;
     consistent += found > 0;
@@ -443,6 +503,28 @@ const CalculationCase kCalculationCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterCalculation, ::testing::ValuesIn(kCalculationCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A prefix that binds a variable again hides the outer one in its scope
+// only: the data read as they read with the inner variable renamed.
+TEST(LetterCalculation, AnInnerPrefixOfTheSameVariableBindsOnlyItsScope) {
+  const auto strip = [](std::string s) {
+    std::string out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("simpledata ", 0) != 0) out += line + "\n";
+    return out;
+  };
+  // With Qa, ($y)~Qy holds exactly when Qb is false, and x = a then makes
+  // the equivalence true; with Qb true no instance does. So Qb is false and
+  // Pa free: two models (the textual instances, which replaced the inner x
+  // too, found none).
+  const auto same = Calculated(Lines({"($x)(($x)~Qx%Qx)", "Qa", "Pb"}), Method{});
+  const auto apart = Calculated(Lines({"($x)(($y)~Qy%Qx)", "Qa", "Pb"}), Method{});
+  ASSERT_TRUE(same && apart);
+  EXPECT_EQ(apart->Results.ModelCount, 2);
+  EXPECT_EQ(same->Results.ModelCount, 2);
+  EXPECT_EQ(strip(Report(*same)), strip(Report(*apart)));
+}
 
 // Data whose letters make no difference to the predicates are calculated as
 // the data without them, up to the model counts, which the free letters

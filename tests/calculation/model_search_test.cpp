@@ -295,13 +295,15 @@ TEST(ModelSearch, AWideDisjunctionIsTestedTermByTerm) {
   }
 }
 
-// Five quantifiers over six constants make 7776 instances of the wide
-// disjunction, more atoms than a circuit may hold: the text is evaluated.
+// Five quantifiers over six constants, each variable used, make 7776
+// instances of the wide disjunction, more atoms than a circuit may hold: the
+// text is evaluated.
 TEST(ModelSearch, ACircuitTooLargeIsLeftToTheEvaluator) {
   TNodeList clauses, preds, consts;
   Fill(preds, {"P", "Q", "R", "S"});
   Fill(consts, {"a", "b", "c", "d", "e", "f"});
-  Fill(clauses, {"(\"x)(\"y)(\"z)(\"x1)(\"y1)" + WideDisjunction()});
+  Fill(clauses, {"(\"x)(\"y)(\"z)(\"x1)(\"y1)(" + WideDisjunction() +
+                     "\xDA(((Px&Qy)&(Rz&Sx1))&Py1))"});
   EXPECT_FALSE(CompileCircuit(As<TStringNode>(clauses.First())->Text, preds, consts, 6));
   const TClauseProgram program(clauses, preds, consts, 6);
   EXPECT_EQ(program.CircuitCount(), 0u);
@@ -429,6 +431,48 @@ TEST(ModelSearch, RefreshesKeepPaceWithTheWork) {
     EXPECT_GT(gap, 999) << k;
     EXPECT_LT(gap, 1000 + 500) << k;
   }
+}
+
+// Twenty variables over four constants, each used: 4^20 instances, which
+// would compile for days. The compilation reads the clock as the numbers do;
+// the first refresh after Stop ends it, before any number is tested.
+TEST(ModelSearch, AStopDuringTheCompilationEndsIt) {
+  std::string prefixes, matrix = "Px1";
+  for (int i = 1; i <= 20; ++i) prefixes += "(\"x" + std::to_string(i) + ")";
+  for (int i = 2; i <= 20; ++i) matrix = "(" + matrix + "\xDAPx" + std::to_string(i) + ")";
+  TNodeList clauses, preds, consts, models;
+  Fill(clauses, {prefixes + matrix});
+  Fill(preds, {"P"});
+  Fill(consts, {"a", "b", "c", "d"});
+  FakeClock clock(0.5, 2e-6);  // every reading is due
+  bool stop = false;
+  std::int64_t moved = 0, ticks = 0;
+  std::int64_t constantCount = 4;
+  const std::int64_t found = FindModels(
+      clauses, preds, consts, 1, constantCount, models,
+      [&] {
+        ++moved;
+        stop = true;
+      },
+      [&] { ++ticks; }, clock, NoSententialLetters(), stop);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(models.Empty());
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(ticks, 0);
+
+  // The program itself: asked at every few thousand subformulas.
+  int asked = 0;
+  const TClauseProgram program(clauses, preds, consts, 4, kMaxGroundClauses,
+                               NoSententialLetters(), [&] { return ++asked == 3; });
+  EXPECT_TRUE(program.Stopped());
+  EXPECT_EQ(asked, 3);
+  // Small data never ask.
+  TNodeList small;
+  Fill(small, {"(\"x)(Px\xDA($y)~Py)"});
+  const TClauseProgram quick(small, preds, consts, 4, kMaxGroundClauses, NoSententialLetters(),
+                             [&] { return ++asked > 0; });
+  EXPECT_FALSE(quick.Stopped());
+  EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "nesting_depth.h"
 #include "syntax.h"
@@ -38,16 +39,25 @@ TEST(NestingDepth, CountsTheLevelsOpenAtTheDeepestByte) {
   for (const Row& r : rows) EXPECT_EQ(NestingDepth(r.formula), r.depth) << r.formula;
 }
 
+// Many shallow formulas side by side, or joined in a balanced tree, are as
+// deep as one of them, or as the tree: the length of a line is no depth.
 TEST(NestingDepth, LongLinesOfShallowFormulasStayShallow) {
-  std::string line = "~Pa";
-  for (int i = 0; i < 20000; ++i) line = "(" + line + "&~Qa)";
-  EXPECT_EQ(NestingDepth(line), 20001u);
-  EXPECT_EQ(NestingDepth("(" + Repeat("~Pa&", 1) + "Qa)"), 2u);
+  EXPECT_EQ(NestingDepth("(" + Repeat("~Pa&", 20000) + "Qa)"), 2u);
+  EXPECT_EQ(NestingDepth("(" + Repeat("(~Pa\xDAQa)&", 20000) + "Qa)"), 3u);
+  // 2^14 formulas ~(Pa|Qa), each 2 deep, joined pairwise 14 times.
+  std::vector<std::string> level(std::size_t{1} << 14, "~(Pa\xDAQa)");
+  while (level.size() > 1) {
+    std::vector<std::string> next;
+    for (std::size_t i = 0; i < level.size(); i += 2) next.push_back("(" + level[i] + "&" + level[i + 1] + ")");
+    level = std::move(next);
+  }
+  EXPECT_GT(level[0].size(), 150000u);
+  EXPECT_EQ(NestingDepth(level[0]), 16u);
 }
 
 TEST(NestingDepth, TheMessageNamesLineDepthAndBound) {
   EXPECT_EQ(NestingTooDeepMessage(3, 20001),
-            "Formula on line 3 nested too deeply: 20001 levels, at most 10000");
+            "Formula on line 3 nested too deeply: 20001 levels, at most 100");
 }
 
 }  // namespace

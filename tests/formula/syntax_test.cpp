@@ -141,9 +141,26 @@ TEST(SyntaxTest, SubstituteVariable) {
            {"(@x)(Px|~Qx)", "b", "Pb|~Qb"}, {"~Pa", "b", "~Pa"}, {"($y)Py", "c2", "Pc2"},
            {"(@x)(Px1|Px)", "b", "Px1|Pb"}, {"(@x1)(Px1|Px12|Px)", "c", "Pc|Px12|Px"},
            {"(@x)Pxx", "x", "Pxx"}, {"(@x)Px", "xx", "Pxx"},  // a term holding x terminates
-           {"(@x)(@x)Px", "a", "(@a)Pa"},  // textual: the inner prefix is replaced too
+           // Only the free occurrences: an inner prefix of the same variable
+           // binds its own scope, whatever quantifier it is.
+           {"(@x)(@x)Px", "a", "(@x)Px"}, {"($x)(($x)~Qx%Qx)", "a", "($x)~Qx%Qa"},
+           {"(@x)((@x1)Px1|Px)", "b", "(@x1)Px1|Pb"},
+           {"(@x)((@y)(Py|Px)|(@x)(Qx&x=a))", "c", "(@y)(Py|Pc)|(@x)(Qx&x=a)"},
+           {"(@x)(~~(@x)Px|(x=b&~($x)~x=x))", "a", "~~(@x)Px|(a=b&~($x)~x=x)"},
+           {"(@y2)((@y)Py2|($y2)Py2)", "d", "(@y)Pd|($y2)Py2"},
            {"(@x", "b", "(@x"}, {"@", "b", "@"}, {"", "b", ""}})
     EXPECT_EQ(SubstituteVariable(F(f), term), F(r)) << f;
+  // A prefix without a scope binds nothing; the count is of replacements.
+  std::int64_t replaced = -1;
+  EXPECT_EQ(ReplaceFreeVariable(F("Px|(@x)"), "x", "a", &replaced), F("Pa|(@x)"));
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(SubstituteVariable(F("(@x)(@x)(Px|x=x)"), "b", &replaced), F("(@x)(Px|x=x)"));
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(SubstituteVariable(F("(@x)(x=x|(@x1)x1=x)"), "b", &replaced), F("b=b|(@x1)x1=b"));
+  EXPECT_EQ(replaced, 3);
+  EXPECT_TRUE(OccursFree(F("(@x1)Px1|Qx"), "x"));
+  EXPECT_FALSE(OccursFree(F("(@x1)Px1|Qx2"), "x"));
+  EXPECT_FALSE(OccursFree(F("~($x)(Px&(@y)Qx)"), "x"));
 }
 
 // Every operation on many random strings: no crash, no sanitizer report;
@@ -200,6 +217,52 @@ TEST(SyntaxTest, FuzzAllOperations) {
       EXPECT_EQ(SubstituteVariable(q, "x"), scope) << s;  // x for x: the scope itself
     }
     (void)CheckFormula(q, symbols::DataSymbols, false);
+  }
+}
+
+// The recursion over left operands that ChainOperands reads in one pass.
+void ChainByRecursion(const std::string& X, std::uint8_t Code, bool Strip,
+                      std::vector<std::string>& Out) {
+  std::string s = X;
+  if (Strip) StripOuterParens(s);
+  if (MainOperatorCode(s) != Code) {
+    Out.push_back(X);
+    return;
+  }
+  ChainByRecursion(LeftOperand(s), Code, Strip, Out);
+  Out.push_back(RightOperand(s));
+}
+
+TEST(SyntaxTest, ChainOperandsReadsAsTheRecursion) {
+  EXPECT_EQ(ChainOperands(F("((Pa|Qb)|(Rc|Sd))|~Pe"), kCodeDisjunction, false),
+            (std::vector<std::string>{"Pa", "Qb", F("Rc|Sd"), "~Pe"}));
+  EXPECT_EQ(ChainOperands(F("(((Pa&Qb))&Rc)"), kCodeConjunction, true),
+            (std::vector<std::string>{"Pa", "Qb", "Rc"}));
+  // The first operand as the level above handed it on, its own pair kept.
+  EXPECT_EQ(ChainOperands(F("(((~Pa))&Rc)"), kCodeConjunction, true),
+            (std::vector<std::string>{"(~Pa)", "Rc"}));
+  EXPECT_EQ(ChainOperands("Pa", kCodeConjunction, true), (std::vector<std::string>{"Pa"}));
+  // Random texts, well-formed or not, and long left-nested chains.
+  std::string alphabet = "\x22$&()0123456789=PQRSTUabcdepqrstuxyz~\xBA\xC9\xDA";
+  std::mt19937 rng(2111);
+  for (int n = 0; n < 40000; ++n) {
+    std::string s;
+    if (n % 4 == 0) {
+      const int k = 1 + static_cast<int>(rng() % 30);
+      s = std::string(static_cast<std::size_t>(k), '(') + "Pa";
+      for (int i = 0; i < k; ++i)
+        s += std::string(rng() % 2 ? "\xDA" : "&") + (rng() % 3 ? "Qb" : "(Rc\xDA~Sd)") + ")";
+      if (rng() % 2) s = s.substr(1, s.size() - 2);
+    } else {
+      const int len = static_cast<int>(rng() % 24);
+      for (int k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
+    }
+    for (const std::uint8_t code : {kCodeDisjunction, kCodeConjunction})
+      for (const bool strip : {false, true}) {
+        std::vector<std::string> want;
+        ChainByRecursion(s, code, strip, want);
+        ASSERT_EQ(ChainOperands(s, code, strip), want) << s << " " << int(code) << strip;
+      }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "method_dialog.h"
 #include "model_search.h"
+#include "nesting_depth.h"
 #include "program_fixture.h"
 #include "progress_window.h"
 #include "rewriting.h"
@@ -144,16 +145,25 @@ void CheckDataTest::successfulCheck() {
   QCOMPARE(m.reditEnterData->Bytes(), std::string("(Pa\xC9Qa)\n\nPb\n"));
 }
 
-// One line of 10,002 characters, "(((…(Pa&Qa)&Qa)…&Qa)", and a clause that
-// one of its 2,000 conjuncts resolves.
+// One line of 10,077 characters: 32 chains "(((…(Pa&Qa)&Qa)…&Qa)" of 62
+// levels, joined pairwise in a conjunction 5 levels deep, and a clause that
+// one of its 2,016 conjuncts resolves.
 void CheckDataTest::longNestedLine() {
   ProgramFixture f;
   TProgram& p = f.Start(kAllChecked);
   TfrmQV& m = p.Main();
-  std::string line(2000, '(');
-  line += "Pa&Qa)";
-  for (int i = 1; i < 2000; ++i) line += "&Qa)";
-  QCOMPARE(line.size(), std::size_t(10002));
+  std::string chain(62, '(');
+  chain += "Pa&Qa)";
+  for (int i = 1; i < 62; ++i) chain += "&Qa)";
+  std::vector<std::string> level(32, chain);
+  while (level.size() > 1) {
+    std::vector<std::string> next;
+    for (std::size_t i = 0; i < level.size(); i += 2) next.push_back("(" + level[i] + "&" + level[i + 1] + ")");
+    level = std::move(next);
+  }
+  const std::string line = level[0];
+  QCOMPARE(line.size(), std::size_t(10077));
+  QCOMPARE(NestingDepth(line), std::size_t(67));
   Check(m, line + "\n(~Qa\xDARa)");
   QVERIFY(f.Desktop.Messages.empty());
   QCOMPARE(Texts(p.Results.DataList), (Lines{line, "(~Qa\xDARa)"}));
