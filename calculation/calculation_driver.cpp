@@ -37,6 +37,7 @@ void CalculateInOrder(CalculationRun& Run) {
   Run.Windows.ShowProgressWindow(true);
   Run.ShowStep(0);
   Run.Windows.ClearModelsLabel();
+  Run.Windows.ReleaseResultRows();
   PrepareCalculation(Run);
   Guarded(
       Run.Context,

@@ -406,6 +406,8 @@ void TfrmQV::ShowPage(int Index) {
   pageFromCode_ = false;
 }
 
+void TfrmQV::ReleaseResultRows() { ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"}); }
+
 void TfrmQV::ClearResults() {
   auto step = [this](std::int32_t code) {
     if (progress_) progress_->ShowStep(code);
