@@ -22,8 +22,10 @@
 #include "data_entry.h"
 #include "desktop.h"
 #include "desktop_messages.h"
+#include "display_clock.h"
 #include "method_dialog.h"
 #include "progress_window.h"
+#include "result_freeing.h"
 #include "result_grids.h"
 #include "result_lists.h"
 #include "rich_edit.h"
@@ -417,11 +419,14 @@ void TfrmQV::ClearResults() {
   if (method_) method_->SetModelsText("Click \"check data\"");
   ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
   ResetGrid(*sgMindabg, {"Nr.", "Minimal disjunction of abnormalities", "Short", "Level"});
+  // Millions of generalisations take seconds to free: the progress window
+  // shows how far it has come, and the windows stay painted.
+  TResultFreeing freeing(results_, state_, DisplayClockOr(DisplayClock), [&] { step(70); });
   step(2);
-  ClearDabList(results_.RelDabLists, state_);
+  freeing.ClearDabs(results_.RelDabLists);
   results_.RelDabCounts.Clear();
   step(3);
-  results_.RelGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(results_.RelGeneralizationLists);
   results_.DataList.Clear();
   results_.SimpleDataList.Clear();
   results_.PredicateList.Clear();
@@ -429,12 +434,12 @@ void TfrmQV::ClearResults() {
   results_.AbnormalityList.Clear();
   step(4);
   results_.MADabCounts.Clear();
-  ClearDabList(results_.MADabLists, state_);
+  freeing.ClearDabs(results_.MADabLists);
   step(5);
   results_.MASetCounts.Clear();
-  results_.MASetLists.Clear();
+  freeing.ClearSets(results_.MASetLists);
   step(6);
-  results_.MAGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(results_.MAGeneralizationLists);
   step(7);
   results_.RelModelCounts.Clear();
   results_.MAModelCounts.Clear();

@@ -76,6 +76,8 @@ class ResultDisplayTest : public QObject {
   void generalizationGridFollowsTheFilters();
   void generalizationGridHoldsTheListedRows();
   void generalizationCountStaysWithinItsTotal();
+  void clearShowsHowFarItHasCome();
+  void calculationLetsGoOfTheRowsShown();
   void firstLevelOnlyCalculation();
   void ilOnlyCalculation();
   void minimalAbnormalityAlone();
@@ -278,6 +280,67 @@ void ResultDisplayTest::generalizationCountStaysWithinItsTotal() {
     for (std::size_t i = 0; i < labels.size(); ++i)
       QCOMPARE(labels[i], std::to_string(i + 1) + " / " + std::to_string(level));
   }
+}
+
+void ResultDisplayTest::clearShowsHowFarItHasCome() {
+  // Every clock read is a refresh: the progress window shows the entries
+  // freed and a detail bar that moves on, with the grids already empty.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f, {"Pa", "~Qb", "Rb", "Sc"});
+  QVERIFY(m.sgKorvex->RowCount() > 1000);
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  struct Seen {
+    std::string Line3;
+    int Detail;
+    int KorvexRows;
+  };
+  std::vector<Seen> seen;
+  f.Desktop.OnProcessMessages = [&] {
+    const std::string line3 = p.Progress().st_uitleg3->text().toStdString();
+    if (line3.rfind("Freed: ", 0) == 0)
+      seen.push_back({line3, p.Progress().pbklein->value(), m.sgKorvex->RowCount()});
+  };
+  f.Desktop.OkCancelAnswers = {true};
+  QTest::mouseClick(m.btnclear, Qt::LeftButton);
+  QVERIFY(seen.size() > 2);
+  // Line 3 keeps its text through the codes between refreshes.
+  std::int64_t freed = 0;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const std::int64_t n = std::stoll(seen[i].Line3.substr(7));
+    QVERIFY(n >= freed && n > 0);
+    freed = n;
+    QVERIFY(seen[i].Detail >= 0 && seen[i].Detail <= 300);
+    if (i > 0) QVERIFY(seen[i].Detail >= seen[i - 1].Detail);
+    QCOMPARE(seen[i].KorvexRows, 2);
+  }
+  QVERIFY(seen.back().Detail > seen.front().Detail);
+  QVERIFY(freed > std::stoll(seen.front().Line3.substr(7)));
+  QVERIFY(p.Results.RelGeneralizationLists.Empty() && p.Results.MAGeneralizationLists.Empty());
+}
+
+void ResultDisplayTest::calculationLetsGoOfTheRowsShown() {
+  // The generalisation grid makes its rows from the lists that the next
+  // calculation frees: it is empty before they go (a paint in between would
+  // read freed generalisations).
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  CheckedData(p, {"Pa", "~Qb", "Rb"});
+  RunCalculation(f);
+  QVERIFY(m.sgKorvex->RowCount() > 100);
+  std::vector<int> rowsWhileFreeing;
+  f.Desktop.OnProcessMessages = [&] {
+    if (p.Progress().st_uitleg->text() == QStringLiteral("Clearing Memory") &&
+        p.Progress().st_uitleg2->text().startsWith(QStringLiteral("Deleting")))
+      rowsWhileFreeing.push_back(m.sgKorvex->RowCount());
+  };
+  RunCalculation(f);
+  QVERIFY(!rowsWhileFreeing.empty());
+  for (int rows : rowsWhileFreeing) QCOMPARE(rows, 2);
+  QVERIFY(m.sgKorvex->RowCount() > 100);
 }
 
 void ResultDisplayTest::firstLevelOnlyCalculation() {
