@@ -30,16 +30,23 @@ class TKorvexGridRows final : public TComputedRows {
 
   int Count() const override { return static_cast<int>(plan_->Size()); }
 
+  // Asked for while the grid paints: out of memory leaves the cell empty,
+  // as nothing may leave a paint.
   std::string Cell(int Col, int Index) const override {
-    const auto index = static_cast<std::size_t>(Index);
-    if (Col == 0) return plan_->Nr(index);
-    if (index != cachedIndex_) {
-      const TKorvexRow r = plan_->Row(index);
-      cached_ = GeneralizationCells(r.Nr, r.Gen, r.Condition, r.DabOrSet, r.NotDerivable,
-                                    r.FromPart, r.Step, r.Depth, r.Level);
-      cachedIndex_ = index;
+    try {
+      const auto index = static_cast<std::size_t>(Index);
+      if (Col == 0) return plan_->Nr(index);
+      if (index != cachedIndex_) {
+        cachedIndex_ = static_cast<std::size_t>(-1);
+        const TKorvexRow r = plan_->Row(index);
+        cached_ = GeneralizationCells(r.Nr, r.Gen, r.Condition, r.DabOrSet, r.NotDerivable,
+                                      r.FromPart, r.Step, r.Depth, r.Level);
+        cachedIndex_ = index;
+      }
+      return cached_[static_cast<std::size_t>(Col)];
+    } catch (const std::bad_alloc&) {
+      return {};
     }
-    return cached_[static_cast<std::size_t>(Col)];
   }
 
  private:
