@@ -98,9 +98,11 @@ TEST_P(EstimateTest, ProgressMovesOnWithinItsTotal) {
     EXPECT_EQ(seen[i].Total, total);
     EXPECT_LE(seen[i].Done, seen[i].Total);
     EXPECT_EQ(seen[i].Item, std::int64_t(256 * (i + 1)));
-    if (i > 0) EXPECT_GE(seen[i].Done, seen[i - 1].Done);
+    if (i > 0) {
+      EXPECT_GE(seen[i].Done, seen[i - 1].Done);
+    }
   }
-  // Half way through the generalisations of the first strategy.
+  // The part done has moved on.
   EXPECT_GT(seen.back().Done, 0);
   // The last list was a generalisation list: ProgressDone stays as shown.
   EXPECT_LE(state.ProgressDone, total);
