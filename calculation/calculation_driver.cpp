@@ -5,24 +5,26 @@
 
 #include "candidates.h"
 #include "printer.h"
+#include "result_freeing.h"
 
 namespace {
 
 void FreePreviousResults(CalculationRun& Run) {
   ResultLists& r = Run.Results;
   TCalculationState& s = Run.State();
+  TResultFreeing freeing(r, s, Run.Context.Clock, [&Run] { Run.ShowStep(70); });
   Run.ShowStep(2);
-  ClearDabList(r.RelDabLists, s);
+  freeing.ClearDabs(r.RelDabLists);
   r.RelDabCounts.Clear();
   Run.ShowStep(3);
-  r.RelGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(r.RelGeneralizationLists);
   Run.ShowStep(4);
   r.MADabCounts.Clear();
   Run.ShowStep(5);
-  r.MASetLists.Clear();
+  freeing.ClearSets(r.MASetLists);
   r.MASetCounts.Clear();
   Run.ShowStep(6);
-  r.MAGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(r.MAGeneralizationLists);
   Run.ShowStep(7);
   r.MAModelCounts.Clear();
   r.CandidateList.Clear();
@@ -30,13 +32,14 @@ void FreePreviousResults(CalculationRun& Run) {
   s.StopFlag = false;
   r.PredicateList.Clear();
   r.RelModelCounts.Clear();
-  ClearDabList(r.MADabLists, s);
+  freeing.ClearDabs(r.MADabLists);
 }
 
 void CalculateInOrder(CalculationRun& Run) {
   Run.Windows.ShowProgressWindow(true);
   Run.ShowStep(0);
   Run.Windows.ClearModelsLabel();
+  Run.Windows.ReleaseResultRows();
   PrepareCalculation(Run);
   Guarded(
       Run.Context,

@@ -17,6 +17,9 @@ class ICalculationWindows {
   // The transparent colour of the progress window.
   virtual void SetProgressTransparent(bool On) = 0;
   virtual void ClearModelsLabel() = 0;  // lblmodels
+  // The result grids let go of the rows they make from the result lists,
+  // which the calculation is about to free.
+  virtual void ReleaseResultRows() = 0;
   // btcancel visible exactly when the Dab tab is active and "Show All" is
   // visible and unchecked.
   virtual void UpdateShowOneButton() = 0;
@@ -50,6 +53,7 @@ class RecordingCalculationWindows final : public ICalculationWindows {
     Calls.push_back(On ? "TransparentOn" : "TransparentOff");
   }
   void ClearModelsLabel() override { Calls.push_back("ClearModelsLabel"); }
+  void ReleaseResultRows() override { Calls.push_back("ReleaseResultRows"); }
   void UpdateShowOneButton() override { Calls.push_back("UpdateShowOneButton"); }
   void SetShowAll(bool Checked, bool Visible) override {
     ShowAllChecked = Checked;

@@ -235,6 +235,13 @@ void AddPreparationCodes(StepCodeTable& T) {
   T.Set(5, Preparing("Deleting Sets (ma)", 1));
   T.Set(6, Preparing("Deleting Generalizations (ma)", 1));
   T.Set(7, Preparing("Deleting models", 1));
+  // The freeing of codes 2 to 7 under way: entries freed, and the part done.
+  T.Set(70, [](const StepInput& In, StepBuilder& Out) {
+    const auto& S = In.State;
+    Out.Line(3, "Freed: " + Dec(S.ProgressItem))
+        .DetailRatio(kDetailBarMax, S.ProgressDone, S.ProgressTotal)
+        .DetailVisible(true);
+  });
   T.Set(8, Preparing("Searching Possible Abnormalities", 1));
   T.Set(9, Preparing("Making ready to search Abnormalities", 2));
   T.Set(9001, Preparing("Creating possible generalizations", 3));

@@ -18,47 +18,76 @@ int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  const std::string& bytes = Cell(index.column(), index.row());
+  if (!index.isValid() || (role != Qt::DisplayRole && role != BytesRole)) return {};
+  const std::string bytes = Cell(index.column(), index.row());
   if (role == Qt::DisplayRole) return BytesToDisplay(bytes);
-  if (role == BytesRole) return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return {};
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-const std::string& TGridModel::Cell(int col, int row) const {
-  static const std::string empty;
-  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return empty;
-  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-                static_cast<std::size_t>(col)];
+std::ptrdiff_t TGridModel::StoredIndex(int col, int row) const {
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_ || IsComputed(row)) return -1;
+  const int stored = computed_ && row >= computedFirst_ ? row - computedCount_ : row;
+  return static_cast<std::ptrdiff_t>(stored) * cols_ + col;
+}
+
+std::string TGridModel::Cell(int col, int row) const {
+  if (IsComputed(row) && col >= 0 && col < cols_) return computed_->Cell(col, row - computedFirst_);
+  const std::ptrdiff_t i = StoredIndex(col, row);
+  return i < 0 ? std::string() : cells_[static_cast<std::size_t>(i)];
 }
 
 void TGridModel::SetCell(int col, int row, std::string bytes) {
-  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
-  cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-         static_cast<std::size_t>(col)] = std::move(bytes);
+  const std::ptrdiff_t i = StoredIndex(col, row);
+  if (i < 0) return;
+  cells_[static_cast<std::size_t>(i)] = std::move(bytes);
   if (held_) return;
-  const QModelIndex i = index(row, col);
-  emit dataChanged(i, i);
+  const QModelIndex changed = index(row, col);
+  emit dataChanged(changed, changed);
+}
+
+void TGridModel::ResizeStored(int rows) {
+  if (computed_ && rows <= computedFirst_) {
+    computed_.reset();
+    computedCount_ = 0;
+  } else if (computed_ && rows < computedFirst_ + computedCount_) {
+    computedCount_ = rows - computedFirst_;
+  }
+  cells_.resize(static_cast<std::size_t>(rows - computedCount_) * static_cast<std::size_t>(cols_));
+  rows_ = rows;
 }
 
 void TGridModel::SetRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
-  const auto resize = [&] {
-    cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols_));
-    rows_ = rows;
-  };
   if (held_) {
-    resize();
+    ResizeStored(rows);
   } else if (rows > rows_) {
     beginInsertRows({}, rows_, rows - 1);
-    resize();
+    ResizeStored(rows);
     endInsertRows();
   } else {
     beginRemoveRows({}, rows, rows_ - 1);
-    resize();
+    ResizeStored(rows);
     endRemoveRows();
   }
+}
+
+void TGridModel::InsertComputedRows(std::unique_ptr<const TComputedRows> rows) {
+  if (computed_) {
+    // The row where the block began becomes the empty last row.
+    const int first = computedFirst_;
+    SetRowCount(first);
+    SetRowCount(first + 1);
+  }
+  const int count = rows ? rows->Count() : 0;
+  if (count <= 0 || rows_ == 0) return;
+  const int at = rows_ - 1;
+  if (!held_) beginInsertRows({}, at, at + count - 1);
+  computed_ = std::move(rows);
+  computedFirst_ = at;
+  computedCount_ = count;
+  rows_ += count;
+  if (!held_) endInsertRows();
 }
 
 void TGridModel::Hold() {
@@ -244,6 +273,11 @@ int TStringGrid::ColumnSpace() const {
 void TStringGrid::SetRowCount(int rows) {
   model_->SetRowCount(rows);
   if (row_ >= rows) SetRow(rows - 1);
+}
+
+void TStringGrid::InsertComputedRows(std::unique_ptr<const TComputedRows> rows) {
+  model_->InsertComputedRows(std::move(rows));
+  SetRow(RowCount() - 1);
 }
 
 void TStringGrid::SetRow(int row) {

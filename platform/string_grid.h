@@ -6,8 +6,20 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+// Rows that a grid shows without holding their texts: a cell's text is made
+// when it is asked for, so a grid of a million rows fills at once. What the
+// rows are made from must outlive them in the grid.
+class TComputedRows {
+ public:
+  virtual ~TComputedRows() = default;
+  virtual int Count() const = 0;
+  // The text of column Col of row Index (from 0) of these rows.
+  virtual std::string Cell(int Col, int Index) const = 0;
+};
 
 class TGridModel final : public QAbstractTableModel {
   Q_OBJECT
@@ -20,18 +32,35 @@ class TGridModel final : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const std::string& Cell(int col, int row) const;
+  std::string Cell(int col, int row) const;
+  // A cell of a computed row is not written.
   void SetCell(int col, int row, std::string bytes);
+  // Rows dropped from the end take computed rows with them.
   void SetRowCount(int rows);
+  // Rows's rows go in before the last row. A grid holds one block of them:
+  // a block already there is dropped first, with the rows after it, and an
+  // empty row takes its place as the last row.
+  void InsertComputedRows(std::unique_ptr<const TComputedRows> rows);
 
   // While held, changes reach no view; Release tells the views once, as a reset.
   void Hold();
   void Release();
 
  private:
+  // Where row's texts are kept: an index into cells_, or -1 for a computed row.
+  std::ptrdiff_t StoredIndex(int col, int row) const;
+  bool IsComputed(int row) const {
+    return computed_ && row >= computedFirst_ && row < computedFirst_ + computedCount_;
+  }
+  void ResizeStored(int rows);
+
   int cols_;
   int rows_;
-  std::vector<std::string> cells_;  // row by row
+  std::vector<std::string> cells_;  // the stored rows, row by row
+  // A block of computed rows from row computedFirst_ on.
+  std::unique_ptr<const TComputedRows> computed_;
+  int computedFirst_ = 0;
+  int computedCount_ = 0;
   bool held_ = false;
 };
 
@@ -61,8 +90,10 @@ class TStringGrid final : public QTableView {
   TStringGrid(const QString& name, int colCount, int rowCount, int fixedCols, int fixedRows,
               QWidget* parent);
 
-  const std::string& Cell(int col, int row) const { return model_->Cell(col, row); }
+  std::string Cell(int col, int row) const { return model_->Cell(col, row); }
   void SetCell(int col, int row, std::string bytes) { model_->SetCell(col, row, std::move(bytes)); }
+  // Rows's rows before the last row, which stays the current one.
+  void InsertComputedRows(std::unique_ptr<const TComputedRows> rows);
 
   int ColCount() const { return model_->columnCount(); }
   int RowCount() const { return model_->rowCount(); }

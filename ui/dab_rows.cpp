@@ -56,8 +56,7 @@ struct TAllDabs {
   // A trie node always refers to its abnormality; one that does not adds nothing.
   void Unreferenced() {}
   void Dab(const std::string& Text, std::int64_t Level) {
-    ++Work.State.ProgressDone;
-    if (RefreshDue(Work.State, Work.Clock)) Work.Showing();
+    Work.Tick();
     Work.AddRow(std::to_string(Running), FullForm(Text), ShortForm(Text), std::to_string(Level));
     ++Running;
   }
@@ -115,12 +114,8 @@ void ShowRelMinDabs(ResultLists& Results, const TDabView& View, TListingWork& Wo
 void ListSetRows(const TListNode& Sets, TListingWork& Work) {
   std::int64_t running = 1;
   for (TNode* Node : Sets.Items) {
-    if (RefreshDue(Work.State, Work.Clock)) {
-      Work.Showing();
-      // A stop can only arrive while Showing handles input.
-      if (Work.State.StopFlag) break;
-    }
-    ++Work.State.ProgressDone;
+    // A stop can only arrive while Showing handles input.
+    if (Work.Tick() && Work.State.StopFlag) break;
     std::string text;
     JoinReferenceTexts(As<TChoiceSet>(Node)->Members, text);
     if (!text.empty() && text != kTextStoppedByUser)
@@ -146,11 +141,16 @@ void ShowMAMinDabsOrSets(ResultLists& Results, const TDabView& View, TListingWor
 
 }  // namespace
 
-void TListingWork::Tick() {
-  if (RefreshDue(State, Clock))
-    Showing();
-  else
+bool TListingWork::Tick() {
+  if (!RefreshDue(State, Clock)) {
     Quiet();
+    return false;
+  }
+  // The walk can meet more items than its total said (a stopped step's
+  // marker Dabs follow the Dabs it counted): the shown count never passes it.
+  if (State.ProgressDone >= State.ProgressTotal) State.ProgressTotal = State.ProgressDone + 1;
+  Showing();
+  return true;
 }
 
 TNode* LevelElement(const TNodeList& Lists, std::int32_t Level) {

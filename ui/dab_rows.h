@@ -38,8 +38,9 @@ struct TListingWork {
   // A message box with an OK button.
   std::function<void(const std::string&)> Message;
 
-  // The refresh rule of the listings: Showing when due, else Quiet.
-  void Tick();
+  // One work item by the refresh rule of the listings: Showing when due
+  // (true), else Quiet. Both count the item.
+  bool Tick();
 };
 
 // What the controls of the main window select for the Dab grid.

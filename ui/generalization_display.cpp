@@ -6,7 +6,10 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <array>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "display_clock.h"
 #include "generalization_rows.h"
@@ -18,6 +21,40 @@
 namespace {
 
 constexpr int kGeneralizationPage = 3;
+
+// The planned rows of a level in the grid: a row's cells are made when the
+// view paints them (it asks for one row's cells in turn, so the last row's
+// are kept); the number column needs no more than the running number.
+class TKorvexGridRows final : public TComputedRows {
+ public:
+  explicit TKorvexGridRows(std::unique_ptr<TKorvexRowPlan> Plan) : plan_(std::move(Plan)) {}
+
+  int Count() const override { return static_cast<int>(plan_->Size()); }
+
+  // Asked for while the grid paints: out of memory leaves the cell empty,
+  // as nothing may leave a paint.
+  std::string Cell(int Col, int Index) const override {
+    try {
+      const auto index = static_cast<std::size_t>(Index);
+      if (Col == 0) return plan_->Nr(index);
+      if (index != cachedIndex_) {
+        cachedIndex_ = static_cast<std::size_t>(-1);
+        const TKorvexRow r = plan_->Row(index);
+        cached_ = GeneralizationCells(r.Nr, r.Gen, r.Condition, r.DabOrSet, r.NotDerivable,
+                                      r.FromPart, r.Step, r.Depth, r.Level);
+        cachedIndex_ = index;
+      }
+      return cached_[static_cast<std::size_t>(Col)];
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+  }
+
+ private:
+  std::unique_ptr<TKorvexRowPlan> plan_;
+  mutable std::size_t cachedIndex_ = static_cast<std::size_t>(-1);
+  mutable std::array<std::string, 7> cached_;
+};
 
 }  // namespace
 
@@ -36,11 +73,10 @@ void TfrmQV::FillKorvexGrid() {
     const TKorvexView view{Reliability->isChecked(), sb_niveau->value(), cbafleidbaar->isChecked(),
                            cbnietafleidbaar->isChecked(), cbgeel->isChecked(),
                            cbimp->isChecked(), cbdiv->isChecked(), cbuc->isChecked()};
+    // Rows besides the plan's come after them.
+    std::vector<TKorvexRow> after;
     TKorvexWork work{state_, DisplayClockOr(DisplayClock),
-                     [this](const TKorvexRow& R) {
-                       VoegToeInGrid(R.Nr, R.Gen, R.Condition, R.DabOrSet, R.NotDerivable,
-                                     R.FromPart, R.Step, R.Depth, R.Level);
-                     },
+                     [&after](const TKorvexRow& R) { after.push_back(R); },
                      ::ShowCheckProgress(state_, *this),
                      [this](bool Shown) {
                        lblcheck->setVisible(Shown);
@@ -48,7 +84,12 @@ void TfrmQV::FillKorvexGrid() {
                      }};
     TKorvexFill fill;
     try {
-      fill = ListKorvexRows(results_, view, work);
+      fill = PlanKorvexRows(results_, view, work);
+      if (fill.Plan && fill.Plan->Size() > 0)
+        sgKorvex->InsertComputedRows(std::make_unique<TKorvexGridRows>(std::move(fill.Plan)));
+      for (const TKorvexRow& R : after)
+        VoegToeInGrid(R.Nr, R.Gen, R.Condition, R.DabOrSet, R.NotDerivable, R.FromPart, R.Step,
+                      R.Depth, R.Level);
     } catch (const std::bad_alloc&) {
       OutOfMemoryWhileShowing();
     }

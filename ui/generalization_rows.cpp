@@ -108,33 +108,32 @@ void ShowGeneralizations(const ResultLists& Results, const TKorvexView& View,
     Work.AddRow({"0", "LEVEL TOO HIGH", "ERROR 003", "0", false, true, 1, 1, 1});
     return;
   }
+  const TNodeList& generalizations = As<TListNode>(holder)->Items;
   TCalculationState& state = Work.State;
   state.LastRefreshTime = Work.Clock.TimeOfDay();
-  state.ProgressTotal = std::max<std::int64_t>(Results.DisjunctionCount, 1);
+  // One item per generalisation of the level, shown or not, so the count
+  // never passes its total. The total takes a walk of its own, made only
+  // when a refresh is due: a walk that ends before finds it by itself.
+  std::int64_t total = 0;
+  state.ProgressTotal = 1;
   state.ProgressDone = 0;
   Work.ShowCheckBar(true);
+  Fill.Plan = std::make_unique<TKorvexRowPlan>(View.OwnConditionsHidden);
   std::int64_t running = 1;
-  for (TNode* Node : As<TListNode>(holder)->Items) {
-    const auto& g = *As<TGeneralization>(Node);
-    if (GeneralizationShown(g, View)) {
-      if (RefreshDue(state, Work.Clock)) {
-        Work.Showing();
-        // A stop can only arrive while Showing handles input.
-        if (state.StopFlag) break;
-      }
-      if (++state.ProgressDone > 140) ++state.ProgressDone;
-      TKorvexRow row{std::to_string(running), g.Text, ConditionCell(g, View.OwnConditionsHidden),
-                     g.DabNumber > 0 ? std::to_string(g.DabNumber) : std::string(),
-                     !g.Derivable, g.FromPart != 0, g.Step, g.Depth, g.Level};
-      Work.AddRow(row);
-      if (View.Implications && g.Impl) {
-        row.Gen = *g.Impl;
-        Work.AddRow(row);
-        if (g.Partner) Work.AddRow(EquivalenceRow(g, *g.Partner, row.Nr, row.DabOrSet));
-      }
+  for (TNode* Node : generalizations) {
+    if (RefreshDue(state, Work.Clock)) {
+      if (total == 0) state.ProgressTotal = total = AtLeastOne(CountNodes(generalizations));
+      Work.Showing();
+      // A stop can only arrive while Showing handles input.
+      if (state.StopFlag) break;
+    } else {
+      ++state.ProgressDone;
     }
+    const auto& g = *As<TGeneralization>(Node);
+    if (GeneralizationShown(g, View)) Fill.Plan->Add(g, running, View.Implications);
     ++running;
   }
+  if (total == 0) state.ProgressTotal = AtLeastOne(state.ProgressDone);
   Work.ShowCheckBar(false);
 }
 
@@ -228,7 +227,35 @@ TKorvexRow EquivalenceRow(const TGeneralization& G, const TGeneralization& P,
           G.Level};
 }
 
-TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
+void TKorvexRowPlan::Add(const TGeneralization& G, std::int64_t Running, bool Implications) {
+  entries_.push_back({&G, Running, Kind::Own});
+  if (!Implications || !G.Impl) return;
+  entries_.push_back({&G, Running, Kind::Implication});
+  if (G.Partner) entries_.push_back({&G, Running, Kind::Equivalence});
+}
+
+std::string TKorvexRowPlan::Nr(std::size_t Index) const {
+  return std::to_string(entries_[Index].Running);
+}
+
+TKorvexRow TKorvexRowPlan::Row(std::size_t Index) const {
+  const Entry& e = entries_[Index];
+  const TGeneralization& g = *e.G;
+  TKorvexRow row{Nr(Index),
+                 g.Text,
+                 ConditionCell(g, ownConditionsHidden_),
+                 g.DabNumber > 0 ? std::to_string(g.DabNumber) : std::string(),
+                 !g.Derivable,
+                 g.FromPart != 0,
+                 g.Step,
+                 g.Depth,
+                 g.Level};
+  if (e.What == Kind::Implication) row.Gen = *g.Impl;
+  if (e.What == Kind::Equivalence) return EquivalenceRow(g, *g.Partner, row.Nr, row.DabOrSet);
+  return row;
+}
+
+TKorvexFill PlanKorvexRows(const ResultLists& Results, const TKorvexView& View,
                            TKorvexWork& Work) {
   TKorvexFill fill;
   if (Results.ModelCount == 0)
@@ -238,5 +265,17 @@ TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
   else
     ShowGeneralizations(Results, View, Work, fill);
   if (Work.State.StopFlag) Work.AddRow({"", kTextStoppedByUser, "", "", false, false, 0, 0, 0});
+  return fill;
+}
+
+TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
+                           TKorvexWork& Work) {
+  std::vector<TKorvexRow> after;
+  TKorvexWork planning = Work;
+  planning.AddRow = [&after](const TKorvexRow& R) { after.push_back(R); };
+  TKorvexFill fill = PlanKorvexRows(Results, View, planning);
+  if (fill.Plan)
+    for (std::size_t i = 0; i < fill.Plan->Size(); ++i) Work.AddRow(fill.Plan->Row(i));
+  for (const TKorvexRow& row : after) Work.AddRow(row);
   return fill;
 }

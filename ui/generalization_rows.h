@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "calculation_state.h"
 #include "clock.h"
@@ -37,21 +39,59 @@ struct TKorvexWork {
   TCalculationState& State;
   IClock& Clock;
   std::function<void(const TKorvexRow&)> AddRow;
-  // Refreshes the check bar and handles input; called when the clock has
-  // left the refresh window.
+  // Counts a work item, refreshes the check bar and handles input; called
+  // for the item at hand when the clock has left the refresh window (the
+  // listing counts the others itself).
   TProgressProc Showing;
   // The check bar and its label shown or hidden around the row loop.
   std::function<void(bool)> ShowCheckBar;
 };
 
-// What a fill writes besides the rows: the models label.
+// The rows of one level's generalisations that the filter boxes let
+// through, laid out once: a row's texts are made when it is asked for, so
+// that a level of hundreds of thousands of generalisations is shown at once.
+// Refers to the generalisations, which must outlive it.
+class TKorvexRowPlan {
+ public:
+  explicit TKorvexRowPlan(bool OwnConditionsHidden) : ownConditionsHidden_(OwnConditionsHidden) {}
+
+  std::size_t Size() const { return entries_.size(); }
+  TKorvexRow Row(std::size_t Index) const;
+  // The number column of row Index: its generalisation's position in the level.
+  std::string Nr(std::size_t Index) const;
+
+  // The rows of G at position Running: its own row and, with Implications,
+  // its implication row and the equivalence row with its converse partner.
+  void Add(const TGeneralization& G, std::int64_t Running, bool Implications);
+
+ private:
+  enum class Kind : std::uint8_t { Own, Implication, Equivalence };
+  struct Entry {
+    const TGeneralization* G;
+    std::int64_t Running;
+    Kind What;
+  };
+  std::vector<Entry> entries_;
+  bool ownConditionsHidden_;
+};
+
+// What a fill writes besides the rows: the models label, and the planned rows.
 struct TKorvexFill {
   std::string ModelsLabel;
   bool LabelWritten = false;
+  // The rows of the level's generalisations; null when there are none to list.
+  std::unique_ptr<TKorvexRowPlan> Plan;
 };
 
-// Every row of the grid for the view. Reads StopFlag, which the caller
-// cleared: a stop ends the listing with a row "STOPPED BY USER".
+// The rows of the grid for the view: the rows of the level's generalisations
+// in the fill's plan, every other row through Work.AddRow (the rows of a
+// missing level or of no model search, which come without a plan, and the
+// stop row, which follows the plan's rows). Reads StopFlag, which the caller
+// cleared: a stop ends the plan with a row "STOPPED BY USER".
+TKorvexFill PlanKorvexRows(const ResultLists& Results, const TKorvexView& View,
+                           TKorvexWork& Work);
+
+// Every row of the grid for the view through Work.AddRow, in grid order.
 TKorvexFill ListKorvexRows(const ResultLists& Results, const TKorvexView& View,
                            TKorvexWork& Work);
 

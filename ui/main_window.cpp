@@ -20,9 +20,11 @@
 #include "data_entry.h"
 #include "desktop.h"
 #include "desktop_messages.h"
+#include "display_clock.h"
 #include "grid_headers.h"
 #include "method_dialog.h"
 #include "progress_window.h"
+#include "result_freeing.h"
 #include "result_grids.h"
 #include "result_lists.h"
 #include "rich_edit.h"
@@ -421,6 +423,8 @@ void TfrmQV::ShowPage(int Index) {
   pageFromCode_ = false;
 }
 
+void TfrmQV::ReleaseResultRows() { ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"}); }
+
 void TfrmQV::ClearResults() {
   auto step = [this](std::int32_t code) {
     if (progress_) progress_->ShowStep(code);
@@ -432,11 +436,14 @@ void TfrmQV::ClearResults() {
   WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
   ResetGrid(*sgMindabg, {});
   WriteMinDabHeaders(*sgMindabg, DabsListed(Reliability->isChecked(), rbabn->isChecked()));
+  // Millions of generalisations take seconds to free: the progress window
+  // shows how far it has come, and the windows stay painted.
+  TResultFreeing freeing(results_, state_, DisplayClockOr(DisplayClock), [&] { step(70); });
   step(2);
-  ClearDabList(results_.RelDabLists, state_);
+  freeing.ClearDabs(results_.RelDabLists);
   results_.RelDabCounts.Clear();
   step(3);
-  results_.RelGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(results_.RelGeneralizationLists);
   results_.DataList.Clear();
   results_.SimpleDataList.Clear();
   results_.PredicateList.Clear();
@@ -444,12 +451,12 @@ void TfrmQV::ClearResults() {
   results_.AbnormalityList.Clear();
   step(4);
   results_.MADabCounts.Clear();
-  ClearDabList(results_.MADabLists, state_);
+  freeing.ClearDabs(results_.MADabLists);
   step(5);
   results_.MASetCounts.Clear();
-  results_.MASetLists.Clear();
+  freeing.ClearSets(results_.MASetLists);
   step(6);
-  results_.MAGeneralizationLists.Clear();
+  freeing.ClearGeneralizations(results_.MAGeneralizationLists);
   step(7);
   results_.RelModelCounts.Clear();
   results_.MAModelCounts.Clear();

@@ -49,6 +49,9 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
 
   void SetLogicTitles();
   void ClearResults();
+  // The generalisation grid's rows are made from the result lists as they
+  // are painted: it is emptied before the lists are freed.
+  void ReleaseResultRows();
 
   // Disables the panels at the start of an action and enables them when the
   // outermost action ends; actions that other handlers start nest inside it.

@@ -33,6 +33,8 @@ void TCalculationWindows::SetProgressTransparent(bool On) { progress_.SetTranspa
 
 void TCalculationWindows::ClearModelsLabel() { main_.lblmodels->clear(); }
 
+void TCalculationWindows::ReleaseResultRows() { main_.ReleaseResultRows(); }
+
 void TCalculationWindows::UpdateShowOneButton() {
   main_.btcancel->setVisible(main_.pcMain->currentIndex() == kDabPage && OwnVisible(main_.cbsd) &&
                              !main_.cbsd->isChecked());

@@ -18,6 +18,7 @@ class TCalculationWindows final : public ICalculationWindows {
   void ShowProgressWindow(bool Visible) override;
   void SetProgressTransparent(bool On) override;
   void ClearModelsLabel() override;
+  void ReleaseResultRows() override;
   void UpdateShowOneButton() override;
   void SetShowAll(bool Checked, bool Visible) override;
   void HideShowAllAndShowOne() override;

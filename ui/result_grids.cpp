@@ -44,19 +44,31 @@ void AddMinDabRow(TStringGrid& Grid, const std::string& Nr, const std::string& F
   CloseRow(Grid);
 }
 
+std::array<std::string, 7> GeneralizationCells(const std::string& Nr, const std::string& Gen,
+                                               const std::string& Condition,
+                                               const std::string& DabOrSet, bool NotDerivable,
+                                               bool FromPart, std::int32_t Step,
+                                               std::int32_t Depth, std::int32_t Level) {
+  const char marker = GeneralizationMarker(NotDerivable, FromPart);
+  const std::string m = marker ? std::string(1, marker) : std::string();
+  return {Nr,
+          m + Gen,
+          m + Condition,
+          m + DabOrSet,
+          m + NumberText(Step),
+          m + NumberText(Depth),
+          m + NumberText(Level)};
+}
+
 void VoegToeInGrid(TStringGrid& Grid, const std::string& Nr, const std::string& Gen,
                    const std::string& Condition, const std::string& DabOrSet, bool NotDerivable,
                    bool FromPart, std::int32_t Step, std::int32_t Depth, std::int32_t Level) {
-  const char marker = GeneralizationMarker(NotDerivable, FromPart);
-  const std::string m = marker ? std::string(1, marker) : std::string();
+  auto cells = GeneralizationCells(Nr, Gen, Condition, DabOrSet, NotDerivable, FromPart, Step,
+                                   Depth, Level);
   const int row = Grid.RowCount() - 1;
-  Grid.SetCell(0, row, Nr);
-  Grid.SetCell(1, row, m + Gen);
-  Grid.SetCell(2, row, m + Condition);
-  Grid.SetCell(4, row, m + NumberText(Step));
-  Grid.SetCell(5, row, m + NumberText(Depth));
-  Grid.SetCell(6, row, m + NumberText(Level));
-  Grid.SetCell(3, row, m + DabOrSet);
+  // Column 3 last.
+  for (int col : {0, 1, 2, 4, 5, 6, 3})
+    Grid.SetCell(col, row, std::move(cells[static_cast<std::size_t>(col)]));
   CloseRow(Grid);
 }
 

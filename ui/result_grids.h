@@ -2,6 +2,7 @@
 // VoegToeInGrid, and a grid always ends with one empty row, the current one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,14 @@ char GeneralizationMarker(bool NotDerivable, bool FromPart);
 
 void AddMinDabRow(TStringGrid& Grid, const std::string& Nr, const std::string& Full,
                   const std::string& Short, const std::string& Level);
+
+// The seven cells of a generalisation row, each of columns 1 to 6 after the
+// row's marker; Step, Depth and Level empty unless above 0.
+std::array<std::string, 7> GeneralizationCells(const std::string& Nr, const std::string& Gen,
+                                               const std::string& Condition,
+                                               const std::string& DabOrSet, bool NotDerivable,
+                                               bool FromPart, std::int32_t Step,
+                                               std::int32_t Depth, std::int32_t Level);
 
 void VoegToeInGrid(TStringGrid& Grid, const std::string& Nr, const std::string& Gen,
                    const std::string& Condition, const std::string& DabOrSet, bool NotDerivable,

@@ -4,7 +4,6 @@
 
 #include "printer.h"
 #include "partners.h"
-#include "refresh_throttle.h"
 
 namespace {
 
@@ -38,10 +37,8 @@ class TShowOneWork {
                  level ? Rows.LevelNumber : Rows.StepNumber, "0");
     return true;
   }
-  void Refresh() {
-    if (RefreshDue(state_, work_.Clock)) work_.Showing();
-  }
-  void WalkDabStep(const TStepAt& At, std::int64_t FirstDone);
+  // Counts every Dab once from 0 against the step's count.
+  void WalkDabStep(const TStepAt& At);
   void WalkSetStep(const TStepAt& At);
   // After a walk that the user did not stop: words for the user when no Dab
   // or set has the wanted number (or level), with how many the step holds.
@@ -97,7 +94,7 @@ void TShowOneWork::ListByNumber(const TShowOneView& View) {
         View.ILChecked ? LocateLastLevelStep(results_.MADabLists, results_.MADabCounts, true)
                        : LocateStep(results_.MADabLists, results_.MADabCounts, View.Level, View.Step);
     if (!Missing(at, {"LEVEL too high", "ERROR 0031", "LEVEL too high", "ERROR 003"}))
-      WalkDabStep(at, 1);
+      WalkDabStep(at);
   } else if (!View.Reliability) {
     const TStepAt at =
         View.ILChecked ? LocateLastLevelStep(results_.MASetLists, results_.MASetCounts, true)
@@ -107,19 +104,19 @@ void TShowOneWork::ListByNumber(const TShowOneView& View) {
     // No level or step to locate: the calculation's one Dab set.
     const TStepAt at = LocateSingleDabSet(results_);
     if (!Missing(at, {"LEVEL too high", "ERROR 003", "LEVEL too high", "ERROR 003"}))
-      WalkDabStep(at, 0);
+      WalkDabStep(at);
   } else {
     const TStepAt at =
         LocateStep(results_.RelDabLists, results_.RelDabCounts, View.Level, View.Step);
     if (!Missing(at, {"LEVEL too high", "ERROR 003", "Step too high", "ERROR 004"}))
-      WalkDabStep(at, 0);
+      WalkDabStep(at);
   }
 }
 
-void TShowOneWork::WalkDabStep(const TStepAt& At, std::int64_t FirstDone) {
+void TShowOneWork::WalkDabStep(const TStepAt& At) {
   showCheckBar_(true);
   state_.ProgressTotal = AtLeastOne(At.Value());
-  state_.ProgressDone = FirstDone;
+  state_.ProgressDone = 0;
   counter_ = 0;
   for (TNode* Group : At.Step->Items) {
     if (state_.StopFlag) break;
@@ -162,8 +159,7 @@ void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
     return;
   }
   ++counter_;
-  Refresh();
-  ++state_.ProgressDone;
+  work_.Tick();
   topLevel_ = std::max(topLevel_, MaxLevel);
   const std::int64_t key = request_.ByLevel ? MaxLevel : counter_;
   found_ = found_ || key == request_.Wanted;
@@ -182,8 +178,7 @@ void TShowOneWork::ShowDabIfWanted(const TDabTreeNode& Node, std::string Text,
 }
 
 void TShowOneWork::ShowSetIfWanted(const TChoiceSet& Set) {
-  Refresh();
-  ++state_.ProgressDone;
+  work_.Tick();
   found_ = found_ || Set.Number == request_.Wanted;
   if (Set.Number > request_.Wanted) {
     passed_ = true;

@@ -15,8 +15,8 @@ TEST(Windows, ACalculationDrivesThemInOrder) {
   auto c = Calculated(Lines({"Pa", "~Qb"}), Method{});
   EXPECT_EQ(c->Windows.Calls,
             (std::vector<std::string>{
-                "ShowProgressWindow", "ClearModelsLabel", "TransparentOn", "UpdateShowOneButton",
-                "ResetMinimumColumnWidths", "ShowStartTime", "DisableMainWindow",
+                "ShowProgressWindow", "ClearModelsLabel", "ReleaseResultRows", "TransparentOn",
+                "UpdateShowOneButton", "ResetMinimumColumnWidths", "ShowStartTime", "DisableMainWindow",
                 "SetShowAll checked hidden", "HideShowAllAndShowOne", "TransparentOff",
                 "UpdateShowOneButton", "ShowResultControls", "ShowResults", "SetCalcCursor 0",
                 "HideProgressWindow", "ShowElapsedTime", "Beep", "ApplyMinimumColumnWidths",

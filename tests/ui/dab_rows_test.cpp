@@ -8,6 +8,7 @@
 #include "display_lists.h"
 #include "partners.h"
 #include "printer.h"
+#include "show_one.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -76,6 +77,8 @@ class DabRowsTest : public QObject {
   void listWantedDabs();
   void wantedListingSkipsANodeWithoutAbnormality();
   void listPairedDabs();
+  void countsStayWithinTheirTotals_data();
+  void countsStayWithinTheirTotals();
 };
 
 void DabRowsTest::dabTextAlongAPath_data() {
@@ -478,6 +481,56 @@ void DabRowsTest::listPairedDabs() {
   QCOMPARE(w.Rows, (std::vector<DabRow>{
                        {"2", ExpandAbnormalities("!Px,!Qx"), FormatFormula(14, "!Px,!Qx"), ""},
                        {"4", ExpandAbnormalities("!Qx"), FormatFormula(14, "!Qx"), ""}}));
+}
+
+void DabRowsTest::countsStayWithinTheirTotals_data() {
+  QTest::addColumn<int>("listing");  // 0 the Dab fill, 1 the set fill, 2 Show 1 Dabs, 3 Show 1 sets
+  QTest::newRow("Dab grid") << 0;
+  QTest::newRow("choice-set grid") << 1;
+  QTest::newRow("Show 1, Dabs up to the last") << 2;
+  QTest::newRow("Show 1, sets up to the last") << 3;
+}
+
+void DabRowsTest::countsStayWithinTheirTotals() {
+  // A stopped step: 40 Dabs counted, its stop marker Dab first and last; 40
+  // sets. Every item is a refresh, whose label reads the count as the check
+  // bar does: counted once, and never above its total.
+  HandLists h;
+  TNamedValues* marker = h.R.Markers.MarkerStopped.get();
+  auto* dabs = new TListNode;
+  auto* sets = new TListNode;
+  for (int i = 1; i <= 40; ++i) {
+    TNamedValues* a = h.A("!P" + std::to_string(i) + "x", 1);
+    dabs->Items.Append(HandLists::Group({HandLists::Node(a)}));
+    sets->Items.Append(HandLists::Set(i, {a}));
+  }
+  AddStoppedDab(dabs->Items, *marker);
+  h.R.RelDabLists.Append(HandLists::Holder({dabs}));
+  h.R.MASetLists.Append(HandLists::Holder({sets}));
+  for (TNodeList* counts : {&h.R.RelDabCounts, &h.R.MASetCounts})
+    counts->Append(HandLists::Counts({40}));
+  QFETCH(int, listing);
+  TickingClock clock;
+  RecordingWork w(clock);
+  std::vector<std::pair<std::int64_t, std::int64_t>> shown;
+  w.OnShowing = [&] { shown.push_back({++w.State.ProgressDone, w.State.ProgressTotal}); };
+  w.Work.Quiet = [&] { ++w.State.ProgressDone; };
+  TDabView view;
+  view.Reliability = listing == 0 || listing == 2;
+  view.ShowAll = true;
+  if (listing < 2) {
+    ListMinDabRows(h.R, view, w.Work);
+  } else {
+    TShowOneView one;
+    one.Reliability = view.Reliability;
+    ShowOneListing(h.R, one, {42, true, false, false}, w.Work, [](bool) {});
+  }
+  const std::size_t items = listing % 2 == 0 ? 42 : 40;
+  QCOMPARE(shown.size(), items);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    QCOMPARE(shown[i].first, std::int64_t(i + 1));
+    QVERIFY(shown[i].first <= shown[i].second);
+  }
 }
 
 QTEST_MAIN(DabRowsTest)

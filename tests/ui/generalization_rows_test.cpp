@@ -3,6 +3,7 @@
 // models label and the rows of missing levels, by hand and after a real
 // calculation of both strategies.
 #include <QTest>
+#include <algorithm>
 
 #include "display_lists.h"
 #include "generalization_rows.h"
@@ -304,7 +305,7 @@ void GeneralizationRowsTest::calculatedLevel() {
 }
 
 void GeneralizationRowsTest::stopDuringTheListing() {
-  // Every shown generalisation is a refresh; the stop arrives at the third.
+  // Every generalisation is a refresh; the stop arrives at the third.
   auto calc = Calculated({});
   QVERIFY(calc);
   RowRecorder all;
@@ -313,21 +314,24 @@ void GeneralizationRowsTest::stopDuringTheListing() {
   TCalculationState state;
   std::vector<TKorvexRow> rows;
   int showings = 0;
-  std::size_t listedAtStop = 0;
   TKorvexWork work{state, clock, [&](const TKorvexRow& R) { rows.push_back(R); },
                    [&] {
-                     if (++showings != 3) return;
-                     state.StopFlag = true;
-                     listedAtStop = rows.size();
+                     ++state.ProgressDone;
+                     if (++showings == 3) state.StopFlag = true;
                    },
                    [](bool) {}};
   ListKorvexRows(calc->Results, {}, work);
-  QVERIFY(listedAtStop > 0 && listedAtStop < all.Rows.size());
-  // Nothing is listed after the stop but the stop row.
-  QCOMPARE(rows.size(), listedAtStop + 1);
+  // The rows of the first two generalisations, then the stop row.
+  const auto beforeStop = std::ptrdiff_t(std::count_if(
+      all.Rows.begin(), all.Rows.end(), [](const TKorvexRow& R) { return R.Nr == "1" || R.Nr == "2"; }));
+  QVERIFY(beforeStop >= 2 && std::size_t(beforeStop) < all.Rows.size());
+  QCOMPARE(rows.size(), std::size_t(beforeStop) + 1);
   QCOMPARE(std::vector<TKorvexRow>(rows.begin(), rows.end() - 1),
-           std::vector<TKorvexRow>(all.Rows.begin(), all.Rows.begin() + std::ptrdiff_t(listedAtStop)));
+           std::vector<TKorvexRow>(all.Rows.begin(), all.Rows.begin() + beforeStop));
   QCOMPARE(rows.back(), RowOf("", "STOPPED BY USER", "", "", false, false, 0, 0, 0));
+  // The count stopped at the generalisation in hand, within the level's total.
+  QCOMPARE(state.ProgressDone, std::int64_t(3));
+  QVERIFY(state.ProgressTotal >= state.ProgressDone);
 }
 
 QTEST_MAIN(GeneralizationRowsTest)

@@ -11,15 +11,28 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "control_state.h"
 #include "dab_number_dialog.h"
 #include "display_program.h"
+#include "generalization_rows.h"
+#include "result_grids.h"
 
 namespace {
 
 // The filled rows of a grid.
 int KorvexRowCount(const TStringGrid& G) { return G.RowCount() - 2; }
+
+// Every cell of the rows between the header row and the empty last row.
+std::vector<std::vector<std::string>> ListedRows(const TStringGrid& G) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 1; r < G.RowCount() - 1; ++r) {
+    rows.emplace_back();
+    for (int c = 0; c < G.ColCount(); ++c) rows.back().push_back(G.Cell(c, r));
+  }
+  return rows;
+}
 
 // Four properties of three objects: the last level's one step holds 4540
 // Dabs, far more than the grid lists at once, and some of them are wider
@@ -61,6 +74,10 @@ class ResultDisplayTest : public QObject {
   void gridsForALevelAndStep_data();
   void gridsForALevelAndStep();
   void generalizationGridFollowsTheFilters();
+  void generalizationGridHoldsTheListedRows();
+  void generalizationCountStaysWithinItsTotal();
+  void clearShowsHowFarItHasCome();
+  void calculationLetsGoOfTheRowsShown();
   void firstLevelOnlyCalculation();
   void ilOnlyCalculation();
   void minimalAbnormalityAlone();
@@ -198,6 +215,132 @@ void ResultDisplayTest::generalizationGridFollowsTheFilters() {
   }
   QCOMPARE(shown, numbers);
   QVERIFY(numbers.size() > 10 && numbers.size() < std::size_t(i));
+}
+
+void ResultDisplayTest::generalizationGridHoldsTheListedRows() {
+  // The grid makes its rows when they are painted; every cell must be the
+  // one that adding the listed rows one by one writes, for each strategy,
+  // level and state of the five filter boxes.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  QCheckBox* const boxes[] = {m.cbafleidbaar, m.cbnietafleidbaar, m.cbgeel, m.cbimp, m.cbdiv};
+  int compared = 0;
+  for (const bool reliability : {true, false})
+    for (int level = 1; level <= p.State.LevelCount; ++level)
+      for (int unchecked = 0; unchecked < 32; ++unchecked) {
+        // At least one of the two derivability boxes stays checked.
+        if ((unchecked & 3) == 3) continue;
+        Browse(m, reliability, false, level, 1);
+        for (int b = 0; b < 5; ++b) {
+          const QSignalBlocker block(boxes[b]);
+          boxes[b]->setChecked(!(unchecked & (1 << b)));
+        }
+        m.FillKorvexGrid();
+        TStringGrid listed(QStringLiteral("sgKorvex"), 7, 2, 1, 1, nullptr);
+        TCalculationState state;
+        ManualClock clock;
+        const TKorvexView view{reliability,       level,
+                               !(unchecked & 1),  !(unchecked & 2),
+                               !(unchecked & 4),  !(unchecked & 8),
+                               !(unchecked & 16), false};
+        TKorvexWork work{state, clock,
+                         [&](const TKorvexRow& R) {
+                           VoegToeInGrid(listed, R.Nr, R.Gen, R.Condition, R.DabOrSet,
+                                         R.NotDerivable, R.FromPart, R.Step, R.Depth, R.Level);
+                         },
+                         [] {}, [](bool) {}};
+        ListKorvexRows(p.Results, view, work);
+        QCOMPARE(ListedRows(*m.sgKorvex), ListedRows(listed));
+        compared += m.sgKorvex->RowCount() - 2;
+      }
+  QVERIFY(compared > 1000);
+}
+
+void ResultDisplayTest::generalizationCountStaysWithinItsTotal() {
+  // Every generalisation is a refresh: the check label reads each count
+  // against the level's number of generalisations, shown or not.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f);
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  std::vector<std::string> labels;
+  f.Desktop.OnProcessMessages = [&] { labels.push_back(m.lblcheck->text().toStdString()); };
+  for (const bool implications : {true, false}) {
+    labels.clear();
+    Browse(m, false, false, 2, 1);
+    const QSignalBlocker block(m.cbimp);
+    m.cbimp->setChecked(implications);
+    m.FillKorvexGrid();
+    const auto level = CountNodes(As<TListNode>(LevelElement(p.Results.MAGeneralizationLists, 2))->Items);
+    QCOMPARE(labels.size(), std::size_t(level));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      QCOMPARE(labels[i], std::to_string(i + 1) + " / " + std::to_string(level));
+  }
+}
+
+void ResultDisplayTest::clearShowsHowFarItHasCome() {
+  // Every clock read is a refresh: the progress window shows the entries
+  // freed and a detail bar that moves on, with the grids already empty.
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  const auto calc = CalculatedAndShown(f, {"Pa", "~Qb", "Rb", "Sc"});
+  QVERIFY(m.sgKorvex->RowCount() > 1000);
+  TickingClock clock;
+  m.DisplayClock = &clock;
+  struct Seen {
+    std::string Line3;
+    int Detail;
+    int KorvexRows;
+  };
+  std::vector<Seen> seen;
+  f.Desktop.OnProcessMessages = [&] {
+    const std::string line3 = p.Progress().st_uitleg3->text().toStdString();
+    if (line3.rfind("Freed: ", 0) == 0)
+      seen.push_back({line3, p.Progress().pbklein->value(), m.sgKorvex->RowCount()});
+  };
+  f.Desktop.OkCancelAnswers = {true};
+  QTest::mouseClick(m.btnclear, Qt::LeftButton);
+  QVERIFY(seen.size() > 2);
+  // Line 3 keeps its text through the codes between refreshes.
+  std::int64_t freed = 0;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const std::int64_t n = std::stoll(seen[i].Line3.substr(7));
+    QVERIFY(n >= freed && n > 0);
+    freed = n;
+    QVERIFY(seen[i].Detail >= 0 && seen[i].Detail <= 300);
+    if (i > 0) QVERIFY(seen[i].Detail >= seen[i - 1].Detail);
+    QCOMPARE(seen[i].KorvexRows, 2);
+  }
+  QVERIFY(seen.back().Detail > seen.front().Detail);
+  QVERIFY(freed > std::stoll(seen.front().Line3.substr(7)));
+  QVERIFY(p.Results.RelGeneralizationLists.Empty() && p.Results.MAGeneralizationLists.Empty());
+}
+
+void ResultDisplayTest::calculationLetsGoOfTheRowsShown() {
+  // The generalisation grid makes its rows from the lists that the next
+  // calculation frees: it is empty before they go (a paint in between would
+  // read freed generalisations).
+  ProgramFixture f;
+  TProgram& p = f.Start(Settings());
+  TfrmQV& m = p.Main();
+  CheckedData(p, {"Pa", "~Qb", "Rb"});
+  RunCalculation(f);
+  QVERIFY(m.sgKorvex->RowCount() > 100);
+  std::vector<int> rowsWhileFreeing;
+  f.Desktop.OnProcessMessages = [&] {
+    if (p.Progress().st_uitleg->text() == QStringLiteral("Clearing Memory") &&
+        p.Progress().st_uitleg2->text().startsWith(QStringLiteral("Deleting")))
+      rowsWhileFreeing.push_back(m.sgKorvex->RowCount());
+  };
+  RunCalculation(f);
+  QVERIFY(!rowsWhileFreeing.empty());
+  for (int rows : rowsWhileFreeing) QCOMPARE(rows, 2);
+  QVERIFY(m.sgKorvex->RowCount() > 100);
 }
 
 void ResultDisplayTest::firstLevelOnlyCalculation() {
@@ -402,8 +545,7 @@ void ResultDisplayTest::stoppedFillEndsAtOnce() {
   };
   Browse(m, reliability, false, level, step, abn, true);
   fill();
-  // Rows besides the header row and the empty last row.
-  const int listedUnstopped = grid.RowCount() - 2;
+  const std::vector<std::vector<std::string>> unstopped = ListedRows(grid);
   TickingClock clock;
   m.DisplayClock = &clock;
   p.Progress().show();
@@ -418,10 +560,19 @@ void ResultDisplayTest::stoppedFillEndsAtOnce() {
   fill();
   QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
   QCOMPARE(rounds, stopAt);
-  // At most the row in hand, then the stop row and the empty last row.
-  QVERIFY(grid.RowCount() <= atStop + 2);
-  QCOMPARE(grid.Cell(1, grid.RowCount() - 2), std::string("STOPPED BY USER"));
-  QVERIFY(grid.RowCount() - 3 < listedUnstopped);
+  const std::vector<std::vector<std::string>> stopped = ListedRows(grid);
+  QCOMPARE(stopped.back()[1], std::string("STOPPED BY USER"));
+  // Before the stop row, the unstopped fill's first rows.
+  QVERIFY(stopped.size() - 1 < unstopped.size());
+  QVERIFY(std::equal(stopped.begin(), stopped.end() - 1, unstopped.begin()));
+  if (generalizations) {
+    // The rows of the generalisations before the one in hand at the stop:
+    // the generalisation grid takes its rows in when the listing ends.
+    QCOMPARE(stopped[stopped.size() - 2][0], std::to_string(stopAt - 1));
+  } else {
+    // At most the row in hand, then the stop row and the empty last row.
+    QVERIFY(grid.RowCount() <= atStop + 2);
+  }
 }
 
 void ResultDisplayTest::fillShowsTheFirstRows() {

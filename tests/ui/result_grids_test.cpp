@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "cell_painter.h"
 #include "column_layout.h"
@@ -52,6 +54,29 @@ struct PaintedGrid {
   }
 };
 
+// Rows whose cells read "c<column>r<index>", counting the cells asked for.
+class NamedRows final : public TComputedRows {
+ public:
+  NamedRows(int Count, int& Asked) : count_(Count), asked_(Asked) {}
+  int Count() const override { return count_; }
+  std::string Cell(int Col, int Index) const override {
+    ++asked_;
+    return "c" + std::to_string(Col) + "r" + std::to_string(Index);
+  }
+
+ private:
+  int count_;
+  int& asked_;
+};
+
+// Every cell of a grid, row by row.
+std::vector<std::vector<std::string>> AllCells(const TStringGrid& G) {
+  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(G.RowCount()));
+  for (int r = 0; r < G.RowCount(); ++r)
+    for (int c = 0; c < G.ColCount(); ++c) rows[static_cast<std::size_t>(r)].push_back(G.Cell(c, r));
+  return rows;
+}
+
 int Advance(const QFont& f, char16_t ch) { return QFontMetrics(f).horizontalAdvance(QString(QChar(ch))); }
 
 }  // namespace
@@ -78,6 +103,8 @@ class ResultGridsTest : public QObject {
   void headerRowStaysInViewWhileScrolling();
   void columnSizedByDraggingItsEdge();
   void fillReachesTheViewOnce();
+  void computedRowsAmongStoredOnes();
+  void computedRowsReachTheView();
   void fillShowsTheFirstRows_data();
   void fillShowsTheFirstRows();
   void numberColumnFitsItsNumbers_data();
@@ -367,6 +394,85 @@ void ResultGridsTest::columnSizedByDraggingItsEdge() {
   // Away from an edge a press does nothing to the widths.
   QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(100, 5));
   QCOMPARE(g.Grid.ColWidth(1), 260);
+}
+
+void ResultGridsTest::computedRowsAmongStoredOnes() {
+  // Header, two stored rows, three computed ones, a row added after them:
+  // the same cells as a grid that stores them all.
+  int asked = 0;
+  TStringGrid grid(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  TStringGrid stored(QStringLiteral("sgMindabg"), 4, 2, 0, 1, nullptr);
+  for (TStringGrid* g : {&grid, &stored}) {
+    ResetGrid(*g, {"Nr.", "A", "B", "C"});
+    AddMinDabRow(*g, "1", "x", "y", "z");
+    AddMinDabRow(*g, "2", "u", "v", "w");
+  }
+  grid.InsertComputedRows(std::make_unique<NamedRows>(3, asked));
+  for (int r = 0; r < 3; ++r) {
+    const std::string i = std::to_string(r);
+    AddMinDabRow(stored, "c0r" + i, "c1r" + i, "c2r" + i, "c3r" + i);
+  }
+  QCOMPARE(grid.RowCount(), 7);
+  QCOMPARE(grid.Row(), 6);
+  for (TStringGrid* g : {&grid, &stored}) AddMinDabRow(*g, "STOP", "s", "", "");
+  QCOMPARE(AllCells(grid), AllCells(stored));
+  QCOMPARE(grid.Row(), 7);
+  // A computed row is not written; a stored one after it is.
+  grid.SetCell(1, 4, "changed");
+  grid.SetCell(1, 6, "after");
+  QCOMPARE(grid.Cell(1, 4), std::string("c1r1"));
+  QCOMPARE(grid.Cell(1, 6), std::string("after"));
+  QCOMPARE(grid.Cell(4, 4), std::string());
+  QCOMPARE(grid.Cell(0, 8), std::string());
+  // Rows dropped from the end take computed ones with them.
+  grid.SetRowCount(5);
+  QCOMPARE(grid.Cell(0, 4), std::string("c0r1"));
+  grid.SetRowCount(6);
+  QCOMPARE(grid.Cell(0, 5), std::string());
+  grid.SetRowCount(3);
+  grid.SetRowCount(6);
+  for (int r = 3; r < 6; ++r) QCOMPARE(grid.Cell(0, r), std::string());
+  // A second block replaces the first with the rows after it.
+  ResetGrid(grid, {"Nr."});
+  grid.InsertComputedRows(std::make_unique<NamedRows>(2, asked));
+  AddMinDabRow(grid, "after", "", "", "");
+  grid.InsertComputedRows(std::make_unique<NamedRows>(1, asked));
+  QCOMPARE(grid.RowCount(), 3);
+  QCOMPARE(grid.Cell(0, 1), std::string("c0r0"));
+  QCOMPARE(grid.Cell(0, 2), std::string());
+  QCOMPARE(grid.Row(), 2);
+  ResetGrid(grid, {"Nr."});
+  QCOMPARE(grid.RowCount(), 2);
+  QCOMPARE(grid.Cell(0, 1), std::string());
+}
+
+void ResultGridsTest::computedRowsReachTheView() {
+  // A million computed rows: the view learns of them at once and paints
+  // only the rows in sight.
+  PaintedGrid g("sgKorvex", 7);
+  QSignalSpy inserted(g.Grid.model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy reset(g.Grid.model(), &QAbstractItemModel::modelReset);
+  int asked = 0;
+  g.Grid.InsertComputedRows(std::make_unique<NamedRows>(1000000, asked));
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(g.Grid.RowCount(), 1000003);
+  g.Paint();
+  QVERIFY(asked > 0 && asked < 7 * 100);
+  // Inside a fill the view takes them with the rest, in one reset.
+  {
+    TGridFill fill(g.Grid);
+    ResetGrid(g.Grid, {"Nr."});
+    g.Grid.InsertComputedRows(std::make_unique<NamedRows>(1000000, asked));
+    VoegToeInGrid(g.Grid, "", "STOPPED BY USER", "", "", false, false, 0, 0, 0);
+  }
+  QCOMPARE(reset.count(), 1);
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(g.Grid.Cell(1, 1000001), std::string("STOPPED BY USER"));
+  QCOMPARE(g.Grid.Row(), 1000002);
+  asked = 0;
+  g.Grid.verticalScrollBar()->setValue(g.Grid.verticalScrollBar()->maximum());
+  g.Paint();
+  QVERIFY(asked > 0 && asked < 7 * 100);
 }
 
 void ResultGridsTest::fillReachesTheViewOnce() {
