@@ -91,7 +91,7 @@ void TEquivalenceMarker::BuildIndex() {
   RowsOf_.assign(Facts_.Candidates.Size(), {});
   for (std::size_t Row = 0; Row < Facts_.Records.size(); ++Row) {
     if (Facts_.IsPlaceholder(Row) || Facts_.Records[Row]->Derivable != 0) continue;
-    const std::vector<int>& Parts = Facts_.Parts[Row];
+    const std::span<const int> Parts = Facts_.Parts(Row);
     for (std::size_t I = 0; I < Parts.size(); ++I) {
       // A part repeated within one record is indexed once.
       if (std::find(Parts.begin(), Parts.begin() + static_cast<std::ptrdiff_t>(I), Parts[I]) !=
@@ -109,7 +109,7 @@ std::vector<std::size_t> TEquivalenceMarker::FollowersByIndex(std::size_t GRow) 
   // The part of G with the fewest rows to look at.
   std::vector<int> Best;
   std::size_t BestCost = SIZE_MAX;
-  for (int D : Facts_.Parts[GRow]) {
+  for (int D : Facts_.Parts(GRow)) {
     std::vector<int> Supersets;
     std::size_t Cost = 0;
     for (std::size_t Id = 0; Id < C.Size(); ++Id) {
@@ -174,7 +174,7 @@ class TSelectedTruth {
  public:
   TSelectedTruth(const TNodeList& Models, const TCandidateTable& Candidates);
   // Index of the first selected model that makes no part true; Count() when none.
-  std::size_t FirstFalse(const std::vector<int>& Parts) const;
+  std::size_t FirstFalse(std::span<const int> Parts) const;
   std::size_t Count() const { return Count_; }
 
  private:
@@ -202,7 +202,7 @@ TSelectedTruth::TSelectedTruth(const TNodeList& Models, const TCandidateTable& C
   }
 }
 
-std::size_t TSelectedTruth::FirstFalse(const std::vector<int>& Parts) const {
+std::size_t TSelectedTruth::FirstFalse(std::span<const int> Parts) const {
   for (std::size_t W = 0; W < Words_; ++W) {
     std::uint64_t True = 0;
     for (int Id : Parts) True |= Bits_[static_cast<std::size_t>(Id) * Words_ + W];
@@ -212,6 +212,27 @@ std::size_t TSelectedTruth::FirstFalse(const std::vector<int>& Parts) const {
     if (False) return LowestBit(W, False);
   }
   return Count_;
+}
+
+// The list's facts, made in the walk that also looks for stop placeholders;
+// none when the list or the condition's Dabs or sets hold one. Start runs
+// once the list is found free of them, before the facts are kept. When
+// making them runs out of memory, the list is walked again so that a stop
+// trace still stops instead of failing.
+template <class F>
+std::unique_ptr<const TGeneralizationFacts> FactsUnlessStopped(const TNodeList& Generalizations,
+                                                               TConditionFunc& Condition, F&& Start) {
+  std::unique_ptr<TGeneralizationFacts> Facts;
+  try {
+    Facts = std::make_unique<TGeneralizationFacts>(Generalizations);
+  } catch (const std::bad_alloc&) {
+    if (HoldsStoppedGeneralization(Generalizations) || Condition.HoldsStopTrace()) return nullptr;
+    Start();
+    throw;
+  }
+  if (Facts->HoldsStopPlaceholder || Condition.HoldsStopTrace()) return nullptr;
+  Start();
+  return Facts;
 }
 
 }  // namespace
@@ -379,21 +400,24 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
   TCalculationState& State = Context.State;
   const std::int32_t X = State.LevelBound;
   const std::int32_t Step = X - State.ActiveLevel + 1;
-  if (HoldsStoppedGeneralization(Generalizations) || Condition.HoldsStopTrace()) {
+  const std::unique_ptr<const TGeneralizationFacts> Facts = FactsUnlessStopped(
+      Generalizations, Condition,
+      [&] {
+        State.ProgressItem = 0;
+        State.ProgressItemTotal = State.LevelGeneralizationCount;
+      });
+  if (!Facts) {
     State.StopFlag = true;
     return;
   }
-  State.ProgressItem = 0;
-  State.ProgressItemTotal = State.LevelGeneralizationCount;
-  const TGeneralizationFacts Facts(Generalizations);
-  const TSelectedTruth Truth(Models, Facts.Candidates);
-  TEquivalenceMarker Marker(Facts, Rule);
-  for (std::size_t Row = 0; Row < Facts.Records.size() && !State.StopFlag; ++Row) {
+  const TSelectedTruth Truth(Models, Facts->Candidates);
+  TEquivalenceMarker Marker(*Facts, Rule);
+  for (std::size_t Row = 0; Row < Facts->Records.size() && !State.StopFlag; ++Row) {
     if (RefreshDue(State, Context.Clock)) Context.Steps.ShowStep(kCodeDeciding);
     ++State.ProgressItem;
-    TGeneralization& G = *Facts.Records[Row];
+    TGeneralization& G = *Facts->Records[Row];
     // Stop placeholders have no components and are never decided.
-    if (Facts.IsPlaceholder(Row)) continue;
+    if (Facts->IsPlaceholder(Row)) continue;
     if (G.Derivable != 0 || !Unsigned32LessEq(G.Level, X) || !G.Conditions.Empty()) continue;
     const std::int64_t F = Condition(G.Components->Items, true);
     G.DabNumber = F;
@@ -406,7 +430,7 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
       continue;
     }
     State.ProgressTotal = ModelTotal == 0 ? 1 : ModelTotal;
-    const std::size_t FirstFalse = Truth.FirstFalse(Facts.Parts[Row]);
+    const std::size_t FirstFalse = Truth.FirstFalse(Facts->Parts(Row));
     State.ProgressDone = static_cast<std::int64_t>(FirstFalse);
     if (RefreshDue(State, Context.Clock)) Context.Steps.ShowStep(kCodeDeciding);
     if (State.StopFlag || FirstFalse < Truth.Count()) continue;  // stays open

@@ -147,6 +147,16 @@ void TDisjunctionBuild::AppendJoined(std::size_t P, std::size_t Q) {
   if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
 }
 
+// A + the disjunction byte + B.
+std::string Joined(const std::string& A, const std::string& B) {
+  std::string S;
+  S.reserve(A.size() + 1 + B.size());
+  S += A;
+  S += kDisjunction;
+  S += B;
+  return S;
+}
+
 void AppendParts(TGeneralization& G, TNodeList& Dest) {
   if (G.Components && !G.Components->Items.AtMostOne()) {
     CopyGenRefList(G.Components->Items, Dest);
@@ -161,13 +171,22 @@ TGeneralization* MakeDisjunction(TGeneralization& P, TGeneralization& Q) {
   auto Components = std::make_unique<TListNode>();
   AppendParts(P, Components->Items);
   AppendParts(Q, Components->Items);
-  const std::string Or(1, kDisjunction);
-  std::string Text = P.Text + Or + Q.Text;
-  std::string Impl = P.ImplOrText() + Or + Q.ImplOrText();
+  // Each text is made at its final size, with no temporaries: hundreds of
+  // thousands of disjunctions are made per level.
+  std::string Text = Joined(P.Text, Q.Text);
+  std::optional<std::string> Impl;
+  if (P.Impl || Q.Impl) {
+    Impl = Joined(P.ImplOrText(), Q.ImplOrText());
+    if (*Impl == Text) Impl.reset();
+  }
   const std::int64_t Level = static_cast<std::uint32_t>(P.Level) >= static_cast<std::uint32_t>(Q.Level)
                                  ? static_cast<std::uint32_t>(P.Level)
                                  : static_cast<std::uint32_t>(Q.Level);
-  return new TGeneralization(0, 0, 0, 0, 0, Level, std::move(Components), std::move(Text), Impl);
+  auto* G = new TGeneralization(0, 0, 0, 0, 0, Level, std::move(Components), std::string(),
+                                std::string());
+  G->Text = std::move(Text);
+  G->Impl = std::move(Impl);
+  return G;
 }
 
 bool FormulaContains(const std::string& A, const std::string& B) {
