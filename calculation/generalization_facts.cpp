@@ -90,6 +90,8 @@ TGeneralizationFacts::TGeneralizationFacts(const TNodeList& Generalizations) {
     Records.push_back(G);
     PartStart.push_back(PartIds.size());
     if (!G->Components && G->Text == kStoppedText) HoldsStopPlaceholder = true;
+    // A derivable record stays derivable: nothing reads its parts.
+    if (G->Derivable != 0) continue;
     Items.clear();
     PlainItemsOf(*G, Items);
     for (TFormulaItem* Item : Items) PartIds.push_back(Candidates.IdOf(Item));

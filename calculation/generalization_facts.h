@@ -73,7 +73,8 @@ class TCandidateTable {
 struct TGeneralizationFacts {
   TCandidateTable Candidates;
   std::vector<TGeneralization*> Records;
-  // Candidate ids of the plain components, row by row in one array.
+  // Candidate ids of the plain components, row by row in one array; none
+  // for the rows already derivable.
   std::vector<std::size_t> PartStart;
   std::vector<int> PartIds;
   bool HoldsStopPlaceholder = false;  // a record without components, stop text
@@ -84,6 +85,6 @@ struct TGeneralizationFacts {
   }
   bool IsPlaceholder(std::size_t Row) const { return Records[Row]->Components == nullptr; }
   // The record of row A follows from that of row B: every part of B has a
-  // part of A whose literals include it.
+  // part of A whose literals include it. Both rows not yet derivable.
   bool Follows(std::size_t A, std::size_t B) const;
 };
