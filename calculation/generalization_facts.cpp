@@ -90,6 +90,7 @@ TGeneralizationFacts::TGeneralizationFacts(const TNodeList& Generalizations) {
     Records.push_back(G);
     PartStart.push_back(PartIds.size());
     if (!G->Components && G->Text == kStoppedText) HoldsStopPlaceholder = true;
+    Done.push_back(!G->Components || G->Derivable != 0 ? 1 : 0);
     // A derivable record stays derivable: nothing reads its parts.
     if (G->Derivable != 0) continue;
     Items.clear();

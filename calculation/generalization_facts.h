@@ -77,6 +77,8 @@ struct TGeneralizationFacts {
   // for the rows already derivable.
   std::vector<std::size_t> PartStart;
   std::vector<int> PartIds;
+  // Per row: a placeholder (no components) or derivable, which it stays.
+  std::vector<std::uint8_t> Done;
   bool HoldsStopPlaceholder = false;  // a record without components, stop text
 
   explicit TGeneralizationFacts(const TNodeList& Generalizations);
