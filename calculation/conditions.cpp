@@ -69,15 +69,13 @@ int* TDroppedTruth::Slot(const TFormulaItem* Item) {
       return &IndexClass_[U];
     }
   }
-  auto [It, New] = ByItem_.emplace(Item, -2);
-  return &It->second;
+  return &ByItem_.try_emplace(Item, -2).first->second;
 }
 
 int TDroppedTruth::AddItem(const TFormulaItem* Item) {
   int* C = Slot(Item);
   if (*C < 0) {
-    auto [It, New] = ByText_.emplace(Item->Text, static_cast<int>(ByText_.size()));
-    *C = It->second;
+    *C = ByText_.try_emplace(Item->Text, static_cast<int>(ByText_.size())).first->second;
     Words_ = WordsFor(ByText_.size());
   }
   return *C;
