@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "heap_budget.h"
+
 class TGridModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -128,10 +130,19 @@ class TStringGrid final : public QTableView {
 };
 
 // A fill of a grid for as long as it lives.
+// The fill may end with a failure passing; the view then takes what the grid
+// holds, with the budget paused, and nothing leaves the destructor.
 class TGridFill {
  public:
   explicit TGridFill(TStringGrid& Grid) : grid_(Grid) { grid_.BeginFill(); }
-  ~TGridFill() { grid_.EndFill(); }
+  ~TGridFill() {
+    THeapBudgetPause pause;
+    try {
+      grid_.EndFill();
+    } catch (...) {
+      // Only malloc itself failing could come here: the view stays as it was.
+    }
+  }
   TGridFill(const TGridFill&) = delete;
   TGridFill& operator=(const TGridFill&) = delete;
 

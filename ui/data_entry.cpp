@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "rich_edit.h"
+#include "heap_budget.h"
 
 TKeyTable InitKeyTable() {
   TKeyTable t{};
@@ -60,6 +61,7 @@ bool TEntryKeys::FormKeyPress(const QKeyEvent& Event) {
 }
 
 bool TEntryKeys::eventFilter(QObject* Watched, QEvent* Event) {
+  THeapBudgetPause pause;
   if (Watched == &entry_ && Event->type() == QEvent::KeyPress)
     return FormKeyPress(static_cast<const QKeyEvent&>(*Event));
   return QObject::eventFilter(Watched, Event);

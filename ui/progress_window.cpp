@@ -13,6 +13,7 @@
 #include "display_clock.h"
 #include "refresh_throttle.h"
 #include "stop_question.h"
+#include "heap_budget.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ void Tfrmwachten::FormCreate() {
 }
 
 void Tfrmwachten::showEvent(QShowEvent* event) {
+  THeapBudgetPause pause;
   // Centred over the main window, or over the screen while that is hidden.
   QRect over = owner_ && owner_->isVisible() ? owner_->frameGeometry()
                                              : (screen() ? screen()->availableGeometry() : QRect());
@@ -226,6 +228,7 @@ void Tfrmwachten::Apply(const ProgressViewUpdate& U) {
 
 void Tfrmwachten::Repaint() {
   if (quiet_) return;
+  THeapBudgetPause pause;  // painting
   if (owner_) owner_->repaint();
   repaint();
 }
