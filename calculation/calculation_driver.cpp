@@ -4,7 +4,7 @@
 #include <new>
 
 #include "candidates.h"
-#include "memory_budget.h"
+#include "heap_budget.h"
 #include "printer.h"
 
 namespace {

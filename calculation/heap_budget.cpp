@@ -12,6 +12,8 @@ namespace {
 
 // Relaxed: the count is a sum the budget compares against, not a lock.
 std::atomic<std::int64_t> gLive{0};
+// The most the counted heap has held since memory was last given back.
+std::atomic<std::int64_t> gPeak{0};
 // The limit less the reserve held: what a refusal compares the live bytes with.
 std::atomic<std::int64_t> gRoom{kNoHeapLimit};
 std::int64_t gLimit = kNoHeapLimit;
@@ -106,7 +108,9 @@ inline std::int64_t Footprint(void* P) {
 }
 
 inline void* Counted(void* P) {
-  gLive.fetch_add(Footprint(P), std::memory_order_relaxed);
+  const std::int64_t size = Footprint(P);
+  const std::int64_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
+  if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
   return P;
 }
 
@@ -176,6 +180,19 @@ THeapBudgetPause::THeapBudgetPause() : before_(tEnforced) { tEnforced = false; }
 THeapBudgetPause::~THeapBudgetPause() { tEnforced = before_; }
 
 bool HeapBudgetEnforced() { return tEnforced; }
+
+std::int64_t CountedHeapFreedSincePeak() {
+  return gPeak.load(std::memory_order_relaxed) - gLive.load(std::memory_order_relaxed);
+}
+
+void ReturnFreedMemory() {
+  // Free heap memory below this stays: giving it back costs more than it is
+  // worth, and each of many small calculations would pay for it.
+  constexpr std::int64_t kWorthReturning = std::int64_t{32} << 20;
+  if (CountedHeapFreedSincePeak() < kWorthReturning) return;
+  malloc_trim(0);
+  gPeak.store(gLive.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 void ArmAllocationFailure(std::int64_t FailAt) {
   OwnCode();

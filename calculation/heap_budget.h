@@ -65,6 +65,11 @@ class THeapBudgetPause {
 // True while this thread's own allocations can be refused.
 bool HeapBudgetEnforced();
 
+// Gives the heap's free memory back to the system when much of it was freed
+// since the last time; called after a calculation's working set or the
+// results have been freed.
+void ReturnFreedMemory();
+
 // A test hook: while armed, the allocations that could be refused (this
 // thread, inside a scope, the program's own code) are counted, and the
 // FailAt-th of them is refused as the budget would refuse it (0: none).

@@ -1,6 +1,5 @@
 #include "memory_budget.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +15,6 @@ namespace {
 constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
 
 std::uint64_t gInstalled = 0;
-std::uint64_t gUncounted = 0;
-
-// Free heap memory below this stays: giving it back costs more than it is
-// worth, each of the many small calculations would pay for it.
-constexpr std::uint64_t kWorthReturning = std::uint64_t{32} << 20;
 
 // A "Vm...: N kB" line of /proc/self/status, in bytes.
 std::uint64_t StatusBytes(const char* Key) {
@@ -63,7 +57,6 @@ void Install(std::uint64_t Bytes, MemoryBudget& Budget) {
   const auto counted = static_cast<std::uint64_t>(std::max<std::int64_t>(CountedHeapBytes(), 0));
   Budget.Bytes = Bytes;
   Budget.Uncounted = resident > counted ? resident - counted : 0;
-  gUncounted = Budget.Uncounted;
   gInstalled = Bytes;
   const std::uint64_t heap = Bytes > Budget.Uncounted ? Bytes - Budget.Uncounted : 0;
   SetCountedHeapLimit(static_cast<std::int64_t>(std::min<std::uint64_t>(heap, kNoHeapLimit)));
@@ -134,11 +127,4 @@ void RefreshMemoryBudget() {
   if (gInstalled == 0) return;
   MemoryBudget budget;
   Install(gInstalled, budget);
-}
-
-void ReturnFreedMemory() {
-  // Resident beyond the counted heap and what the program held outside it
-  // is free heap memory.
-  const auto counted = static_cast<std::uint64_t>(std::max<std::int64_t>(CountedHeapBytes(), 0));
-  if (ResidentBytes() > counted + gUncounted + kWorthReturning) malloc_trim(0);
 }

@@ -63,9 +63,5 @@ MemoryBudget InstallMemoryBudgetFromEnvironment();
 // at the start of every action of the windows.
 void RefreshMemoryBudget();
 
-// Gives the heap's free memory back to the system when there is much of it;
-// called after a calculation's working set or the results have been freed.
-void ReturnFreedMemory();
-
 // The budget in force (0: none).
 std::uint64_t InstalledMemoryBudget();

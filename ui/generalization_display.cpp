@@ -48,6 +48,9 @@ void TfrmQV::FillKorvexGrid() {
     try {
       fill = ListKorvexRows(results_, view, work);
     } catch (const std::bad_alloc&) {
+      // The listing did not come to hide its progress.
+      lblcheck->hide();
+      pbcheck->hide();
       OutOfMemoryWhileShowing();
     }
     if (fill.LabelWritten) {

@@ -124,12 +124,21 @@ std::string Digits(const TCalculationOptions& Options) {
   return digits;
 }
 
+// getline turns any failure inside it into the stream's bad state, running
+// out of memory as well; asked to, it passes the failure on, so that running
+// out ends in the message and status 3, a failed read in bad().
 std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(In, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(Readable ? BytesFromReadable(line) : line);
+  In.exceptions(std::ios::badbit);
+  try {
+    while (std::getline(In, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(Readable ? BytesFromReadable(line) : line);
+    }
+  } catch (const std::ios_base::failure&) {
+    In.exceptions(std::ios::goodbit);
+    In.setstate(std::ios::badbit);
   }
   return lines;
 }
