@@ -122,9 +122,3 @@ MemoryBudget InstallMemoryBudgetFromEnvironment() {
 }
 
 std::uint64_t InstalledMemoryBudget() { return gInstalled; }
-
-void RefreshMemoryBudget() {
-  if (gInstalled == 0) return;
-  MemoryBudget budget;
-  Install(gInstalled, budget);
-}

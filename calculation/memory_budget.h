@@ -58,10 +58,5 @@ MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Asked = std::nullo
 // a value that is no number of megabytes is refused as well.
 MemoryBudget InstallMemoryBudgetFromEnvironment();
 
-// Measures again what the program holds outside the counted heap and fits
-// the counted heap's limit to it; nothing when no budget is in force. Called
-// at the start of every action of the windows.
-void RefreshMemoryBudget();
-
 // The budget in force (0: none).
 std::uint64_t InstalledMemoryBudget();

@@ -12,7 +12,6 @@
 #include "heap_budget.h"
 #include "long_work.h"
 #include "main_window.h"
-#include "memory_budget.h"
 #include "progress_window.h"
 
 struct TfrmQV::ActionSnapshot {
@@ -68,32 +67,29 @@ void TfrmQV::RestoreAfterFailure(const ActionSnapshot& Before) {
 }
 
 void TfrmQV::RunHandler(const std::function<void()>& Handler) {
-  const bool outermost = handlerDepth_ == 0;
-  if (outermost) {
-    // A new action: running out of memory is news again, and the budget
-    // leaves room for what the program holds outside the counted heap now.
-    state_.OutOfMemory = false;
-    RefreshMemoryBudget();
-  }
+  // A new action: running out of memory is news again.
+  if (handlerDepth_ == 0) state_.OutOfMemory = false;
   struct Depth {
     int& Count;
     explicit Depth(int& C) : Count(C) { ++Count; }
     ~Depth() { --Count; }
   } depth(handlerDepth_);
+  // Taken before the budget is on: nothing outside the try may be refused.
+  const ActionSnapshot before = Snapshot();
   THeapBudgetScope budget;
   TMemoryReserve reserve;
   reserve.Take();
-  const ActionSnapshot before = Snapshot();
   try {
     Handler();
   } catch (const std::bad_alloc&) {
     reserve.Release();
     RestoreAfterFailure(before);
     if (FirstOutOfMemory(state_)) {
+      THeapBudgetPause pause;
       try {
         desktop_.ShowMessage(kOutOfMemoryText);
       } catch (const std::bad_alloc&) {
-        // No room even for the message: the window is back all the same.
+        // malloc itself failed: the window is back all the same.
       }
     }
     ReturnFreedMemory();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,7 +19,6 @@
 #include "long_work.h"
 #include "memory_budget.h"
 #include "progress_reporter.h"
-#include "under_sanitizer.h"
 
 namespace {
 
@@ -275,27 +273,6 @@ TEST_F(BudgetTest, TheEnvironmentSetsTheWindowsBudget) {
     const MemoryBudget b = InstallMemoryBudgetFromEnvironment();
     EXPECT_EQ(b.Bytes, c.Bytes) << (c.Value ? c.Value : "unset");
     EXPECT_EQ(b.Refusal, c.Refusal) << (c.Value ? c.Value : "unset");
-  }
-}
-
-// A new action fits the counted heap's room to what the program holds
-// outside it then: memory taken by malloc alone narrows the room.
-TEST_F(BudgetTest, RefreshingFollowsWhatMallocHolds) {
-  ASSERT_EQ(InstallMemoryBudget(1024 * kMB).Refusal, "");
-  const std::int64_t before = CountedHeapLimit();
-  const std::size_t size = 64u << 20;
-  char* block = static_cast<char*>(std::malloc(size));
-  ASSERT_NE(block, nullptr);
-  std::memset(block, 1, size);
-  RefreshMemoryBudget();
-  if (!kUnderSanitizer) {
-    EXPECT_LT(CountedHeapLimit(), before - static_cast<std::int64_t>(size / 2));
-  }
-  std::free(block);
-  ReturnFreedMemory();
-  RefreshMemoryBudget();
-  if (!kUnderSanitizer) {
-    EXPECT_GT(CountedHeapLimit(), before - static_cast<std::int64_t>(8 * kMB));
   }
 }
 

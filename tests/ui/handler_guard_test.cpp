@@ -116,6 +116,10 @@ void PressShowOne(Calculated& C) {
 std::vector<Handler> Handlers() {
   return {
       {"check data", [](Calculated& C) { C.Main().Button1->click(); }},
+      {"check data counting models", [](Calculated& C) {
+         C.P->Method().cbcheckmodels->setChecked(true);
+         C.Main().Button1->click();
+       }},
       {"calculate", [](Calculated& C) { C.Main().btnCalculate->click(); }},
       {"Show 1", PressShowOne},
       {"Show All", [](Calculated& C) { Toggle(C.Main().cbsd); }},

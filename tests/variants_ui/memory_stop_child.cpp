@@ -105,7 +105,11 @@ void Script(TProgram& P) {
   CheckAndCalculate(P, kSmallData);
   Say("same results", Number(GridText(*m.sgKorvex) == normal));
   Say("end", "");
-  QApplication::quit();
+  // Until the program's own event loop has taken it: the script may have run
+  // inside a message box's loop shown before that one started.
+  auto* quit = new QTimer(qApp);
+  QObject::connect(quit, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  quit->start(100);
 }
 
 }  // namespace
