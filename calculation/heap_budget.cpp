@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -31,10 +30,13 @@ void UpdateRoom() {
               std::memory_order_relaxed);
 }
 
-// The code of the program itself and of the C++ library whose containers it
-// uses, as address ranges; the toolkit's libraries lie outside them.
+// The program's own code, as address ranges: its executable, where the
+// libraries of this tree and the standard library's templates it uses are
+// compiled in. The toolkit's libraries lie outside, and so does the shared
+// C++ runtime, which the toolkit calls as well (its font lookup allocates
+// through a memory resource of the runtime).
 struct CodeRanges {
-  static constexpr int kMax = 16;
+  static constexpr int kMax = 8;
   std::uintptr_t From[kMax];
   std::uintptr_t To[kMax];
   int Count = 0;
@@ -42,10 +44,8 @@ struct CodeRanges {
 
 int AddOwnCode(dl_phdr_info* Info, std::size_t, void* Data) {
   auto& ranges = *static_cast<CodeRanges*>(Data);
-  const char* name = Info->dlpi_name;
-  // The first object is the program (an empty name).
-  const bool own = name == nullptr || name[0] == '\0' || std::strstr(name, "libstdc++") != nullptr;
-  if (!own) return 0;
+  // The program is the object without a name.
+  if (Info->dlpi_name != nullptr && Info->dlpi_name[0] != '\0') return 0;
   for (int i = 0; i < Info->dlpi_phnum && ranges.Count < CodeRanges::kMax; ++i) {
     const ElfW(Phdr)& h = Info->dlpi_phdr[i];
     if (h.p_type != PT_LOAD || (h.p_flags & PF_X) == 0) continue;

@@ -5,12 +5,14 @@
 //
 // An allocation is refused with std::bad_alloc only when all of these hold:
 // the thread is inside a THeapBudgetScope and not inside a THeapBudgetPause,
-// the allocation comes from the program's own code (not from the toolkit's
-// libraries, which are built without exception support: an exception passing
-// through them would skip their clean-ups), and it would take the live bytes
-// past the limit less the reserve. Other threads, the toolkit and everything
-// outside a scope are counted but never refused; a failure of malloc itself
-// still raises std::bad_alloc, as the standard functions do.
+// the allocation comes from the program's own code (its executable; not from
+// the toolkit's libraries, which are built without exception support, so that
+// an exception passing through them would skip their clean-ups and leave
+// their locks held, nor from the shared C++ runtime, which the toolkit calls
+// too), and it would take the live bytes past the limit less the reserve.
+// Other threads, the libraries and everything outside a scope are counted
+// but never refused; a failure of malloc itself still raises std::bad_alloc,
+// as the standard functions do.
 //
 // Allocations through malloc (the toolkit's strings and containers, the C
 // libraries) are not counted: the budget leaves room for them (memory_budget.h).

@@ -47,7 +47,12 @@ void TGridModel::SetRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
   const auto resize = [&] {
-    cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols_));
+    // An emptied grid gives its cells' room back; a grid of a million rows
+    // holds hundreds of megabytes of it.
+    if (rows == 0)
+      std::vector<std::string>().swap(cells_);
+    else
+      cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols_));
     rows_ = rows;
   };
   if (held_) {

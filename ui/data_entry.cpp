@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "rich_edit.h"
 #include "heap_budget.h"
+#include "rich_edit.h"
 
 TKeyTable InitKeyTable() {
   TKeyTable t{};

@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../calculation/under_sanitizer.h"
@@ -196,9 +198,51 @@ std::vector<std::int64_t> FailurePoints(std::int64_t Allocations) {
 class HandlerGuardTest : public QObject {
   Q_OBJECT
  private slots:
+  void onlyTheProgramsOwnAllocationsAreRefused();
   void everyHandlerStopsInOrder_data();
   void everyHandlerStopsInOrder();
 };
+
+// With no room left at all, inside a scope: the program's own allocations
+// are refused; the toolkit's (a widget shown, laid out, its events
+// processed), those inside a pause and those of another thread are not.
+void HandlerGuardTest::onlyTheProgramsOwnAllocationsAreRefused() {
+  struct NoRoom {
+    NoRoom() { SetCountedHeapLimit(0); }
+    ~NoRoom() { SetCountedHeapLimit(kNoHeapLimit); }
+  };
+  auto widget = std::make_unique<QWidget>();
+  QLabel* label = nullptr;
+  bool threadAllocated = false;
+  {
+    NoRoom none;
+    THeapBudgetScope scope;
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, std::vector<int>(16));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, std::string(100, 'x'));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, new QLabel(widget.get()));
+    widget->resize(300, 200);
+    widget->setWindowTitle(QStringLiteral("no room"));
+    widget->show();
+    QCoreApplication::processEvents();
+    {
+      THeapBudgetPause pause;
+      label = new QLabel(QStringLiteral("paused"), widget.get());
+    }
+    label->setText(QStringLiteral("set by the toolkit"));
+    label->show();
+    widget->repaint();
+    std::unique_ptr<std::thread> other;
+    {
+      THeapBudgetPause pause;  // making the thread is an allocation of this one
+      other = std::make_unique<std::thread>(
+          [&] { threadAllocated = std::vector<int>(1000).size() == 1000; });
+    }
+    other->join();
+  }
+  QVERIFY(threadAllocated);
+  QVERIFY(label->isVisible());
+  QVERIFY_THROWS_NO_EXCEPTION(std::vector<int>(16));
+}
 
 void HandlerGuardTest::everyHandlerStopsInOrder_data() {
   QTest::addColumn<int>("handler");

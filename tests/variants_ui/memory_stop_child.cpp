@@ -3,11 +3,13 @@
 // threads), driven by a script from inside: the budget comes from
 // QV_MEMORY_LIMIT_MB as in the program. The script checks the small data,
 // calculates, then the four lines that outgrow any budget, then the small data
-// again, pressing the buttons as a user does (through their guarded
+// again, a calculation with large results and Clear, pressing the buttons as
+// a user does (through their guarded
 // connections). Each message box is answered as soon as it shows; what it
 // said and the resident memory then are printed, one "key value" line each,
 // for memory_stop_test to judge.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 namespace {
 
 const std::string kSmallData = "(Pa\xC9Qa)\nPb\n(Qb\xC9~Ra)";
+const std::string kFivePredicates = "Pa\n~Qb\nRb\nSc\nTa";
 const std::string kFourLines =
     "((Uc&Pb)\xC9(Qd&Sa))\nSa\n((Ud\xC9Te)&(Ub\xC9Sa))\n(Pb\xC9~Rd)";
 
@@ -42,16 +45,21 @@ void Say(const std::string& Key, const std::string& Value) {
 
 std::string Number(std::uint64_t N) { return std::to_string(N); }
 
-// Presses OK on every message box as soon as it is up, after noting it.
+// Presses OK on every message box as soon as it is up, after noting it; a
+// question (OK and Cancel) is answered OK as well.
 void AnswerMessages() {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    Say("message", box->text().toLatin1().toStdString());
+    const bool question = box->button(QMessageBox::Cancel) != nullptr;
+    Say(question ? "question" : "message", box->text().toLatin1().toStdString());
     Say("resident", Number(ResidentBytes()));
     Say("peak", Number(PeakResidentBytes()));
-    box->done(QMessageBox::Ok);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+      ok->click();
+    else
+      box->done(QMessageBox::Ok);
   });
   timer->start(20);
 }
@@ -104,6 +112,15 @@ void Script(TProgram& P) {
   Say("calculate", "small again");
   CheckAndCalculate(P, kSmallData);
   Say("same results", Number(GridText(*m.sgKorvex) == normal));
+  if (askedBytes && *askedBytes == InstalledMemoryBudget() && *askedBytes >= (512u << 20)) {
+    // Results of some hundred megabytes, then Clear: their memory goes back.
+    ReturnFreedMemory();
+    Say("before five", Number(ResidentBytes()));
+    CheckAndCalculate(P, kFivePredicates);
+    Say("five", Number(ResidentBytes()));
+    m.btnclear->click();
+    Say("cleared", Number(ResidentBytes()));
+  }
   Say("end", "");
   // Until the program's own event loop has taken it: the script may have run
   // inside a message box's loop shown before that one started.

@@ -168,9 +168,10 @@ std::map<std::string, std::vector<std::string>> Said(const std::string& Out) {
   std::map<std::string, std::vector<std::string>> said;
   std::istringstream in(Out);
   for (std::string line; std::getline(in, line);) {
-    // Keys of two words: "progress hidden", "entry kept", "data lines", "same results".
+    // Keys of two words.
     std::size_t cut = line.find(' ');
-    for (const char* two : {"progress hidden", "entry kept", "data lines", "same results"})
+    for (const char* two :
+         {"progress hidden", "entry kept", "data lines", "same results", "before five"})
       if (line.rfind(two, 0) == 0) cut = std::string(two).size();
     said[line.substr(0, cut)].push_back(cut < line.size() ? line.substr(cut + 1) : "");
   }
@@ -362,6 +363,16 @@ void MemoryStopTest::programUnderEachBudget() {
   if (megabytes >= 1024) QVERIFY(peak >= budget * 8 / 10);
   // The memory of the stopped calculation went back to the system.
   QVERIFY(after <= before + std::max<std::uint64_t>(32 * kMB, budget / 10));
+  if (megabytes < 512) return;
+  // And so did that of results cleared.
+  QCOMPARE(said["question"], std::vector<std::string>{"Clear data and calculations?"});
+  const std::uint64_t five = std::stoull(said["five"].at(0));
+  const std::uint64_t beforeFive = std::stoull(said["before five"].at(0));
+  const std::uint64_t cleared = std::stoull(said["cleared"].at(0));
+  qInfo("five predicates: resident %s before, %s calculated, %s cleared", MB(beforeFive).c_str(),
+        MB(five).c_str(), MB(cleared).c_str());
+  QVERIFY(five > beforeFive + 64 * kMB);
+  QVERIFY(cleared <= beforeFive + 32 * kMB);
 }
 
 QTEST_MAIN(MemoryStopTest)
