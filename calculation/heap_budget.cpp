@@ -9,8 +9,30 @@
 
 namespace {
 
-// Relaxed: the count is a sum the budget compares against, not a lock.
-std::atomic<std::int64_t> gLive{0};
+// The live bytes, in two parts. The main thread, which does nearly all the
+// allocating, keeps its own part with a plain load and store: only it writes
+// it, and a locked add on every allocation and free would cost the hot loops
+// several per cent. Other threads add theirs to the second part. A block
+// freed by another thread than the one that made it moves bytes between the
+// parts; their sum stays right. Relaxed: the sum is what the budget compares
+// against, not a lock.
+std::atomic<std::int64_t> gMainLive{0};
+std::atomic<std::int64_t> gOtherLive{0};
+thread_local bool tMain = false;
+// Globals are made on the main thread, before any other thread exists.
+const bool gMainMarked = (tMain = true);
+
+inline std::int64_t Live() {
+  return gMainLive.load(std::memory_order_relaxed) + gOtherLive.load(std::memory_order_relaxed);
+}
+
+// Adds Bytes (negative: takes them away) to this thread's part; the sum after.
+inline std::int64_t AddLive(std::int64_t Bytes) {
+  if (!tMain) return gOtherLive.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+  const std::int64_t main = gMainLive.load(std::memory_order_relaxed) + Bytes;
+  gMainLive.store(main, std::memory_order_relaxed);
+  return main + gOtherLive.load(std::memory_order_relaxed);
+}
 // The most the counted heap has held since memory was last given back.
 std::atomic<std::int64_t> gPeak{0};
 // The limit less the reserve held: what a refusal compares the live bytes with.
@@ -94,7 +116,7 @@ bool FromOwnCode(const void* Caller) {
 inline void CheckBudget(std::size_t Size, const void* Caller) {
   if (gHookArmed.load(std::memory_order_relaxed)) [[unlikely]]
     CountForHook(Caller);
-  const std::int64_t live = gLive.load(std::memory_order_relaxed);
+  const std::int64_t live = Live();
   const std::int64_t room = gRoom.load(std::memory_order_relaxed);
   if (Size > static_cast<std::size_t>(room) ||
       live > room - static_cast<std::int64_t>(Size)) [[unlikely]]
@@ -102,14 +124,29 @@ inline void CheckBudget(std::size_t Size, const void* Caller) {
 }
 
 // What a block takes from the heap: its usable size and the allocator's
-// size header.
+// size header. glibc keeps that, the chunk size, in the word before the
+// block, under three flag bits; malloc_usable_size reads it too, after checks
+// that cost as much again on every allocation and free. A sanitizer's
+// allocator lays its blocks out otherwise and is asked.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_FOREIGN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_FOREIGN_ALLOCATOR 1
+#endif
+#endif
 inline std::int64_t Footprint(void* P) {
+#if defined(__GLIBC__) && !defined(QV_FOREIGN_ALLOCATOR)
+  const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(P) - sizeof(std::size_t);
+  return static_cast<std::int64_t>(*reinterpret_cast<const std::size_t*>(header) & ~std::size_t{7});
+#else
   return static_cast<std::int64_t>(malloc_usable_size(P) + sizeof(std::size_t));
+#endif
 }
 
 inline void* Counted(void* P) {
   const std::int64_t size = Footprint(P);
-  const std::int64_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
+  const std::int64_t live = AddLive(size);
   if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
   return P;
 }
@@ -144,7 +181,7 @@ inline void* AllocateOrNull(std::size_t Size, std::size_t Alignment,
 
 inline void Free(void* P) noexcept {
   if (!P) return;
-  gLive.fetch_sub(Footprint(P), std::memory_order_relaxed);
+  AddLive(-Footprint(P));
   std::free(P);
 }
 
@@ -152,7 +189,7 @@ inline std::size_t Aligned(std::align_val_t A) { return static_cast<std::size_t>
 
 }  // namespace
 
-std::int64_t CountedHeapBytes() { return gLive.load(std::memory_order_relaxed); }
+std::int64_t CountedHeapBytes() { return Live(); }
 
 void SetCountedHeapLimit(std::int64_t Bytes) {
   gLimit = Bytes;
@@ -182,7 +219,7 @@ THeapBudgetPause::~THeapBudgetPause() { tEnforced = before_; }
 bool HeapBudgetEnforced() { return tEnforced; }
 
 std::int64_t CountedHeapFreedSincePeak() {
-  return gPeak.load(std::memory_order_relaxed) - gLive.load(std::memory_order_relaxed);
+  return gPeak.load(std::memory_order_relaxed) - Live();
 }
 
 void ReturnFreedMemory() {
@@ -191,7 +228,7 @@ void ReturnFreedMemory() {
   constexpr std::int64_t kWorthReturning = std::int64_t{32} << 20;
   if (CountedHeapFreedSincePeak() < kWorthReturning) return;
   malloc_trim(0);
-  gPeak.store(gLive.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  gPeak.store(Live(), std::memory_order_relaxed);
 }
 
 void ArmAllocationFailure(std::int64_t FailAt) {
