@@ -216,17 +216,11 @@ THeapBudgetScope::~THeapBudgetScope() { tEnforced = before_; }
 THeapBudgetPause::THeapBudgetPause() : before_(tEnforced) { tEnforced = false; }
 THeapBudgetPause::~THeapBudgetPause() { tEnforced = before_; }
 
-bool HeapBudgetEnforced() { return tEnforced; }
-
-std::int64_t CountedHeapFreedSincePeak() {
-  return gPeak.load(std::memory_order_relaxed) - Live();
-}
-
 void ReturnFreedMemory() {
   // Free heap memory below this stays: giving it back costs more than it is
   // worth, and each of many small calculations would pay for it.
   constexpr std::int64_t kWorthReturning = std::int64_t{32} << 20;
-  if (CountedHeapFreedSincePeak() < kWorthReturning) return;
+  if (gPeak.load(std::memory_order_relaxed) - Live() < kWorthReturning) return;
   malloc_trim(0);
   gPeak.store(Live(), std::memory_order_relaxed);
 }

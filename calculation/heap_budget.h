@@ -64,9 +64,6 @@ class THeapBudgetPause {
   bool before_;
 };
 
-// True while this thread's own allocations can be refused.
-bool HeapBudgetEnforced();
-
 // Gives the heap's free memory back to the system when much of it was freed
 // since the last time; called after a calculation's working set or the
 // results have been freed.
