@@ -4,6 +4,7 @@
 #include <new>
 
 #include "candidates.h"
+#include "heap_budget.h"
 #include "printer.h"
 #include "result_freeing.h"
 
@@ -99,6 +100,9 @@ void CalculateGuarded(CalculationContext& Context, ResultLists& Results,
   } catch (const std::bad_alloc&) {
     HandleOutOfMemory(Context);
   }
+  // The working set is freed: its memory goes back to the system, so that a
+  // stop at a large budget does not keep it resident.
+  ReturnFreedMemory();
 }
 
 void PrepareCalculation(CalculationRun& Run) {

@@ -1,26 +1,24 @@
 #include "long_work.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 
+#include "heap_budget.h"
 #include "progress_codes.h"
 #include "refresh_throttle.h"
 
 bool TMemoryReserve::Take() {
-  if (Block_) return true;
-  void* block = mmap(nullptr, kMemoryReserveSize, PROT_NONE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (block == MAP_FAILED) return false;
-  Block_ = block;
+  if (HeapReserveHeld()) return true;
+  HoldHeapReserve(static_cast<std::int64_t>(kMemoryReserveSize));
+  owner_ = true;
   return true;
 }
 
 void TMemoryReserve::Release() {
-  if (!Block_) return;
-  munmap(Block_, kMemoryReserveSize);
-  Block_ = nullptr;
+  ReleaseHeapReserve();
+  owner_ = false;
 }
+
+bool TMemoryReserve::Held() const { return HeapReserveHeld(); }
 
 bool FirstOutOfMemory(TCalculationState& State) {
   State.StopFlag = true;

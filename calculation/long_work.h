@@ -14,33 +14,35 @@
 #include "calculation_context.h"
 #include "list_algorithms.h"
 
-// Room for what must still work when memory has run out: a message box of
-// the desktop (its window, its backing store, a thread the toolkit may start)
-// and the clean-up of the interrupted loops.
-inline constexpr std::size_t kMemoryReserveSize = std::size_t{32} << 20;
+// Room for what must still work when memory has run out: the stop
+// placeholders, the display of what was calculated and the clean-up of the
+// interrupted loops. The message box itself is shown with the budget paused.
+inline constexpr std::size_t kMemoryReserveSize = std::size_t{16} << 20;
 inline constexpr const char* kOutOfMemoryText =
     "Not enough memory, press ok to stop. (Cleaning memory, necessary to continue, can take a few "
     "minutes)";
 
-// A block of address space taken before a calculation and given back when
-// memory runs out, so that the message and the clean-up have room. It is
-// mapped without being touched: it counts against the memory budget (an
-// address-space limit) but takes no physical memory, and giving it back
-// unmaps it, so that any allocation, small or large, can use the room.
+// The reserve of the counted heap (heap_budget.h), taken before an action and
+// given back when memory runs out, so that the message and the clean-up have
+// room. It is bookkeeping only: while held, the budget refuses allocations
+// kMemoryReserveSize bytes earlier. There is one reserve for the process;
+// this object gives it back at its end if it was the one that took it.
 class TMemoryReserve {
  public:
   TMemoryReserve() = default;
   TMemoryReserve(const TMemoryReserve&) = delete;
   TMemoryReserve& operator=(const TMemoryReserve&) = delete;
-  ~TMemoryReserve() { Release(); }
+  ~TMemoryReserve() {
+    if (owner_) Release();
+  }
 
-  // Takes the block unless it is held; false when it cannot be had.
+  // Takes the reserve unless it is held.
   bool Take();
   void Release();
-  bool Held() const { return Block_ != nullptr; }
+  bool Held() const;
 
  private:
-  void* Block_ = nullptr;
+  bool owner_ = false;
 };
 
 // Stop flag and OutOfMemory set; true at the first failure of the current

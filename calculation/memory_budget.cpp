@@ -1,18 +1,68 @@
 #include "memory_budget.h"
 
-#include <sys/resource.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ASAN 1
-#endif
-#endif
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "heap_budget.h"
+#include "long_work.h"
+
+namespace {
+
+constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+
+std::uint64_t gInstalled = 0;
+
+// A "Vm...: N kB" line of /proc/self/status, in bytes.
+std::uint64_t StatusBytes(const char* Key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  std::uint64_t kb = 0;
+  const std::size_t keyLength = std::strlen(Key);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, Key, keyLength) != 0 || line[keyLength] != ':') continue;
+    unsigned long long value = 0;
+    if (std::sscanf(line + keyLength + 1, "%llu", &value) == 1) kb = value;
+    break;
+  }
+  std::fclose(f);
+  return kb * 1024;
+}
+
+std::string Megabytes(std::uint64_t Bytes) { return std::to_string(Bytes / kMegabyte) + " MB"; }
+
+std::string DefaultApplies() {
+  return "The default budget of " + Megabytes(DefaultMemoryBudgetBytes()) + " applies.";
+}
+
+// Why Bytes cannot be the budget; empty when it can.
+std::string RefusalOf(std::uint64_t Bytes) {
+  const std::uint64_t physical = PhysicalMemoryBytes();
+  if (physical > 0 && Bytes > physical)
+    return "A memory budget of " + Megabytes(Bytes) + " is more than the " + Megabytes(physical) +
+           " of memory this computer has, the largest that works.";
+  const std::uint64_t smallest = SmallestWorkingBudget();
+  if (Bytes < ResidentBytes() + kMemoryReserveSize + kWorkingRoom)
+    return "A memory budget of " + Megabytes(Bytes) +
+           " is too small: the smallest that works is " + Megabytes(smallest) + ".";
+  return {};
+}
+
+void Install(std::uint64_t Bytes, MemoryBudget& Budget) {
+  const std::uint64_t resident = ResidentBytes();
+  const auto counted = static_cast<std::uint64_t>(std::max<std::int64_t>(CountedHeapBytes(), 0));
+  Budget.Bytes = Bytes;
+  Budget.Uncounted = resident > counted ? resident - counted : 0;
+  gInstalled = Bytes;
+  const std::uint64_t heap = Bytes > Budget.Uncounted ? Bytes - Budget.Uncounted : 0;
+  SetCountedHeapLimit(static_cast<std::int64_t>(std::min<std::uint64_t>(heap, kNoHeapLimit)));
+}
+
+}  // namespace
 
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -21,53 +71,9 @@ std::uint64_t PhysicalMemoryBytes() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
 }
 
-std::uint64_t AddressSpaceInUseBytes() {
-  long pages = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-}
+std::uint64_t ResidentBytes() { return StatusBytes("VmRSS"); }
 
-bool AddressSpaceLimitSupported() {
-#ifdef QV_ASAN
-  return false;
-#else
-  return true;
-#endif
-}
-
-MemoryBudget LimitAddressSpace(std::uint64_t Bytes) {
-  MemoryBudget budget;
-  if (!AddressSpaceLimitSupported()) {
-    budget.Reason = "address sanitizer needs an unlimited address space";
-    return budget;
-  }
-  rlimit current{};
-  if (getrlimit(RLIMIT_AS, &current) != 0) {
-    budget.Reason = "address-space limit unreadable";
-    return budget;
-  }
-  rlim_t wanted = static_cast<rlim_t>(Bytes);
-  if (current.rlim_max != RLIM_INFINITY && wanted > current.rlim_max) wanted = current.rlim_max;
-  if (current.rlim_cur != RLIM_INFINITY && current.rlim_cur <= wanted) {
-    budget.Installed = true;
-    budget.LimitBytes = static_cast<std::uint64_t>(current.rlim_cur);
-    return budget;
-  }
-  rlimit next = current;
-  next.rlim_cur = wanted;
-  if (setrlimit(RLIMIT_AS, &next) != 0) {
-    budget.Reason = "address-space limit refused";
-    return budget;
-  }
-  budget.Installed = true;
-  budget.LimitBytes = static_cast<std::uint64_t>(wanted);
-  return budget;
-}
+std::uint64_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
 
 std::uint64_t DefaultMemoryBudgetBytes() { return PhysicalMemoryBytes() / 4 * 3; }
 
@@ -83,35 +89,36 @@ std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text) {
   return megabytes << 20;
 }
 
-MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Bytes) {
-  const std::uint64_t wanted = Bytes ? *Bytes : DefaultMemoryBudgetBytes();
-  MemoryBudget budget;
-  if (wanted == 0) {
-    budget.Reason = "physical memory unknown";
-    return budget;
-  }
-  const std::uint64_t mapped = AddressSpaceInUseBytes();
-  if (wanted <= mapped) {
-    budget.Reason = "a limit of " + std::to_string(wanted >> 20) + " MB is below the " +
-                    std::to_string(mapped >> 20) + " MB the program has mapped already";
-    return budget;
-  }
-  return LimitAddressSpace(wanted);
+std::uint64_t SmallestWorkingBudget() {
+  const std::uint64_t needed = ResidentBytes() + kMemoryReserveSize + kWorkingRoom;
+  constexpr std::uint64_t step = 16 * kMegabyte;
+  return (needed + step - 1) / step * step;
 }
 
-MemoryBudget InstallMemoryBudgetFromEnvironment(std::string& Warning) {
-  Warning.clear();
-  std::optional<std::uint64_t> bytes;
-  if (const char* text = std::getenv(kMemoryLimitVariable)) {
-    bytes = MegabytesAsBytes(text);
-    if (!bytes)
-      Warning = std::string(kMemoryLimitVariable) + "=" + text +
-                " is no number of megabytes; the default budget applies";
+MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Asked) {
+  MemoryBudget budget;
+  if (Asked) {
+    budget.Refusal = RefusalOf(*Asked);
+    if (budget.Refusal.empty()) {
+      Install(*Asked, budget);
+      return budget;
+    }
+    budget.Refusal += " " + DefaultApplies();
   }
-  MemoryBudget budget = InstallMemoryBudget(bytes);
-  if (bytes && !budget.Installed && AddressSpaceLimitSupported()) {
-    Warning = std::string(kMemoryLimitVariable) + " not followed: " + budget.Reason;
-    budget = InstallMemoryBudget();
-  }
+  const std::uint64_t fallback = DefaultMemoryBudgetBytes();
+  if (fallback > 0) Install(fallback, budget);
   return budget;
 }
+
+MemoryBudget InstallMemoryBudgetFromEnvironment() {
+  const char* text = std::getenv(kMemoryLimitVariable);
+  if (!text) return InstallMemoryBudget();
+  const std::optional<std::uint64_t> asked = MegabytesAsBytes(text);
+  if (asked) return InstallMemoryBudget(asked);
+  MemoryBudget budget = InstallMemoryBudget();
+  budget.Refusal = std::string(kMemoryLimitVariable) + "=" + text +
+                   " is no number of megabytes. " + DefaultApplies();
+  return budget;
+}
+
+std::uint64_t InstalledMemoryBudget() { return gInstalled; }

@@ -1,8 +1,10 @@
-// A memory budget for the process. On Linux an allocation seldom fails before
-// the kernel kills the process, so every program limits its address space at
-// start-up: running out then raises std::bad_alloc, which the guarded calls of
-// a calculation turn into an orderly stop. Under AddressSanitizer, which
-// needs a huge address space of its own, no limit is set.
+// The memory budget of the process. On Linux an allocation seldom fails
+// before the kernel kills the process, so every program bounds its own use:
+// the counted heap (heap_budget.h) may hold the budget less what the program
+// held outside it at start-up, and running past that raises std::bad_alloc,
+// which the guarded calls turn into an orderly stop. No address-space limit
+// is set: a lower one set from outside (prlimit, ulimit -v) stays and makes
+// malloc itself fail.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +12,21 @@
 #include <string>
 #include <string_view>
 
-struct MemoryBudget {
-  bool Installed = false;
-  std::uint64_t LimitBytes = 0;  // the address-space limit now in force, 0 when none set
-  std::string Reason;            // why none was set
-};
-
-// The environment variable in which the user lowers the programs' budget, in
+// The environment variable in which the user sets the programs' budget, in
 // megabytes (qvcalc takes --memory-limit MB as well).
 inline constexpr const char* kMemoryLimitVariable = "QV_MEMORY_LIMIT_MB";
+
+// Room a budget must leave beyond what the program holds at rest and the
+// reserve, for check data and a small calculation.
+inline constexpr std::uint64_t kWorkingRoom = std::uint64_t{16} << 20;
 
 // Total physical memory of the machine; 0 when unknown.
 std::uint64_t PhysicalMemoryBytes();
 
-// Address space the process has mapped now; 0 when unknown.
-std::uint64_t AddressSpaceInUseBytes();
-
-// False in builds whose sanitizer cannot run under an address-space limit.
-bool AddressSpaceLimitSupported();
-
-// Limits the address space to Bytes (never raising an existing lower limit).
-MemoryBudget LimitAddressSpace(std::uint64_t Bytes);
+// Resident memory of the process now, and the most it has had (VmRSS and
+// VmHWM); 0 when unknown.
+std::uint64_t ResidentBytes();
+std::uint64_t PeakResidentBytes();
 
 // The budget when the user names none: three quarters of the physical
 // memory, so that the desktop and the other programs keep the rest; 0 when
@@ -41,13 +37,26 @@ std::uint64_t DefaultMemoryBudgetBytes();
 // for anything but a whole number from 1 to 2^40.
 std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text);
 
-// Called once at start-up: the address space limited to Bytes, or to the
-// default budget when none is given. A lower limit set from outside
-// (prlimit, ulimit -v) stays; a limit below what the process has mapped
-// already is refused, since the program could not even start under it.
-MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Bytes = std::nullopt);
+// The smallest budget under which the program, holding what it holds now,
+// still works: its resident memory, the reserve and the working room, in
+// whole megabytes rounded up to a multiple of 16 (start-up varies a little).
+std::uint64_t SmallestWorkingBudget();
 
-// The start-up budget of the windowed programs: QV_MEMORY_LIMIT_MB when set,
-// otherwise the default. Warning receives why the variable was not followed
-// (empty when it was, or is unset).
-MemoryBudget InstallMemoryBudgetFromEnvironment(std::string& Warning);
+struct MemoryBudget {
+  std::uint64_t Bytes = 0;      // the budget in force; 0 when none (physical memory unknown)
+  std::uint64_t Uncounted = 0;  // left for what the counted heap does not hold
+  std::string Refusal;          // why the budget asked for does not apply; empty when it does
+};
+
+// Sets the budget: Asked when it works, otherwise (and when nothing is
+// asked) the default. A budget below the smallest that works or above the
+// physical memory is refused, and Refusal names the smallest or the largest
+// that works. Called once the program holds what it holds at rest.
+MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Asked = std::nullopt);
+
+// The budget QV_MEMORY_LIMIT_MB asks for when set, otherwise the default;
+// a value that is no number of megabytes is refused as well.
+MemoryBudget InstallMemoryBudgetFromEnvironment();
+
+// The budget in force (0: none).
+std::uint64_t InstalledMemoryBudget();

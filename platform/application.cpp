@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "heap_budget.h"
+
 namespace {
 std::string& TitleStore() {
   static std::string title;
@@ -15,4 +17,9 @@ const std::string& ApplicationTitle() { return TitleStore(); }
 
 std::string ProgramFolder() {
   return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
+}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event) {
+  THeapBudgetPause pause;
+  return QApplication::notify(Receiver, Event);
 }

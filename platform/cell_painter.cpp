@@ -10,6 +10,7 @@
 
 #include "string_grid.h"
 #include "symbol_text.h"
+#include "heap_budget.h"
 
 TCellMarker CellMarker(unsigned char first) {
   switch (first) {
@@ -56,6 +57,7 @@ int DrawPiece(QPainter* p, const QRect& cell, int x, int y, const QFont& font, c
 
 void TFormulaCellPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
+  THeapBudgetPause pause;
   auto* grid = qobject_cast<TStringGrid*>(const_cast<QWidget*>(option.widget));
   const int col = index.column();
   const int row = index.row();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "application.h"
+#include "heap_budget.h"
 #include "symbol_text.h"
 
 namespace {
@@ -15,18 +16,23 @@ QString Caption(const std::string& caption) {
 }
 }  // namespace
 
+// Each of these runs the toolkit's event loop: the budget is paused.
+
 void QtDesktop::ShowMessage(const std::string& text) {
+  THeapBudgetPause pause;
   QMessageBox box(QMessageBox::NoIcon, Caption({}), BytesToDisplay(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }
 
 bool QtDesktop::AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) {
+  THeapBudgetPause pause;
   return QMessageBox::question(owner, Caption(caption), BytesToDisplay(text),
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtDesktop::AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) {
+  THeapBudgetPause pause;
   return QMessageBox::question(owner, Caption(caption), BytesToDisplay(text),
                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
@@ -34,6 +40,7 @@ bool QtDesktop::AskOkCancel(QWidget* owner, const std::string& text, const std::
 std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std::string& title,
                                                       const std::string& filter,
                                                       const std::string& defaultExt) {
+  THeapBudgetPause pause;
   QFileDialog dialog(owner, QString::fromLatin1(title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(QString::fromLatin1(filter));
@@ -42,7 +49,10 @@ std::optional<std::string> QtDesktop::AskSaveFileName(QWidget* owner, const std:
   return dialog.selectedFiles().front().toLocal8Bit().toStdString();
 }
 
-void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
+void QtDesktop::ProcessMessages() {
+  THeapBudgetPause pause;
+  QCoreApplication::processEvents();
+}
 
 void QtDesktop::Beep() { QApplication::beep(); }
 

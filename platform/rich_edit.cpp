@@ -10,6 +10,7 @@
 
 #include "rtf_reader.h"
 #include "symbol_text.h"
+#include "heap_budget.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TRichEdit::TRichEdit(const QString& name, int pixelSize, QWidget* parent) : QTex
 }
 
 void TRichEdit::FitWrapMode(int From, int, int Added) {
+  THeapBudgetPause pause;  // called from inside the document's change
   if (document()->isEmpty()) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return;
@@ -166,6 +168,7 @@ bool TRichEdit::LoadRtfFile(const std::string& path) {
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
+  THeapBudgetPause pause;
   const QString text = event->text();
   if (!isReadOnly() && text.size() == 1 && text[0].isPrint() && text[0].unicode() <= 0xFF &&
       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

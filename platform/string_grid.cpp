@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "symbol_text.h"
+#include "heap_budget.h"
 
 TGridModel::TGridModel(int colCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), cols_(colCount), rows_(rowCount),
@@ -18,6 +19,7 @@ int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
+  THeapBudgetPause pause;
   if (!index.isValid() || (role != Qt::DisplayRole && role != BytesRole)) return {};
   const std::string bytes = Cell(index.column(), index.row());
   if (role == Qt::DisplayRole) return BytesToDisplay(bytes);
@@ -52,7 +54,12 @@ void TGridModel::ResizeStored(int rows) {
   } else if (computed_ && rows < computedFirst_ + computedCount_) {
     computedCount_ = rows - computedFirst_;
   }
-  cells_.resize(static_cast<std::size_t>(rows - computedCount_) * static_cast<std::size_t>(cols_));
+  // An emptied grid gives its cells' room back; a grid of a million rows
+  // holds hundreds of megabytes of it.
+  if (rows == 0)
+    std::vector<std::string>().swap(cells_);
+  else
+    cells_.resize(static_cast<std::size_t>(rows - computedCount_) * static_cast<std::size_t>(cols_));
   rows_ = rows;
 }
 
@@ -124,6 +131,7 @@ int TFixedRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TFixedRowsModel::data(const QModelIndex& index, int role) const {
+  THeapBudgetPause pause;
   if (!index.isValid()) return {};
   return source_->data(source_->index(index.row(), index.column()), role);
 }
@@ -201,6 +209,7 @@ int TStringGrid::ColumnEdgeAt(int x) const {
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  THeapBudgetPause pause;
   if (!fixedRowsView_ || watched != fixedRowsView_->viewport()) return QTableView::eventFilter(watched, event);
   QWidget* port = fixedRowsView_->viewport();
   switch (event->type()) {
@@ -256,11 +265,13 @@ void TStringGrid::SetCellPainter(QAbstractItemDelegate* painter) {
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {
+  THeapBudgetPause pause;
   QTableView::resizeEvent(event);
   PlaceFixedRowsView();
 }
 
 void TStringGrid::updateGeometries() {
+  THeapBudgetPause pause;
   QTableView::updateGeometries();
   PlaceFixedRowsView();
 }
@@ -308,6 +319,7 @@ void TStringGrid::EndFill() {
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  THeapBudgetPause pause;
   QTableView::currentChanged(current, previous);
   if (!current.isValid()) return;
   row_ = current.row();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "heap_budget.h"
+
 // Rows that a grid shows without holding their texts: a cell's text is made
 // when it is asked for, so a grid of a million rows fills at once. What the
 // rows are made from must outlive them in the grid.
@@ -162,10 +164,19 @@ class TStringGrid final : public QTableView {
 };
 
 // A fill of a grid for as long as it lives.
+// The fill may end with a failure passing; the view then takes what the grid
+// holds, with the budget paused, and nothing leaves the destructor.
 class TGridFill {
  public:
   explicit TGridFill(TStringGrid& Grid) : grid_(Grid) { grid_.BeginFill(); }
-  ~TGridFill() { grid_.EndFill(); }
+  ~TGridFill() {
+    THeapBudgetPause pause;
+    try {
+      grid_.EndFill();
+    } catch (...) {
+      // Only malloc itself failing could come here: the view stays as it was.
+    }
+  }
   TGridFill(const TGridFill&) = delete;
   TGridFill& operator=(const TGridFill&) = delete;
 

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "desktop.h"
 #include "desktop_messages.h"
+#include "heap_budget.h"
 #include "long_work.h"
 #include "main_window.h"
 #include "method_dialog.h"
@@ -28,12 +29,20 @@ void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Meth
   CalculateGuarded(context, Results, windows, Main.Profile().Variant(), Main.CalculationFaults);
 }
 
+// The dialog's own event loop runs with the budget paused.
+int ShowMethodModally(Tfrmmethode& Method) {
+  THeapBudgetPause pause;
+  return Method.exec();
+}
+
 }  // namespace
 
 void TfrmQV::btnCalculateClick() {
   if (!method_ || !progress_) return;
+  // The reserve of this action (the guard takes it already); running out of
+  // memory gives it back, the end of the action at the latest.
   TMemoryReserve reserve;
-  ReserveHeld = reserve.Take();
+  reserve.Take();
   method_->MethodOpenedModeless = false;
   if (results_.DataList.Empty()) {
     desktop_.ShowMessage("No data to calculate");
@@ -45,7 +54,7 @@ void TfrmQV::btnCalculateClick() {
     EnableMainWindow(false);
     if (method_->cbhide->isChecked()) hide();
     SetApplicationTitle("Calculating... QV");
-    if (method_->cbsplit->isChecked() || method_->exec() == mrOk)
+    if (method_->cbsplit->isChecked() || ShowMethodModally(*method_) == mrOk)
       RunCalculation(*this, *progress_, *method_, desktop_, state_, results_, reserve);
     else
       show();
@@ -54,7 +63,4 @@ void TfrmQV::btnCalculateClick() {
     show();
     SetCalcCursor(crDefault);
   }
-  // Given back here unless running out of memory gave it back already.
-  reserve.Release();
-  ReserveHeld = false;
 }

@@ -115,12 +115,16 @@ void TfrmQV::Button1Click() {
     lines = EditLines(*reditEnterData);
   }
   // The lists are made first: a refused check leaves the views empty, as
-  // the clearing left them.
-  const std::string refusal = CheckDataLines(lines, results_.DataList, results_.SimpleDataList);
+  // the clearing left them. They become the data only when whole, so that
+  // running out of memory half-way leaves no data to calculate either.
+  TNodeList data, simple;
+  const std::string refusal = CheckDataLines(lines, data, simple);
   if (!refusal.empty()) {
     desktop_.ShowMessage(refusal);
     return;
   }
+  results_.DataList = std::move(data);
+  results_.SimpleDataList = std::move(simple);
 
   reditViewdata->Clear();
   if (method_) method_->redata->Clear();

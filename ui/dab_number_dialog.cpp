@@ -7,6 +7,8 @@
 #include <charconv>
 
 #include "desktop.h"
+#include "heap_budget.h"
+#include "main_window.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ std::optional<std::int64_t> WholeNumber(const std::string& Text) {
   return value;
 }
 
-Tfrmdabnumber::Tfrmdabnumber(QWidget& Main, IDesktop& Desktop, TCalculationState& State)
+Tfrmdabnumber::Tfrmdabnumber(TfrmQV& Main, IDesktop& Desktop, TCalculationState& State)
     : QDialog(&Main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       desktop_(Desktop), state_(State) {
   setObjectName(QStringLiteral("frmdabnumber"));
@@ -63,15 +65,21 @@ Tfrmdabnumber::Tfrmdabnumber(QWidget& Main, IDesktop& Desktop, TCalculationState
   Button1 = Button(this, "Button1", "&OK", {24, 92, 75, 25});
   Button2 = Button(this, "Button2", "&CANCEL", {112, 92, 75, 25});
 
-  connect(Button1, &QPushButton::clicked, this, &Tfrmdabnumber::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &Tfrmdabnumber::Button2Click);
-  connect(cbsu, &QCheckBox::toggled, this, &Tfrmdabnumber::cbsuClick);
+  connect(Button1, &QPushButton::clicked, this,
+          Main.Guard(this, &Tfrmdabnumber::Button1Click));
+  connect(Button2, &QPushButton::clicked, this,
+          Main.Guard(this, &Tfrmdabnumber::Button2Click));
+  connect(cbsu, &QCheckBox::toggled, this, Main.Guard(this, &Tfrmdabnumber::cbsuClick));
 }
 
 std::int64_t Tfrmdabnumber::ShowModal() {
   // An answer that never came (the dialog closed some other way) is a cancel.
   state_.ProgressTotal = 0;
-  exec();
+  {
+    // The dialog's own event loop runs with the budget paused.
+    THeapBudgetPause pause;
+    exec();
+  }
   return state_.ProgressTotal;
 }
 

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TfrmQV;
 
 inline constexpr const char* kNumberAboveZero = "A number >0 should be used";
 
@@ -26,7 +27,7 @@ std::optional<std::int64_t> WholeNumber(const std::string& Text);
 class Tfrmdabnumber final : public QDialog {
   Q_OBJECT
  public:
-  Tfrmdabnumber(QWidget& Main, IDesktop& Desktop, TCalculationState& State);
+  Tfrmdabnumber(TfrmQV& Main, IDesktop& Desktop, TCalculationState& State);
 
   // Shows the dialog modally; the answer, the wanted number or 0 for cancel,
   // is handed over in State.ProgressTotal and returned.

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "heap_budget.h"
 #include "rich_edit.h"
 
 TKeyTable InitKeyTable() {
@@ -60,6 +61,7 @@ bool TEntryKeys::FormKeyPress(const QKeyEvent& Event) {
 }
 
 bool TEntryKeys::eventFilter(QObject* Watched, QEvent* Event) {
+  THeapBudgetPause pause;
   if (Watched == &entry_ && Event->type() == QEvent::KeyPress)
     return FormKeyPress(static_cast<const QKeyEvent&>(*Event));
   return QObject::eventFilter(Watched, Event);

@@ -30,11 +30,19 @@ void SetExamplesFolder(std::string Folder) { ExamplesFolder() = std::move(Folder
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
   if (!in) return std::nullopt;
+  // getline turns any failure inside it into the stream's bad state, running
+  // out of memory as well; asked to, it passes the failure on, so that it
+  // ends in the out-of-memory message rather than in a file short of tasks.
+  in.exceptions(std::ios::badbit);
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+  try {
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+    }
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;  // a file that cannot be read
   }
   return lines;
 }

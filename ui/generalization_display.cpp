@@ -91,6 +91,9 @@ void TfrmQV::FillKorvexGrid() {
         VoegToeInGrid(R.Nr, R.Gen, R.Condition, R.DabOrSet, R.NotDerivable, R.FromPart, R.Step,
                       R.Depth, R.Level);
     } catch (const std::bad_alloc&) {
+      // The listing did not come to hide its progress.
+      lblcheck->hide();
+      pbcheck->hide();
       OutOfMemoryWhileShowing();
     }
     if (fill.LabelWritten) lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));

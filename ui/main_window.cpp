@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "application.h"
 #include "cell_painter.h"
@@ -22,6 +23,8 @@
 #include "desktop_messages.h"
 #include "display_clock.h"
 #include "grid_headers.h"
+#include "heap_budget.h"
+#include "memory_budget.h"
 #include "method_dialog.h"
 #include "progress_window.h"
 #include "result_freeing.h"
@@ -347,47 +350,45 @@ void TfrmQV::BuildBottom() {
 }
 
 void TfrmQV::Connect() {
-  connect(btnclear, &QPushButton::clicked, this, &TfrmQV::btnclearClick);
-  connect(btnInfo, &QPushButton::clicked, this, &TfrmQV::btnInfoClick);
-  connect(btnmethod, &QPushButton::clicked, this, &TfrmQV::btnmethodClick);
-  connect(btcancel, &QPushButton::clicked, this, &TfrmQV::btcancelClick);
-  connect(Button1, &QPushButton::clicked, this, &TfrmQV::Button1Click);
-  connect(btnChange, &QPushButton::clicked, this, &TfrmQV::btnChangeClick);
-  connect(btnCalculate, &QPushButton::clicked, this, &TfrmQV::btnCalculateClick);
-  connect(btnsave, &QPushButton::clicked, this, &TfrmQV::btnsaveClick);
+  // Every handler runs in the guard: running out of memory in any of them
+  // ends in the program's message, with the window usable.
+  connect(btnclear, &QPushButton::clicked, this, Guard(&TfrmQV::btnclearClick));
+  connect(btnInfo, &QPushButton::clicked, this, Guard(&TfrmQV::btnInfoClick));
+  connect(btnmethod, &QPushButton::clicked, this, Guard(&TfrmQV::btnmethodClick));
+  connect(btcancel, &QPushButton::clicked, this, Guard(&TfrmQV::btcancelClick));
+  connect(Button1, &QPushButton::clicked, this, Guard(&TfrmQV::Button1Click));
+  connect(btnChange, &QPushButton::clicked, this, Guard(&TfrmQV::btnChangeClick));
+  connect(btnCalculate, &QPushButton::clicked, this, Guard(&TfrmQV::btnCalculateClick));
+  connect(btnsave, &QPushButton::clicked, this, Guard(&TfrmQV::btnsaveClick));
   // Only the user's scrolling runs the bar handlers; positions set by code do
   // not. The action is reported before the bar moves, so the handler runs after.
   connect(sb_niveau, &QScrollBar::actionTriggered, this, [this] {
-    QMetaObject::invokeMethod(this, &TfrmQV::sb_niveauScroll, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Guard(&TfrmQV::sb_niveauScroll), Qt::QueuedConnection);
   });
   connect(sb_niveau_mindabma, &QScrollBar::actionTriggered, this, [this] {
-    QMetaObject::invokeMethod(this, &TfrmQV::sb_niveau_mindabmaScroll, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Guard(&TfrmQV::sb_niveau_mindabmaScroll),
+                              Qt::QueuedConnection);
   });
   connect(pcMain, &QTabWidget::currentChanged, this, [this] {
-    if (!pageFromCode_) pcMainChange();
+    if (!pageFromCode_) RunHandler([this] { pcMainChange(); });
   });
   // Check boxes and radios run their handlers whenever their state changes,
   // also when code sets them.
-  connect(cbIL, &QCheckBox::toggled, this, &TfrmQV::cbILClick);
-  connect(cbafleidbaar, &QCheckBox::toggled, this, &TfrmQV::cbafleidbaarClick);
-  connect(cbnietafleidbaar, &QCheckBox::toggled, this, &TfrmQV::cbnietafleidbaarClick);
-  connect(cbgeel, &QCheckBox::toggled, this, &TfrmQV::cbgeelClick);
-  connect(cbimp, &QCheckBox::toggled, this, &TfrmQV::cbimpClick);
-  connect(cbdiv, &QCheckBox::toggled, this, &TfrmQV::cbdivClick);
-  connect(cbuc, &QCheckBox::toggled, this, &TfrmQV::cbucClick);
-  connect(cbsd, &QCheckBox::toggled, this, &TfrmQV::cbsdClick);
-  connect(Reliability, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) ReliabilityClick();
-  });
-  connect(Minimal_abnormality, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Minimal_abnormalityClick();
-  });
-  connect(rbabn, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbabnClick();
-  });
-  connect(rbsets, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbsetsClick();
-  });
+  connect(cbIL, &QCheckBox::toggled, this, Guard(&TfrmQV::cbILClick));
+  connect(cbafleidbaar, &QCheckBox::toggled, this, Guard(&TfrmQV::cbafleidbaarClick));
+  connect(cbnietafleidbaar, &QCheckBox::toggled, this, Guard(&TfrmQV::cbnietafleidbaarClick));
+  connect(cbgeel, &QCheckBox::toggled, this, Guard(&TfrmQV::cbgeelClick));
+  connect(cbimp, &QCheckBox::toggled, this, Guard(&TfrmQV::cbimpClick));
+  connect(cbdiv, &QCheckBox::toggled, this, Guard(&TfrmQV::cbdivClick));
+  connect(cbuc, &QCheckBox::toggled, this, Guard(&TfrmQV::cbucClick));
+  connect(cbsd, &QCheckBox::toggled, this, Guard(&TfrmQV::cbsdClick));
+  for (auto [radio, handler] : {std::pair{Reliability, &TfrmQV::ReliabilityClick},
+                                std::pair{Minimal_abnormality, &TfrmQV::Minimal_abnormalityClick},
+                                std::pair{rbabn, &TfrmQV::rbabnClick},
+                                std::pair{rbsets, &TfrmQV::rbsetsClick}})
+    connect(radio, &QRadioButton::toggled, this, [this, handler](bool on) {
+      if (on) RunHandler([this, handler] { (this->*handler)(); });
+    });
 }
 
 void TfrmQV::Attach(Tfrmwachten* Progress, Tfrmmethode* Method) {
@@ -396,7 +397,6 @@ void TfrmQV::Attach(Tfrmwachten* Progress, Tfrmmethode* Method) {
 }
 
 void TfrmQV::FormCreate() {
-  ReserveHeld = false;
   ShowPage(4);
   results_.DabCount = 0;
   WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
@@ -473,6 +473,8 @@ void TfrmQV::ClearResults() {
            lblmodels, st_niveau, sb_niveau, cbsd, btcancel, cbIL, cbgeel, cbdiv, cbuc, cbimp,
            Strategy})
     w->hide();
+  // The freed results go back to the system, not only to the heap.
+  ReturnFreedMemory();
 }
 
 void TfrmQV::EnableMainWindow(bool Enabled) {
@@ -502,6 +504,7 @@ void TfrmQV::SetCursors(const CalcCursors& Cursors) {
 void TfrmQV::ShowCheckProgress(std::optional<std::int32_t> Position, const std::string& Label) {
   if (Position) pbcheck->setValue(*Position);
   lblcheck->setText(QString::fromLatin1(Label));
+  THeapBudgetPause pause;  // painting
   repaint();
 }
 
@@ -565,11 +568,13 @@ void TfrmQV::formresize() {
 }
 
 void TfrmQV::resizeEvent(QResizeEvent* event) {
+  THeapBudgetPause pause;
   QWidget::resizeEvent(event);
   formresize();
 }
 
 bool TfrmQV::eventFilter(QObject* watched, QEvent* event) {
+  THeapBudgetPause pause;
   if (event->type() == QEvent::Resize) {
     if (watched == sgMindabg) SetMinDabColWidths();
     if (watched == sgKorvex) SetKorvexColWidths();

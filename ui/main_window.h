@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "build_profile.h"
@@ -80,6 +81,20 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void SetCursors(const CalcCursors& Cursors) override;
   void ShowCheckProgress(std::optional<std::int32_t> Position, const std::string& Label) override;
   void ProcessMessages() override;
+
+  // Runs a handler as the connections run every handler (handler_guard.cpp):
+  // its own allocations under the memory budget, and running out of memory
+  // inside it ends in the program's message, once, with the window usable and
+  // the entry box and what was calculated kept.
+  void RunHandler(const std::function<void()>& Handler);
+  template <class T>
+  auto Guard(T* Object, void (T::*Handler)()) {
+    return [this, Object, Handler] { RunHandler([Object, Handler] { (Object->*Handler)(); }); };
+  }
+  auto Guard(void (TfrmQV::*Handler)()) { return Guard(this, Handler); }
+  // The memory reserve is held from the start of an action to its end, unless
+  // running out of memory gave it back earlier.
+  bool ReserveHeld() const;
 
   // Handlers.
   void btnclearClick();
@@ -173,7 +188,6 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
 
   // Minimum column widths of the two grids, raised while cells are painted.
   TColumnMinimums ColumnMinimums;
-  bool ReserveHeld = false;
   // The level bar position whose results are on screen.
   std::int32_t ShownLevel = 1;
 
@@ -188,6 +202,11 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // A grid fill ran out of memory: it keeps the rows it has and stops; the
   // message comes once per action (not again after a calculation's own).
   void OutOfMemoryWhileShowing();
+  // What a failed handler may have left changed, as it was when the handler
+  // started, and its restoring (handler_guard.cpp).
+  struct ActionSnapshot;
+  ActionSnapshot Snapshot() const;
+  void RestoreAfterFailure(const ActionSnapshot& Before);
   void BuildTitle();
   void BuildContent();
   void BuildBottom();
@@ -204,5 +223,6 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   Tfrmdabnumber* frmdabnumber_ = nullptr;
   TFormulaCellPainter* painter_ = nullptr;
   int actionDepth_ = 0;
+  int handlerDepth_ = 0;
   bool pageFromCode_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "main_window.h"
 #include "option_interlocks.h"
@@ -95,18 +96,19 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   btcancel->setObjectName(QStringLiteral("btcancel"));
   btcancel->setGeometry(176, 340, 105, 33);
 
-  connect(btnstart, &QPushButton::clicked, this, &Tfrmmethode::btnstartClick);
-  connect(btcancel, &QPushButton::clicked, this, &Tfrmmethode::btcancelClick);
+  connect(btnstart, &QPushButton::clicked, this, main_.Guard(this, &Tfrmmethode::btnstartClick));
+  connect(btcancel, &QPushButton::clicked, this, main_.Guard(this, &Tfrmmethode::btcancelClick));
   // Setting a box from code runs its handler when the state changes, as a
   // click does: the interlocks run while the settings are read, too.
-  connect(cbminimalabnormality, &QCheckBox::toggled, this, &Tfrmmethode::cbminimalabnormalityClick);
-  connect(cbreliability, &QCheckBox::toggled, this, &Tfrmmethode::cbreliabilityClick);
-  connect(cbxil1, &QCheckBox::toggled, this, &Tfrmmethode::cbxil1Click);
-  connect(cbIL, &QCheckBox::toggled, this, &Tfrmmethode::cbILClick);
-  connect(cbcheckmodels, &QCheckBox::toggled, this, &Tfrmmethode::cbcheckmodelsClick);
-  connect(cbhide, &QCheckBox::toggled, this, &Tfrmmethode::cbhideClick);
-  connect(cbsplit, &QCheckBox::toggled, this, &Tfrmmethode::cbsplitClick);
-  connect(cbfulldab, &QCheckBox::toggled, this, &Tfrmmethode::cbfulldabClick);
+  for (auto [box, handler] :
+       {std::pair{cbminimalabnormality, &Tfrmmethode::cbminimalabnormalityClick},
+        std::pair{cbreliability, &Tfrmmethode::cbreliabilityClick},
+        std::pair{cbxil1, &Tfrmmethode::cbxil1Click}, std::pair{cbIL, &Tfrmmethode::cbILClick},
+        std::pair{cbcheckmodels, &Tfrmmethode::cbcheckmodelsClick},
+        std::pair{cbhide, &Tfrmmethode::cbhideClick},
+        std::pair{cbsplit, &Tfrmmethode::cbsplitClick},
+        std::pair{cbfulldab, &Tfrmmethode::cbfulldabClick}})
+    connect(box, &QCheckBox::toggled, this, main_.Guard(this, handler));
 
   FormCreate();
 }

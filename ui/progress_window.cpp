@@ -14,6 +14,7 @@
 #include "refresh_throttle.h"
 #include "stop_question.h"
 #include "window_placement.h"
+#include "heap_budget.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void Tfrmwachten::FormCreate() {
 }
 
 void Tfrmwachten::showEvent(QShowEvent* event) {
+  THeapBudgetPause pause;
   // Centred over the main window, or over the screen while that is hidden;
   // inside the screen's free area either way.
   const QRect area = desktop_.AvailableArea(owner_ && owner_->isVisible() ? owner_ : this);
@@ -232,6 +234,7 @@ void Tfrmwachten::Apply(const ProgressViewUpdate& U) {
 
 void Tfrmwachten::Repaint() {
   if (quiet_) return;
+  THeapBudgetPause pause;  // painting
   if (owner_) owner_->repaint();
   repaint();
 }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "calculation_work.h"
 #include "headless_progress.h"
 #include "headless_services.h"
+#include "heap_budget.h"
 #include "long_work.h"
 #include "memory_budget.h"
 #include "progress_reporter.h"
@@ -152,19 +152,26 @@ TEST_F(LongWorkTest, GenuinelyTooLargeArrayEndsInTheStop) {
   EXPECT_EQ(messages.Shown.size(), 1u);
 }
 
-// Runs Body in a child process and returns its exit code, so that an
-// address-space limit does not reach the other tests.
-int InChild(int (*Body)()) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(Body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
 
-int AllocateBeyondBudget() {
-  const std::uint64_t budget = AddressSpaceInUseBytes() + (64u << 20);
-  if (!LimitAddressSpace(budget).Installed) return 2;
+// A budget set for one test and taken away after it: the budget is the
+// process's, and the other tests run without one.
+class BudgetTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetCountedHeapLimit(kNoHeapLimit);
+    ReleaseHeapReserve();
+    unsetenv(kMemoryLimitVariable);
+  }
+  // The counted heap's room for Bytes more than it holds now.
+  static void RoomFor(std::uint64_t Bytes) {
+    SetCountedHeapLimit(CountedHeapBytes() + static_cast<std::int64_t>(Bytes));
+  }
+};
+
+TEST_F(BudgetTest, ExhaustionUnderTheBudgetEndsInTheStop) {
+  RoomFor(kMemoryReserveSize + 64 * kMB);
+  THeapBudgetScope scope;
   TCalculationState state;
   TCalculationOptions options;
   ManualClock clock;
@@ -172,105 +179,101 @@ int AllocateBeyondBudget() {
   HeadlessProgressView view{state};
   ProgressReporter reporter{state, options, view};
   TMemoryReserve reserve;
-  if (!reserve.Take()) return 3;
+  ASSERT_TRUE(reserve.Take());
   CalculationContext context{state, options, clock, messages, reporter, &reserve};
   std::vector<std::vector<char>> blocks;
   const bool completed = Guarded(context, [&] {
     for (int i = 0; i < 64; ++i) blocks.emplace_back(16u << 20, 'x');  // 1 GiB in all
   });
-  if (completed) return 4;
-  if (!state.StopFlag || reserve.Held() || messages.Shown.size() != 1) return 5;
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(state.StopFlag);
+  EXPECT_FALSE(reserve.Held());
+  EXPECT_EQ(messages.Shown.size(), 1u);
+  // The counted heap came close to the limit, the reserve's room included.
+  EXPECT_GE(blocks.size(), 3u);
   blocks.clear();
   // The memory is back: the calculation could go on to its end.
-  std::vector<char> after(1u << 20);
-  return after.size() == (1u << 20) ? 0 : 6;
-}
-
-TEST(MemoryBudget, ExhaustionUnderTheBudgetEndsInTheStop) {
-  if (!AddressSpaceLimitSupported()) GTEST_SKIP() << "no address-space limit under this sanitizer";
-  EXPECT_EQ(InChild(AllocateBeyondBudget), 0);
+  EXPECT_NO_THROW(std::vector<char>(32u << 20));
 }
 
 // The soft address-space limit now, as a number of bytes.
-std::uint64_t CurrentLimit() {
+std::uint64_t AddressSpaceLimit() {
   rlimit now{};
   getrlimit(RLIMIT_AS, &now);
   return now.rlim_cur == RLIM_INFINITY ? UINT64_MAX : static_cast<std::uint64_t>(now.rlim_cur);
 }
 
-// What a budget of Bytes comes to under the limit the test runs under.
-std::uint64_t Expected(std::uint64_t Bytes) { return std::min(Bytes, CurrentLimit()); }
-
-int InstallAtStartUp() {
-  const std::uint64_t want = Expected(DefaultMemoryBudgetBytes());
-  const MemoryBudget b = InstallMemoryBudget();
-  if (!b.Installed) return 1;
-  return b.LimitBytes == want && CurrentLimit() == want ? 0 : 2;
-}
-
-int InstallAsAsked() {
-  const std::uint64_t asked = AddressSpaceInUseBytes() + (512u << 20);
-  const std::uint64_t want = Expected(asked);
-  const MemoryBudget b = InstallMemoryBudget(asked);
-  return b.Installed && b.LimitBytes == want && CurrentLimit() == want ? 0 : 1;
-}
-
-int KeepLowerOutsideLimit() {
-  const std::uint64_t outside = AddressSpaceInUseBytes() + (256u << 20);
-  if (!LimitAddressSpace(outside).Installed) return 1;
-  const MemoryBudget b = InstallMemoryBudget(outside + (1u << 30));
-  rlimit now{};
-  getrlimit(RLIMIT_AS, &now);
-  if (!b.Installed || b.LimitBytes != outside) return 2;
-  return now.rlim_cur == outside ? 0 : 3;
-}
-
-// Below what is mapped already nothing could run: refused, no limit set.
-int RefuseBelowMapped() {
-  const std::uint64_t before = CurrentLimit();
-  const MemoryBudget b = InstallMemoryBudget(1u << 20);
-  if (b.Installed || b.Reason.empty()) return 1;
-  return CurrentLimit() == before ? 0 : 2;
-}
-
-int FollowEnvironment() {
-  const std::uint64_t mb = (AddressSpaceInUseBytes() >> 20) + 700;
-  const std::uint64_t want = Expected(mb << 20);
-  setenv(kMemoryLimitVariable, std::to_string(mb).c_str(), 1);
-  std::string warning;
-  const MemoryBudget b = InstallMemoryBudgetFromEnvironment(warning);
-  return b.Installed && b.LimitBytes == want && warning.empty() ? 0 : 1;
-}
-
-int WarnAboutABadVariable() {
-  const std::uint64_t want = Expected(DefaultMemoryBudgetBytes());
-  setenv(kMemoryLimitVariable, "lots", 1);
-  std::string warning;
-  const MemoryBudget b = InstallMemoryBudgetFromEnvironment(warning);
-  if (warning.find(kMemoryLimitVariable) == std::string::npos) return 1;
-  return b.Installed && b.LimitBytes == want ? 0 : 2;
-}
-
-TEST(MemoryBudget, StartUpBudgets) {
-  ASSERT_GT(PhysicalMemoryBytes(), 0u);
-  EXPECT_EQ(DefaultMemoryBudgetBytes(), PhysicalMemoryBytes() / 4 * 3);
-  if (!AddressSpaceLimitSupported()) {
-    const MemoryBudget b = InstallMemoryBudget();
-    EXPECT_FALSE(b.Installed);
-    EXPECT_FALSE(b.Reason.empty());
-    return;
+// The budget asked for, or the default with the reason why not: every
+// budget from 1 MB to the physical memory either applies or is refused with
+// the smallest (or largest) that works named, and the default applies then.
+TEST_F(BudgetTest, EveryBudgetWorksOrIsRefusedNamingOneThatDoes) {
+  const std::uint64_t physical = PhysicalMemoryBytes();
+  ASSERT_GT(physical, 0u);
+  EXPECT_EQ(DefaultMemoryBudgetBytes(), physical / 4 * 3);
+  const std::uint64_t outside = AddressSpaceLimit();
+  std::vector<std::uint64_t> asked;
+  for (std::uint64_t mb = 1; mb < (physical >> 20); mb *= 2) asked.push_back(mb << 20);
+  asked.push_back(physical);
+  asked.push_back(physical + kMB);
+  asked.push_back(SmallestWorkingBudget());
+  for (const std::uint64_t bytes : asked) {
+    const std::uint64_t smallest = SmallestWorkingBudget();
+    const MemoryBudget b = InstallMemoryBudget(bytes);
+    const std::string mb = std::to_string(bytes >> 20) + " MB";
+    if (bytes > physical) {
+      EXPECT_EQ(b.Refusal, "A memory budget of " + mb + " is more than the " +
+                               std::to_string(physical >> 20) +
+                               " MB of memory this computer has, the largest that works. "
+                               "The default budget of " +
+                               std::to_string(DefaultMemoryBudgetBytes() >> 20) + " MB applies.")
+          << mb;
+    } else if (!b.Refusal.empty()) {
+      EXPECT_LT(bytes, smallest) << mb;
+      EXPECT_EQ(b.Refusal, "A memory budget of " + mb + " is too small: the smallest that works is " +
+                               std::to_string(smallest >> 20) + " MB. The default budget of " +
+                               std::to_string(DefaultMemoryBudgetBytes() >> 20) + " MB applies.")
+          << mb;
+    }
+    const std::uint64_t want = b.Refusal.empty() ? bytes : DefaultMemoryBudgetBytes();
+    EXPECT_EQ(b.Bytes, want) << mb;
+    EXPECT_EQ(InstalledMemoryBudget(), want) << mb;
+    // The counted heap gets what the budget leaves beside what the program
+    // holds outside it.
+    EXPECT_EQ(static_cast<std::uint64_t>(CountedHeapLimit()), want - b.Uncounted) << mb;
+    EXPECT_LT(b.Uncounted, ResidentBytes() + kMB) << mb;
   }
-  // Each in a child of its own: a limit once set stays with the process.
+  // The smallest named works; and no address-space limit is set.
+  EXPECT_EQ(InstallMemoryBudget(SmallestWorkingBudget()).Refusal, "");
+  EXPECT_EQ(InstallMemoryBudget(1 * kMB).Refusal.substr(0, 40),
+            "A memory budget of 1 MB is too small: th");
+  EXPECT_EQ(AddressSpaceLimit(), outside);
+}
+
+TEST_F(BudgetTest, TheEnvironmentSetsTheWindowsBudget) {
   struct Case {
-    const char* Name;
-    int (*Body)();
+    const char* Value;  // nullptr: unset
+    std::uint64_t Bytes;
+    std::string Refusal;
   };
-  for (const Case& c : {Case{"default", InstallAtStartUp}, Case{"asked", InstallAsAsked},
-                        Case{"outside limit kept", KeepLowerOutsideLimit},
-                        Case{"below mapped", RefuseBelowMapped},
-                        Case{"environment", FollowEnvironment},
-                        Case{"bad environment", WarnAboutABadVariable}})
-    EXPECT_EQ(InChild(c.Body), 0) << c.Name;
+  const std::string defaultApplies =
+      "The default budget of " + std::to_string(DefaultMemoryBudgetBytes() >> 20) + " MB applies.";
+  const Case cases[] = {
+      {nullptr, DefaultMemoryBudgetBytes(), ""},
+      {"2000", 2000 * kMB, ""},
+      {"lots", DefaultMemoryBudgetBytes(),
+       "QV_MEMORY_LIMIT_MB=lots is no number of megabytes. " + defaultApplies},
+      {"0", DefaultMemoryBudgetBytes(),
+       "QV_MEMORY_LIMIT_MB=0 is no number of megabytes. " + defaultApplies},
+  };
+  for (const Case& c : cases) {
+    if (c.Value)
+      setenv(kMemoryLimitVariable, c.Value, 1);
+    else
+      unsetenv(kMemoryLimitVariable);
+    const MemoryBudget b = InstallMemoryBudgetFromEnvironment();
+    EXPECT_EQ(b.Bytes, c.Bytes) << (c.Value ? c.Value : "unset");
+    EXPECT_EQ(b.Refusal, c.Refusal) << (c.Value ? c.Value : "unset");
+  }
 }
 
 TEST(MemoryBudget, MegabytesAsTheUserWritesThem) {
@@ -295,29 +298,20 @@ TEST(MemoryBudget, MegabytesAsTheUserWritesThem) {
 
 // Under a budget that the reserve nearly fills, a block of 16 MB fits only
 // once the reserve is given back: its room is there for any allocation.
-int ReserveGivesItsRoomBack() {
+TEST_F(BudgetTest, TheReservesRoomComesBackWhenReleased) {
   TMemoryReserve reserve;
-  const std::uint64_t budget = AddressSpaceInUseBytes() + kMemoryReserveSize + (8u << 20);
-  if (!LimitAddressSpace(budget).Installed) return 1;
-  if (!reserve.Take()) return 2;
-  const std::size_t size = 16u << 20;
-  try {
-    std::vector<char> block(size);
-    return 3;
-  } catch (const std::bad_alloc&) {
-  }
+  RoomFor(kMemoryReserveSize + 8 * kMB);
+  ASSERT_TRUE(reserve.Take());
+  THeapBudgetScope scope;
+  EXPECT_THROW(std::vector<char>(16u << 20), std::bad_alloc);
+  // The refusal gave the reserve back by itself, for the stop that follows.
+  EXPECT_FALSE(reserve.Held());
+  EXPECT_NO_THROW(std::vector<char>(16u << 20));
+  reserve.Take();
+  EXPECT_THROW(std::vector<char>(16u << 20), std::bad_alloc);
+  reserve.Take();
   reserve.Release();
-  try {
-    std::vector<char> block(size);
-  } catch (const std::bad_alloc&) {
-    return 4;
-  }
-  return 0;
-}
-
-TEST(MemoryReserve, ItsRoomComesBackWhenReleased) {
-  if (!AddressSpaceLimitSupported()) GTEST_SKIP() << "no address-space limit under this sanitizer";
-  EXPECT_EQ(InChild(ReserveGivesItsRoomBack), 0);
+  EXPECT_NO_THROW(std::vector<char>(16u << 20));
 }
 
 TEST(MemoryReserve, TakenOnceAndReleased) {

@@ -16,6 +16,7 @@
 #include "build_profile.h"
 #include "calculation_report.h"
 #include "headless_calculation.h"
+#include "heap_budget.h"
 #include "hil_build_profiles.h"
 #include "html_export_pages.h"
 #include "memory_budget.h"
@@ -35,25 +36,13 @@ int Usage() {
 // calculated is printed, but it is not the whole result.
 constexpr int kOutOfMemoryStatus = 3;
 
-// The address-space budget: --memory-limit, else QV_MEMORY_LIMIT_MB, else
-// three quarters of the physical memory; a lower limit set from outside
-// stays. False, with the reason on standard error, when a limit asked for
-// cannot be set.
-bool InstallBudget(const std::optional<std::uint64_t>& Asked) {
-  std::optional<std::uint64_t> bytes = Asked;
-  if (!bytes)
-    if (const char* text = std::getenv(kMemoryLimitVariable)) {
-      bytes = MegabytesAsBytes(text);
-      if (!bytes) {
-        std::cerr << "qvcalc: " << kMemoryLimitVariable << "=" << text
-                  << " is no number of megabytes\n";
-        return false;
-      }
-    }
-  const MemoryBudget budget = InstallMemoryBudget(bytes);
-  if (budget.Installed || !bytes || !AddressSpaceLimitSupported()) return true;
-  std::cerr << "qvcalc: memory limit not set: " << budget.Reason << "\n";
-  return false;
+// The memory budget: --memory-limit, else QV_MEMORY_LIMIT_MB, else three
+// quarters of the physical memory. One that cannot work is said on standard
+// error, and the default applies.
+void InstallBudget(const std::optional<std::uint64_t>& Asked) {
+  const MemoryBudget budget =
+      Asked ? InstallMemoryBudget(Asked) : InstallMemoryBudgetFromEnvironment();
+  if (!budget.Refusal.empty()) std::cerr << "qvcalc: " << budget.Refusal << "\n";
 }
 
 // The build whose logic the calculation follows and whose texts the pages carry.
@@ -135,12 +124,21 @@ std::string Digits(const TCalculationOptions& Options) {
   return digits;
 }
 
+// getline turns any failure inside it into the stream's bad state, running
+// out of memory as well; asked to, it passes the failure on, so that running
+// out ends in the message and status 3, a failed read in bad().
 std::vector<std::string> ReadLines(std::istream& In, bool Readable) {
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(In, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(Readable ? BytesFromReadable(line) : line);
+  In.exceptions(std::ios::badbit);
+  try {
+    while (std::getline(In, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(Readable ? BytesFromReadable(line) : line);
+    }
+  } catch (const std::ios_base::failure&) {
+    In.exceptions(std::ios::goodbit);
+    In.setstate(std::ios::badbit);
   }
   return lines;
 }
@@ -205,27 +203,31 @@ int Run(int argc, char** argv) {
     else return Usage();
   }
   if (file.empty()) return Usage();
-  if (!InstallBudget(memoryLimit)) return 2;
+  InstallBudget(memoryLimit);
   TCalculationOptions& options = chosen.Options;
   if (Digits(options) != Digits(chosen.Given))
     std::cerr << "qvcalc: options " << Digits(chosen.Given)
               << " as the method dialog's interlocks leave them: " << Digits(options) << "\n";
   options.cbmadVisible = madVisible < 0 ? options.cbfulldab : madVisible == 1;
 
-  std::vector<std::string> lines;
-  if (!ReadDataFile(file, readableIn, lines)) return 2;
-
   report.SingleDabList = build->SingleDabList;
   HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
   // The log of step codes grows with the work; kept only when printed.
   calc.View.SetRecording(codes);
-  // The calculation stops in order when memory runs out; this is for what
-  // may still fail around it (the check, the printing, the pages).
+  // Everything from reading FILE on is under the budget. The calculation
+  // stops in order when memory runs out; this is for what may still fail
+  // around it (the reading, the check, the printing, the pages).
+  THeapBudgetScope budget;
+  TMemoryReserve reserve;
+  reserve.Take();
   try {
+    std::vector<std::string> lines;
+    if (!ReadDataFile(file, readableIn, lines)) return 2;
     if (!calc.CheckData(lines)) {
       for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
       return 1;
     }
+    lines = {};
     calc.Calculate();
     for (const std::string& m : calc.Messages.Shown) std::cout << "message " << m << "\n";
     PrintCalculation(std::cout, calc.Results, report);
@@ -238,6 +240,7 @@ int Run(int argc, char** argv) {
     const int saved = page.empty() ? 0 : SavePages(calc, *build, page, argv[0]);
     if (saved != 0) return saved;
   } catch (const std::bad_alloc&) {
+    reserve.Release();
     if (!calc.State.OutOfMemory) std::cout << "\nmessage " << kOutOfMemoryText << "\n";
     calc.State.OutOfMemory = true;
   }

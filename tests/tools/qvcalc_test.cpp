@@ -1,6 +1,7 @@
 // qvcalc as a script runs it: a FILE it cannot read and an output it cannot
-// write end with a reason and status 2; option digits that the method
-// dialog's interlocks forbid are read as the dialog reads them.
+// write end with a reason and status 2, running out of memory with status 3;
+// option digits that the method dialog's interlocks forbid are read as the
+// dialog reads them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,10 +37,7 @@ class QvcalcTest : public ::testing::Test {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "data.txt") << "Pa\n~Pb\n(Qa|Rb)\n";
   }
-  void TearDown() override {
-    fs::permissions(folder_ / "data.txt", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { fs::remove_all(folder_); }
 
   // qvcalc with the arguments (a shell line); standard output goes to Out
   // unless the arguments send it elsewhere.
@@ -71,13 +69,50 @@ TEST_F(QvcalcTest, AMissingFileIsRefused) {
             "qvcalc: cannot read " + (folder_ / "none.txt").string() + ": No such file or directory\n");
 }
 
-TEST_F(QvcalcTest, AFileWithoutReadPermissionIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  fs::permissions(folder_ / "data.txt", fs::perms::none);
-  const Outcome run = Qvcalc((folder_ / "data.txt").string());
-  EXPECT_EQ(run.Status, 2);
-  EXPECT_EQ(run.Err,
-            "qvcalc: cannot read " + (folder_ / "data.txt").string() + ": Permission denied\n");
+// Files that open but cannot be read, and paths that lead through a file:
+// refused for every user, root included (as CI runs the tests).
+TEST_F(QvcalcTest, AFileThatCannotBeReadIsRefused) {
+  struct Case {
+    std::string Path;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {"/proc/self/mem", "Input/output error"},
+      {(folder_ / "data.txt" / "inside").string(), "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Qvcalc(c.Path);
+    EXPECT_EQ(run.Status, 2) << c.Path;
+    EXPECT_EQ(run.Err, "qvcalc: cannot read " + c.Path + ": " + c.Reason + "\n");
+    EXPECT_EQ(run.Out, "") << c.Path;
+  }
+}
+
+// A file whose lines alone outgrow the budget ends as a calculation that
+// runs out does: the message and status 3.
+TEST_F(QvcalcTest, AFileLargerThanTheBudgetEndsInTheMessage) {
+  {
+    std::ofstream big(folder_ / "big.txt", std::ios::binary);
+    for (int i = 0; i < 3'000'000; ++i) big << "Pa\n";
+  }
+  const Outcome run = Qvcalc("--memory-limit 100 " + (folder_ / "big.txt").string());
+  EXPECT_EQ(run.Status, 3);
+  EXPECT_EQ(run.Out,
+            "\nmessage Not enough memory, press ok to stop. (Cleaning memory, necessary to "
+            "continue, can take a few minutes)\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+// A budget that cannot work is refused with the reason on standard error;
+// the default applies and the calculation runs.
+TEST_F(QvcalcTest, ABudgetThatCannotWorkIsRefused) {
+  for (const std::string& mb : {std::string("1"), std::string("1099511627776")}) {
+    const Outcome run = Qvcalc("--ascii --memory-limit " + mb + " " + (folder_ / "data.txt").string());
+    EXPECT_EQ(run.Status, 0) << mb;
+    EXPECT_EQ(run.Err.rfind("qvcalc: A memory budget of " + mb + " MB is ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(" MB applies.\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Out.find("models 12\n"), std::string::npos) << mb;
+  }
 }
 
 TEST_F(QvcalcTest, AnOutputThatCannotBeWrittenFails) {

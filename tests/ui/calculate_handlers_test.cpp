@@ -52,7 +52,7 @@ void ExpectWindowBack(const TfrmQV& m) {
   QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
   QCOMPARE(ControlCursor(&m), Cursors::Default);
   QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
-  QVERIFY(!m.ReserveHeld);
+  QVERIFY(!m.ReserveHeld());
 }
 
 void CheckData(TProgram& p, const std::string& Entry) {
@@ -91,7 +91,7 @@ void CalculateHandlersTest::noDataToCalculate() {
   p.Main().btnCalculateClick();
   QCOMPARE(f.Desktop.Messages, Lines{"No data to calculate"});
   QVERIFY(!OwnVisible(&p.Method()));
-  QVERIFY(!p.Main().ReserveHeld);
+  QVERIFY(!p.Main().ReserveHeld());
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen) && !p.Main().ActionRunning());
   QCOMPARE(ApplicationTitle(), std::string("CIL - Quarvel"));
   QVERIFY(p.Results.RelDabLists.Empty());
@@ -110,7 +110,7 @@ void CalculateHandlersTest::modalDialogAnsweredCalculate() {
   f.Desktop.OnProcessMessages = [&] {
     titleWhileCalculating = ApplicationTitle();
     hiddenWhileCalculating = hiddenWhileCalculating && !OwnVisible(&m);
-    reserveWhileCalculating = m.ReserveHeld;
+    reserveWhileCalculating = m.ReserveHeld();
   };
   AnswerMethodDialog(p.Method(), p.Method().btnstart, shown);
   m.btnCalculateClick();
@@ -180,7 +180,7 @@ void CalculateHandlersTest::splitButtonsCalculateAtOnce() {
   QVERIFY(!p.Results.MADabsComputed);
   QVERIFY(OwnVisible(&m));
   QVERIFY(OwnEnabled(m.pnlKnoppen) && !m.ActionRunning());
-  QVERIFY(!m.ReserveHeld);
+  QVERIFY(!m.ReserveHeld());
 }
 
 void CalculateHandlersTest::twoPressesTwoCalculations() {
@@ -189,16 +189,16 @@ void CalculateHandlersTest::twoPressesTwoCalculations() {
   TfrmQV& m = p.Main();
   CheckData(p, "(Pa\xC9Qa)\nPb");
   int reserveSeen = 0;
-  f.Desktop.OnProcessMessages = [&] { reserveSeen += m.ReserveHeld ? 1 : 0; };
+  f.Desktop.OnProcessMessages = [&] { reserveSeen += m.ReserveHeld() ? 1 : 0; };
   m.btnCalculateClick();
-  QVERIFY(!m.ReserveHeld);
+  QVERIFY(!m.ReserveHeld());
   const int firstPress = reserveSeen;
   QVERIFY(firstPress > 0);
   // The second calculation works on the checked lists, not on the entry box.
   m.reditEnterData->SetBytes("(Pa");
   m.btnCalculateClick();
   QVERIFY(reserveSeen > firstPress);
-  QVERIFY(!m.ReserveHeld);
+  QVERIFY(!m.ReserveHeld());
   QCOMPARE(f.Desktop.Beeps, 2);
   QCOMPARE(p.Results.ModelCount, 6);
   QVERIFY(f.Desktop.Messages.empty());

@@ -1,6 +1,7 @@
 // "check data" and "change data": the messages of a failed check, a
 // successful one with its data list, clause form and model count, and the
 // controls that both buttons hide and show.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -350,6 +351,8 @@ void CheckDataTest::changeDataTogglesTheEntryBox() {
   m.show();
   m.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&m));
+  // Letters reach a window only once the application, too, counts it active.
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&m));
   m.reditEnterData->SetBytes("Pa");
   ShowResultControls(m);
   m.btnCalculate->setFocus();

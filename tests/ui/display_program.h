@@ -49,10 +49,9 @@ inline void RunCalculation(ProgramFixture& f, IClock* Clock = nullptr) {
   reserve.Take();
   CalculationContext context{p.State, p.Method().Options(), clock, messages, p.Progress(), &reserve};
   TCalculationWindows windows(m, p.Progress(), f.Desktop);
-  CalculationRun run{context, p.Results, windows, CilVariant(), nullptr, {}};
   m.SetCalcCursor(Cursors::HourGlass);
   m.EnableMainWindow(false);
-  Calculate(run);
+  CalculateGuarded(context, p.Results, windows, m.Profile().Variant(), nullptr);
   m.EnableMainWindow(true);
   m.show();
   m.SetCalcCursor(Cursors::Default);

@@ -1,5 +1,6 @@
 // A desktop whose questions are answered from a script and whose messages
-// are recorded, so the windows run without anyone at the screen.
+// are recorded, so the windows run without anyone at the screen. As on the
+// real desktop, the memory budget is paused while it answers.
 #pragma once
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "heap_budget.h"
 
 class ScriptedDesktop final : public IDesktop {
  public:
@@ -26,18 +28,25 @@ class ScriptedDesktop final : public IDesktop {
     bool operator==(const SaveDialog&) const = default;
   };
 
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    THeapBudgetPause pause;
+    Messages.push_back(text);
+    if (OnMessage) OnMessage(text);
+  }
   bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {
+    THeapBudgetPause pause;
     Questions.push_back({text, caption, owner});
     return Next(YesNoAnswers);
   }
   bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) override {
+    THeapBudgetPause pause;
     Questions.push_back({text, caption, owner});
     return Next(OkCancelAnswers);
   }
   std::optional<std::string> AskSaveFileName(QWidget*, const std::string& title,
                                              const std::string& filter,
                                              const std::string& defaultExt) override {
+    THeapBudgetPause pause;
     SaveDialogs.push_back({title, filter, defaultExt});
     if (SaveFileNames.empty()) return std::nullopt;
     std::optional<std::string> name = SaveFileNames.front();
@@ -45,6 +54,7 @@ class ScriptedDesktop final : public IDesktop {
     return name;
   }
   void ProcessMessages() override {
+    THeapBudgetPause pause;
     ++MessageRounds;
     QCoreApplication::processEvents();
     if (OnProcessMessages) OnProcessMessages();
@@ -62,11 +72,13 @@ class ScriptedDesktop final : public IDesktop {
   std::vector<SaveDialog> SaveDialogs;
   int Beeps = 0;
   int MessageRounds = 0;
-  // What the user does while pending messages are processed.
+  // What the user does while pending messages are processed, and when a
+  // message is shown.
   std::function<void()> OnProcessMessages;
   // The free area of the screen the windows open on: a large one, unless a
   // test says otherwise.
   QRect Screen{0, 0, 1920, 1040};
+  std::function<void(const std::string&)> OnMessage;
 
  private:
   // An unscripted question is answered No / Cancel.

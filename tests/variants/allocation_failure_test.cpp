@@ -1,6 +1,6 @@
 // Running out of memory at any allocation of a calculation, in each build:
-// the global allocation functions of this test make the N-th allocation
-// after they are armed fail, for every N of a small calculation. Whichever
+// the counted heap's test hook makes the N-th allocation of the calculation's
+// own code fail as the budget would, for every N of a small calculation. Whichever
 // allocation fails, the calculation ends in order: no failure escapes it,
 // the message comes at most once, the main window is back, the data and
 // what was calculated can be read, and the next calculation is as if
@@ -12,45 +12,12 @@
 #include <cstdlib>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "heap_budget.h"
 #include "hil_variant_support.h"
-
-namespace {
-
-std::int64_t gCountdown = 0;  // allocations left until the one that fails; 0: none fails
-std::int64_t gAllocations = 0;
-
-void* Allocate(std::size_t Size) {
-  ++gAllocations;
-  if (gCountdown > 0 && --gCountdown == 0) throw std::bad_alloc();
-  if (void* p = std::malloc(Size ? Size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateOrNull(std::size_t Size) noexcept {
-  try {
-    return Allocate(Size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t Size) { return Allocate(Size); }
-void* operator new[](std::size_t Size) { return Allocate(Size); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(Size);
-}
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(Size);
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -87,16 +54,27 @@ std::int64_t MessagesOfMemory(const HeadlessCalculation& Calc) {
                     std::string(kOutOfMemoryText));
 }
 
-// Calculate with the Nth allocation from its start failing.
-void CalculateFailingAt(HeadlessCalculation& Calc, std::int64_t N) {
-  gCountdown = N;
+// Calculate with the Nth allocation from its start failing (0: none, the
+// allocations only counted); the number of allocations counted.
+std::int64_t CalculateFailingAt(HeadlessCalculation& Calc, std::int64_t N) {
+  ArmAllocationFailure(N);
   try {
     Calc.Calculate();
   } catch (...) {
-    gCountdown = 0;
+    DisarmAllocationFailure();
     throw;
   }
-  gCountdown = 0;
+  DisarmAllocationFailure();
+  return AllocationsCounted();
+}
+
+// The clause form of the data, as the report lists it.
+std::vector<std::string> DataLines(const std::string& Report) {
+  std::vector<std::string> lines;
+  std::istringstream in(Report);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("simpledata ", 0) == 0) lines.push_back(line);
+  return lines;
 }
 
 // Every allocation for the first few hundred, then a spread over the rest
@@ -117,16 +95,15 @@ TEST_P(AllocationFailureTest, AnyFailedAllocationEndsTheCalculationInOrder) {
   const FailureCase& k = GetParam();
   auto clean = Make(k);
   ASSERT_NE(clean, nullptr);
-  const std::int64_t before = gAllocations;
-  clean->Calculate();
-  const std::int64_t allocations = gAllocations - before;
+  const std::int64_t allocations = CalculateFailingAt(*clean, 0);
   const std::string cleanReport = ReportOf(k, *clean);
   ASSERT_GT(allocations, 100);
+  ASSERT_FALSE(DataLines(cleanReport).empty());
 
   for (const std::int64_t n : FailurePoints(allocations)) {
     auto c = Make(k);
-    const std::string data = ReportOf(k, *c);
     ASSERT_NO_THROW(CalculateFailingAt(*c, n)) << "allocation " << n;
+    ASSERT_TRUE(AllocationFailureInjected()) << n;
     const std::int64_t messages = MessagesOfMemory(*c);
     ASSERT_LE(messages, 1) << "allocation " << n;
     if (messages == 1) {
@@ -146,7 +123,8 @@ TEST_P(AllocationFailureTest, AnyFailedAllocationEndsTheCalculationInOrder) {
       EXPECT_NE(std::find(calls.rbegin(), lastShow, "HideProgressWindow"), lastShow) << n;
     }
     EXPECT_EQ(CountNodes(c->Results.DataList), static_cast<std::int64_t>(k.Data.size())) << n;
-    EXPECT_FALSE(ReportOf(k, *c).empty()) << n;
+    // The data are as checked, whatever was calculated of them.
+    EXPECT_EQ(DataLines(ReportOf(k, *c)), DataLines(cleanReport)) << n;
 
     // The next calculate runs normally.
     c->Calculate();

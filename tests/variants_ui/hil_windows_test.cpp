@@ -4,6 +4,7 @@
 // builds' own captions leave no control clipped, and that every Alt letter
 // of every window, in each of its states, reaches one control.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -231,6 +232,8 @@ void HilWindowsTest::changeDataLeavesNoResultControl() {
   m.show();
   m.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&m));
+  // Letters reach a window only once the application, too, counts it active.
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&m));
   m.pcMain->setCurrentIndex(kDabPage);
   m.cbIL->setChecked(false);
   (reliability ? m.Reliability : m.Minimal_abnormality)->setChecked(true);
@@ -399,6 +402,8 @@ void HilWindowsTest::everyAltLetterReachesOneControl() {
   m.show();
   m.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&m));
+  // Letters reach a window only once the application, too, counts it active.
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&m));
   QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier);
   QCOMPARE(m.pcMain->currentWidget(), m.tbSimpledata);
   f.Desktop.Messages.clear();
@@ -447,6 +452,8 @@ void HilWindowsTest::dialogsAltLettersReachOneControl() {
   d.show();
   d.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&d));
+  // Letters reach a window only once the application, too, counts it active.
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
   const bool counted = d.cbcheckmodels->isChecked();
   QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
   QTRY_COMPARE(d.cbcheckmodels->isChecked(), !counted);

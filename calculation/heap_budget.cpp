@@ -1,0 +1,278 @@
+#include "heap_budget.h"
+
+#include <link.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The live bytes, in two parts. The main thread, which does nearly all the
+// allocating, keeps its own part with a plain load and store: only it writes
+// it, and a locked add on every allocation and free would cost the hot loops
+// several per cent. Other threads add theirs to the second part. A block
+// freed by another thread than the one that made it moves bytes between the
+// parts; their sum stays right. Relaxed: the sum is what the budget compares
+// against, not a lock.
+std::atomic<std::int64_t> gMainLive{0};
+std::atomic<std::int64_t> gOtherLive{0};
+thread_local bool tMain = false;
+// Globals are made on the main thread, before any other thread exists.
+const bool gMainMarked = (tMain = true);
+
+inline std::int64_t Live() {
+  return gMainLive.load(std::memory_order_relaxed) + gOtherLive.load(std::memory_order_relaxed);
+}
+
+// Adds Bytes (negative: takes them away) to this thread's part; the sum after.
+inline std::int64_t AddLive(std::int64_t Bytes) {
+  if (!tMain) return gOtherLive.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+  const std::int64_t main = gMainLive.load(std::memory_order_relaxed) + Bytes;
+  gMainLive.store(main, std::memory_order_relaxed);
+  return main + gOtherLive.load(std::memory_order_relaxed);
+}
+// The most the counted heap has held since memory was last given back.
+std::atomic<std::int64_t> gPeak{0};
+// The limit less the reserve held: what a refusal compares the live bytes with.
+std::atomic<std::int64_t> gRoom{kNoHeapLimit};
+std::int64_t gLimit = kNoHeapLimit;
+std::int64_t gReserve = 0;
+
+thread_local bool tEnforced = false;
+
+std::atomic<bool> gHookArmed{false};
+std::int64_t gHookFailAt = 0;
+std::int64_t gHookCounted = 0;
+bool gHookInjected = false;
+
+void UpdateRoom() {
+  gRoom.store(gLimit == kNoHeapLimit ? kNoHeapLimit : gLimit - gReserve,
+              std::memory_order_relaxed);
+}
+
+// The program's own code, as address ranges: its executable, where the
+// libraries of this tree and the standard library's templates it uses are
+// compiled in. The toolkit's libraries lie outside, and so does the shared
+// C++ runtime, which the toolkit calls as well (its font lookup allocates
+// through a memory resource of the runtime).
+struct CodeRanges {
+  static constexpr int kMax = 8;
+  std::uintptr_t From[kMax];
+  std::uintptr_t To[kMax];
+  int Count = 0;
+};
+
+int AddOwnCode(dl_phdr_info* Info, std::size_t, void* Data) {
+  auto& ranges = *static_cast<CodeRanges*>(Data);
+  // The program is the object without a name.
+  if (Info->dlpi_name != nullptr && Info->dlpi_name[0] != '\0') return 0;
+  for (int i = 0; i < Info->dlpi_phnum && ranges.Count < CodeRanges::kMax; ++i) {
+    const ElfW(Phdr)& h = Info->dlpi_phdr[i];
+    if (h.p_type != PT_LOAD || (h.p_flags & PF_X) == 0) continue;
+    ranges.From[ranges.Count] = Info->dlpi_addr + h.p_vaddr;
+    ranges.To[ranges.Count] = Info->dlpi_addr + h.p_vaddr + h.p_memsz;
+    ++ranges.Count;
+  }
+  return 0;
+}
+
+const CodeRanges& OwnCode() {
+  // dl_iterate_phdr allocates nothing through operator new.
+  static const CodeRanges ranges = [] {
+    CodeRanges r;
+    dl_iterate_phdr(AddOwnCode, &r);
+    return r;
+  }();
+  return ranges;
+}
+
+bool FromOwnCode(const void* Caller) {
+  const auto at = reinterpret_cast<std::uintptr_t>(Caller);
+  const CodeRanges& r = OwnCode();
+  for (int i = 0; i < r.Count; ++i)
+    if (at >= r.From[i] && at < r.To[i]) return true;
+  return false;
+}
+
+[[noreturn]] void Refuse() {
+  // The stop that follows needs room: the reserve is there for it.
+  ReleaseHeapReserve();
+  throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void CountForHook(const void* Caller) {
+  if (!FromOwnCode(Caller)) return;
+  if (++gHookCounted != gHookFailAt) return;
+  gHookInjected = true;
+  Refuse();
+}
+
+[[gnu::noinline]] void RefuseIfOwn(const void* Caller) {
+  if (FromOwnCode(Caller)) Refuse();
+}
+
+inline void CheckBudget(std::size_t Size, const void* Caller) {
+  if (gHookArmed.load(std::memory_order_relaxed)) [[unlikely]]
+    CountForHook(Caller);
+  const std::int64_t live = Live();
+  const std::int64_t room = gRoom.load(std::memory_order_relaxed);
+  if (Size > static_cast<std::size_t>(room) ||
+      live > room - static_cast<std::int64_t>(Size)) [[unlikely]]
+    RefuseIfOwn(Caller);
+}
+
+// What a block takes from the heap: its usable size and the allocator's
+// size header. glibc keeps that, the chunk size, in the word before the
+// block, under three flag bits; malloc_usable_size reads it too, after checks
+// that cost as much again on every allocation and free. A sanitizer's
+// allocator lays its blocks out otherwise and is asked.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_FOREIGN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_FOREIGN_ALLOCATOR 1
+#endif
+#endif
+inline std::int64_t Footprint(void* P) {
+#if defined(__GLIBC__) && !defined(QV_FOREIGN_ALLOCATOR)
+  const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(P) - sizeof(std::size_t);
+  return static_cast<std::int64_t>(*reinterpret_cast<const std::size_t*>(header) & ~std::size_t{7});
+#else
+  return static_cast<std::int64_t>(malloc_usable_size(P) + sizeof(std::size_t));
+#endif
+}
+
+inline void* Counted(void* P) {
+  const std::int64_t size = Footprint(P);
+  const std::int64_t live = AddLive(size);
+  if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+  return P;
+}
+
+// The standard behaviour of a failing malloc: the new-handler, if any, may
+// make room; otherwise std::bad_alloc.
+void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
+  for (;;) {
+    void* p = Alignment == 0 ? std::malloc(Size)
+                             : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
+    if (p) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+inline void* Allocate(std::size_t Size, std::size_t Alignment, const void* Caller) {
+  if (Size == 0) Size = 1;
+  if (tEnforced) CheckBudget(Size, Caller);
+  return Counted(AllocateOrHandle(Size, Alignment));
+}
+
+inline void* AllocateOrNull(std::size_t Size, std::size_t Alignment,
+                            const void* Caller) noexcept {
+  try {
+    return Allocate(Size, Alignment, Caller);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+inline void Free(void* P) noexcept {
+  if (!P) return;
+  AddLive(-Footprint(P));
+  std::free(P);
+}
+
+inline std::size_t Aligned(std::align_val_t A) { return static_cast<std::size_t>(A); }
+
+}  // namespace
+
+std::int64_t CountedHeapBytes() { return Live(); }
+
+void SetCountedHeapLimit(std::int64_t Bytes) {
+  gLimit = Bytes;
+  UpdateRoom();
+}
+
+std::int64_t CountedHeapLimit() { return gLimit; }
+
+void HoldHeapReserve(std::int64_t Bytes) {
+  gReserve = Bytes;
+  UpdateRoom();
+}
+
+void ReleaseHeapReserve() { HoldHeapReserve(0); }
+
+bool HeapReserveHeld() { return gReserve > 0; }
+
+THeapBudgetScope::THeapBudgetScope() : before_(tEnforced) {
+  OwnCode();
+  tEnforced = true;
+}
+THeapBudgetScope::~THeapBudgetScope() { tEnforced = before_; }
+
+THeapBudgetPause::THeapBudgetPause() : before_(tEnforced) { tEnforced = false; }
+THeapBudgetPause::~THeapBudgetPause() { tEnforced = before_; }
+
+void ReturnFreedMemory() {
+  // Free heap memory below this stays: giving it back costs more than it is
+  // worth, and each of many small calculations would pay for it.
+  constexpr std::int64_t kWorthReturning = std::int64_t{32} << 20;
+  if (gPeak.load(std::memory_order_relaxed) - Live() < kWorthReturning) return;
+  malloc_trim(0);
+  gPeak.store(Live(), std::memory_order_relaxed);
+}
+
+void ArmAllocationFailure(std::int64_t FailAt) {
+  OwnCode();
+  gHookFailAt = FailAt;
+  gHookCounted = 0;
+  gHookInjected = false;
+  gHookArmed.store(true, std::memory_order_relaxed);
+}
+
+void DisarmAllocationFailure() { gHookArmed.store(false, std::memory_order_relaxed); }
+
+std::int64_t AllocationsCounted() { return gHookCounted; }
+
+bool AllocationFailureInjected() { return gHookInjected; }
+
+// The replaceable global allocation functions. Each passes its caller on:
+// only the program's own allocations are refused.
+#define QV_CALLER __builtin_return_address(0)
+
+void* operator new(std::size_t Size) { return Allocate(Size, 0, QV_CALLER); }
+void* operator new[](std::size_t Size) { return Allocate(Size, 0, QV_CALLER); }
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(Size, 0, QV_CALLER);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(Size, 0, QV_CALLER);
+}
+void* operator new(std::size_t Size, std::align_val_t A) {
+  return Allocate(Size, Aligned(A), QV_CALLER);
+}
+void* operator new[](std::size_t Size, std::align_val_t A) {
+  return Allocate(Size, Aligned(A), QV_CALLER);
+}
+void* operator new(std::size_t Size, std::align_val_t A, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(Size, Aligned(A), QV_CALLER);
+}
+void* operator new[](std::size_t Size, std::align_val_t A, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(Size, Aligned(A), QV_CALLER);
+}
+
+void operator delete(void* P) noexcept { Free(P); }
+void operator delete[](void* P) noexcept { Free(P); }
+void operator delete(void* P, std::size_t) noexcept { Free(P); }
+void operator delete[](void* P, std::size_t) noexcept { Free(P); }
+void operator delete(void* P, const std::nothrow_t&) noexcept { Free(P); }
+void operator delete[](void* P, const std::nothrow_t&) noexcept { Free(P); }
+void operator delete(void* P, std::align_val_t) noexcept { Free(P); }
+void operator delete[](void* P, std::align_val_t) noexcept { Free(P); }
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept { Free(P); }
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { Free(P); }
+void operator delete(void* P, std::align_val_t, const std::nothrow_t&) noexcept { Free(P); }
+void operator delete[](void* P, std::align_val_t, const std::nothrow_t&) noexcept { Free(P); }

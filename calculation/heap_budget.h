@@ -1,0 +1,78 @@
+// The counted heap: every program replaces the global allocation functions
+// (operator new and delete in all their forms) by ones that count the bytes
+// live on the heap, so that the memory budget bounds what the program really
+// holds rather than the address space it reserves.
+//
+// An allocation is refused with std::bad_alloc only when all of these hold:
+// the thread is inside a THeapBudgetScope and not inside a THeapBudgetPause,
+// the allocation comes from the program's own code (its executable; not from
+// the toolkit's libraries, which are built without exception support, so that
+// an exception passing through them would skip their clean-ups and leave
+// their locks held, nor from the shared C++ runtime, which the toolkit calls
+// too), and it would take the live bytes past the limit less the reserve.
+// Other threads, the libraries and everything outside a scope are counted
+// but never refused; a failure of malloc itself still raises std::bad_alloc,
+// as the standard functions do.
+//
+// Allocations through malloc (the toolkit's strings and containers, the C
+// libraries) are not counted: the budget leaves room for them (memory_budget.h).
+#pragma once
+
+#include <cstdint>
+
+// Bytes that the counted allocations hold now: their usable sizes with the
+// allocator's header, in every thread.
+std::int64_t CountedHeapBytes();
+
+// The most the counted heap may hold while refusals are on; kNoHeapLimit
+// (the start value) for none.
+inline constexpr std::int64_t kNoHeapLimit = INT64_MAX;
+void SetCountedHeapLimit(std::int64_t Bytes);
+std::int64_t CountedHeapLimit();
+
+// The reserve: while held, refusals come that many bytes before the limit,
+// so that the stop after a refusal (the message, the placeholders, the
+// clean-up) has room. The first refusal gives it back by itself. One reserve
+// for the process; called from the GUI thread only.
+void HoldHeapReserve(std::int64_t Bytes);
+void ReleaseHeapReserve();
+bool HeapReserveHeld();
+
+// Refusals on for this thread while the scope lives (nesting, also inside a
+// pause).
+class THeapBudgetScope {
+ public:
+  THeapBudgetScope();
+  ~THeapBudgetScope();
+  THeapBudgetScope(const THeapBudgetScope&) = delete;
+  THeapBudgetScope& operator=(const THeapBudgetScope&) = delete;
+
+ private:
+  bool before_;
+};
+
+// Refusals off for this thread while the pause lives: around the toolkit's
+// event processing, painting and modal dialogs.
+class THeapBudgetPause {
+ public:
+  THeapBudgetPause();
+  ~THeapBudgetPause();
+  THeapBudgetPause(const THeapBudgetPause&) = delete;
+  THeapBudgetPause& operator=(const THeapBudgetPause&) = delete;
+
+ private:
+  bool before_;
+};
+
+// Gives the heap's free memory back to the system when much of it was freed
+// since the last time; called after a calculation's working set or the
+// results have been freed.
+void ReturnFreedMemory();
+
+// A test hook: while armed, the allocations that could be refused (this
+// thread, inside a scope, the program's own code) are counted, and the
+// FailAt-th of them is refused as the budget would refuse it (0: none).
+void ArmAllocationFailure(std::int64_t FailAt);
+void DisarmAllocationFailure();
+std::int64_t AllocationsCounted();
+bool AllocationFailureInjected();
