@@ -2,6 +2,7 @@
 """Runs two qvcalc programs on the same data and compares their whole output.
 
     tests/tools/qvcalc_compare.py OLD_QVCALC NEW_QVCALC [--random N] [--seed S]
+                                  [--predicates P] [--constants C]
                                   [--six FILE] [--examples FILE] [--jobs J]
 
 Every run is `qvcalc --codes` with the same arguments on both programs:
@@ -15,7 +16,10 @@ the exit status must be byte for byte the same. The runs are
   two others;
 - N random data sets (--random N, from --seed S) in the three builds, each
   with several option digit strings (fixed ones and random ones, which
-  qvcalc reads through the method dialog's interlocks).
+  qvcalc reads through the method dialog's interlocks). A set has 1 to P
+  predicates (--predicates, at most 6, default 4) and 2 to C constants
+  (--constants, at most 5, default 3); the defaults draw the same sets for a
+  seed as before the two options existed.
 
 A difference is written to qvcalc-compare-diff/ beside the working folder
 and the script exits with status 1; otherwise it prints the number of
@@ -34,7 +38,7 @@ BUILDS = ["cil", "hilm", "hil"]
 FIXED_OPTIONS = ["1111111110010", "1001100000000", "0111011110010", "1110101111111",
                  "1101110101100", "1011111111011"]
 PREDICATES = "PQRSTU"
-CONSTANTS = "abcd"
+CONSTANTS = "abcde"
 
 
 def random_atom(rng, preds, consts):
@@ -81,10 +85,10 @@ def holds(line, world):
     return {"|": x or y, ">": (not x) or y, "&": x and y}[op]
 
 
-def random_data(rng):
+def random_data(rng, max_preds, max_consts):
     """Mostly data true in a random world, now and then any lines."""
-    npred = rng.randint(1, 4)
-    nconst = rng.randint(2, 3)
+    npred = rng.randint(1, max_preds)
+    nconst = rng.randint(2, max_consts)
     preds = list(PREDICATES[:npred])
     consts = list(CONSTANTS[:nconst])
     nlines = rng.randint(2, 6)
@@ -131,6 +135,8 @@ def main():
     ap.add_argument("new")
     ap.add_argument("--random", type=int, default=100)
     ap.add_argument("--seed", type=int, default=22)
+    ap.add_argument("--predicates", type=int, default=4, choices=range(1, len(PREDICATES) + 1))
+    ap.add_argument("--constants", type=int, default=3, choices=range(2, len(CONSTANTS) + 1))
     ap.add_argument("--six")
     ap.add_argument("--examples")
     ap.add_argument("--jobs", type=int, default=3)
@@ -155,7 +161,7 @@ def main():
     for i in range(opts.random):
         path = os.path.join(work, "random%03d.txt" % i)
         with open(path, "w") as f:
-            f.write("\n".join(random_data(rng)) + "\n")
+            f.write("\n".join(random_data(rng, opts.predicates, opts.constants)) + "\n")
         digit_sets = FIXED_OPTIONS[:2] + [
             "".join(rng.choice("01") for _ in range(13)) for _ in range(2)]
         for build in BUILDS:
