@@ -382,13 +382,15 @@ void TfrmQV::Connect() {
   connect(cbdiv, &QCheckBox::toggled, this, Guard(&TfrmQV::cbdivClick));
   connect(cbuc, &QCheckBox::toggled, this, Guard(&TfrmQV::cbucClick));
   connect(cbsd, &QCheckBox::toggled, this, Guard(&TfrmQV::cbsdClick));
-  for (auto [radio, handler] : {std::pair{Reliability, &TfrmQV::ReliabilityClick},
-                                std::pair{Minimal_abnormality, &TfrmQV::Minimal_abnormalityClick},
-                                std::pair{rbabn, &TfrmQV::rbabnClick},
-                                std::pair{rbsets, &TfrmQV::rbsetsClick}})
+  for (const auto& [radio, click] : {std::pair{Reliability, &TfrmQV::ReliabilityClick},
+                                     std::pair{Minimal_abnormality, &TfrmQV::Minimal_abnormalityClick},
+                                     std::pair{rbabn, &TfrmQV::rbabnClick},
+                                     std::pair{rbsets, &TfrmQV::rbsetsClick}}) {
+    const auto handler = click;  // clang 14 cannot capture a structured binding
     connect(radio, &QRadioButton::toggled, this, [this, handler](bool on) {
       if (on) RunHandler([this, handler] { (this->*handler)(); });
     });
+  }
 }
 
 void TfrmQV::Attach(Tfrmwachten* Progress, Tfrmmethode* Method) {

@@ -9,22 +9,9 @@
 #include <limits>
 #include <string>
 
-namespace {
+#include "logic_notation.h"
 
-// Readable notation: @ = 0x22 (universal), | = 0xDA, > = 0xC9, % = 0xBA.
-std::string F(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '@': r += '\x22'; break;
-      case '|': r += '\xDA'; break;
-      case '>': r += '\xC9'; break;
-      case '%': r += '\xBA'; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+namespace {
 
 std::string Repeat(const std::string& Piece, int Times) {
   std::string out;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "logic_notation.h"
 #include "nodes.h"
 #include "reference_rewriting.h"
 #include "syntax.h"
@@ -18,36 +19,7 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// Readable notation for the logic bytes: @ = 0x22 (universal), | = 0xDA,
-// > = 0xC9, % = 0xBA.
-std::string F(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '@': r += '\x22'; break;
-      case '|': r += '\xDA'; break;
-      case '>': r += '\xC9'; break;
-      case '%': r += '\xBA'; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
-std::string Readable(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '\x22': r += '@'; break;
-      case '\xDA': r += '|'; break;
-      case '\xC9': r += '>'; break;
-      case '\xBA': r += '%'; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+using ::Readable;
 
 std::string Readable(const Texts& texts) {
   std::string r = "[";

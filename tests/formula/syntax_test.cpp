@@ -10,25 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "logic_notation.h"
 
-// Readable notation for the logic bytes: @ = 0x22 (universal), | = 0xDA,
-// > = 0xC9, % = 0xBA, ^ = 0xAC, } = 0xAE.
-std::string F(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '@': r += '\x22'; break;
-      case '|': r += '\xDA'; break;
-      case '>': r += '\xC9'; break;
-      case '%': r += '\xBA'; break;
-      case '^': r += '\xAC'; break;
-      case '}': r += '\xAE'; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+namespace {
 
 bool Check(const std::string& s) { return CheckFormula(F(s), symbols::DataSymbols, false); }
 

@@ -32,6 +32,7 @@
 #include "dab_number_dialog.h"
 #include "heap_budget.h"
 #include "long_work.h"
+#include "grid_text.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "program_fixture.h"
@@ -48,16 +49,6 @@ namespace {
 // once and the window stays up.
 const std::string kSettings{1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0};
 const std::string kData = "(Pa\xC9Qa)\nPb\n(Qb\xC9~Ra)";
-
-std::vector<std::string> GridText(const TStringGrid& G) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < G.RowCount(); ++r) {
-    std::string row;
-    for (int c = 0; c < G.ColCount(); ++c) row += G.Cell(c, r) + "|";
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 std::int64_t MemoryMessages(const ScriptedDesktop& D) {
   return std::count(D.Messages.begin(), D.Messages.end(), std::string(kOutOfMemoryText));

@@ -21,6 +21,7 @@
 
 #include "builds.h"
 #include "heap_budget.h"
+#include "grid_text.h"
 #include "main_window.h"
 #include "memory_budget.h"
 #include "method_dialog.h"
@@ -62,16 +63,6 @@ void AnswerMessages() {
       box->done(QMessageBox::Ok);
   });
   timer->start(20);
-}
-
-std::vector<std::string> GridText(const TStringGrid& G) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < G.RowCount(); ++r) {
-    std::string row;
-    for (int c = 0; c < G.ColCount(); ++c) row += G.Cell(c, r) + "|";
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // Types Data, checks it and calculates, as the user's clicks do.

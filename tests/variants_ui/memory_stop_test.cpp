@@ -32,6 +32,7 @@
 #include "control_state.h"
 #include "heap_budget.h"
 #include "long_work.h"
+#include "grid_text.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "memory_budget.h"
@@ -77,17 +78,6 @@ void AddBuilds() {
 
 std::int64_t MemoryMessages(const ScriptedDesktop& D) {
   return std::count(D.Messages.begin(), D.Messages.end(), std::string(kOutOfMemoryText));
-}
-
-// The generalisation grid as it reads.
-std::vector<std::string> GridText(const TStringGrid& G) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < G.RowCount(); ++r) {
-    std::string row;
-    for (int c = 0; c < G.ColCount(); ++c) row += G.Cell(c, r) + "|";
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 bool GridHolds(const TStringGrid& G, const std::string& Text) {
