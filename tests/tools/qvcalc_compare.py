@@ -123,10 +123,12 @@ def run(program, args, data_path):
 
 
 def compare(job):
+    """The outputs only when they differ: the pool's results wait behind a
+    slow run in job order, and some runs print tens of megabytes."""
     name, old, new, args, data_path = job
     a = run(old, args, data_path)
     b = run(new, args, data_path)
-    return name, args, data_path, a, b
+    return (name, args, data_path, None, None) if a == b else (name, args, data_path, a, b)
 
 
 def main():
@@ -173,7 +175,7 @@ def main():
     diff_dir = os.path.abspath("qvcalc-compare-diff")
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
         for name, args, data_path, a, b in pool.map(compare, jobs):
-            if a == b:
+            if a is None:
                 same += 1
                 continue
             differ += 1
