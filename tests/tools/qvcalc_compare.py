@@ -28,8 +28,10 @@ identical runs.
 
 import argparse
 import concurrent.futures
+import filecmp
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -116,19 +118,32 @@ def read_examples(path):
     return tasks
 
 
-def run(program, args, data_path):
-    p = subprocess.run([program, "--codes"] + args + [data_path], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, timeout=3600)
-    return p.returncode, p.stdout, p.stderr
+def run(program, args, data_path, stem):
+    """Runs into files: a run may print gigabytes."""
+    with open(stem + ".out", "wb") as out, open(stem + ".err", "wb") as err:
+        status = subprocess.run([program, "--codes"] + args + [data_path], stdout=out,
+                                stderr=err, timeout=3600).returncode
+    with open(stem + ".err", "ab") as err:
+        err.write(b"\nstatus %d\n" % status)
+    return stem
+
+
+def same_files(a, b):
+    return filecmp.cmp(a, b, shallow=False)
 
 
 def compare(job):
-    """The outputs only when they differ: the pool's results wait behind a
-    slow run in job order, and some runs print tens of megabytes."""
-    name, old, new, args, data_path = job
-    a = run(old, args, data_path)
-    b = run(new, args, data_path)
-    return (name, args, data_path, None, None) if a == b else (name, args, data_path, a, b)
+    """The stems of the two runs' files when they differ, else None (the files
+    are removed)."""
+    index, name, old, new, args, data_path, work = job
+    a = run(old, args, data_path, os.path.join(work, "%06d.old" % index))
+    b = run(new, args, data_path, os.path.join(work, "%06d.new" % index))
+    if same_files(a + ".out", b + ".out") and same_files(a + ".err", b + ".err"):
+        for stem in (a, b):
+            os.remove(stem + ".out")
+            os.remove(stem + ".err")
+        return name, args, data_path, None
+    return name, args, data_path, (a, b)
 
 
 def main():
@@ -174,18 +189,17 @@ def main():
     same = differ = 0
     diff_dir = os.path.abspath("qvcalc-compare-diff")
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
-        for name, args, data_path, a, b in pool.map(compare, jobs):
-            if a is None:
+        jobs = [(i,) + job + (work,) for i, job in enumerate(jobs)]
+        for name, args, data_path, stems in pool.map(compare, jobs):
+            if stems is None:
                 same += 1
                 continue
             differ += 1
             os.makedirs(diff_dir, exist_ok=True)
             stem = os.path.join(diff_dir, "%03d" % differ)
-            for tag, r in (("old", a), ("new", b)):
-                with open(stem + "." + tag + ".out", "wb") as f:
-                    f.write(r[1])
-                with open(stem + "." + tag + ".err", "wb") as f:
-                    f.write(r[2] + b"\nstatus %d\n" % r[0])
+            for tag, r in zip(("old", "new"), stems):
+                shutil.move(r + ".out", stem + "." + tag + ".out")
+                shutil.move(r + ".err", stem + "." + tag + ".err")
             with open(stem + ".run", "w") as f:
                 f.write("%s: qvcalc --codes %s %s\n" % (name, " ".join(args), data_path))
             print("DIFFERENT: %s (%s)" % (name, " ".join(args)), file=sys.stderr)
