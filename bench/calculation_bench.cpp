@@ -66,7 +66,7 @@ BENCHMARK(BM_Calculation)
 // The README's data of six predicates over three constants (728 candidates,
 // 359190 generalisations at every level of both strategies), and the same
 // without its last line (five predicates), in each build: 0 CIL, 1 HIL-,
-// 2 HIL. The six-predicate runs take half a minute each.
+// 2 HIL. The six-predicate runs take 10 to 20 seconds each.
 void BM_ReadmeData(benchmark::State& State) {
   const int build = static_cast<int>(State.range(0));
   std::vector<std::string> data = {"Pa", "~Qb", "Rb", "Sc", "Ta", "~Ub"};
