@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "headless_calculation.h"
+#include "hil_variant.h"
+#include "hilm_variant.h"
 #include "object_data.h"
 
 namespace {
@@ -58,6 +60,54 @@ BENCHMARK(BM_Calculation)
     ->ArgNames({"predicates", "constants"})
     ->Args({5, 3})
     ->Args({5, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The README's data of six predicates over three constants (728 candidates,
+// 359190 generalisations at every level of both strategies), and the same
+// without its last line (five predicates), in each build: 0 CIL, 1 HIL-,
+// 2 HIL. The six-predicate runs take 10 to 20 seconds each.
+void BM_ReadmeData(benchmark::State& State) {
+  const int build = static_cast<int>(State.range(0));
+  std::vector<std::string> data = {"Pa", "~Qb", "Rb", "Sc", "Ta", "~Ub"};
+  data.resize(static_cast<std::size_t>(State.range(1)));
+  const CalculationVariant& variant =
+      build == 0 ? CilVariant() : build == 1 ? HilMinusVariant() : HilVariant();
+  const StepCodeTable& codes =
+      build == 0 ? CilStepCodes() : build == 1 ? HilMinusStepCodes() : HilStepCodes();
+  // The options of a new method dialog, as qvcalc takes them.
+  TCalculationOptions options;
+  options.cbmadVisible = options.cbfulldab;
+  std::int64_t generalizations = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    {
+      HeadlessCalculation calc(options, variant, codes);
+      calc.View.SetRecording(false);
+      calc.CheckData(data);
+      State.ResumeTiming();
+      calc.Calculate();
+      generalizations = calc.Results.DisjunctionCount;
+      State.PauseTiming();
+    }  // the results are freed outside the timing
+    State.ResumeTiming();
+  }
+  State.counters["generalisations"] = static_cast<double>(generalizations);
+  State.SetLabel(build == 0 ? "CIL" : build == 1 ? "HIL-" : "HIL");
+}
+
+BENCHMARK(BM_ReadmeData)
+    ->ArgNames({"build", "lines"})
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadmeData)
+    ->ArgNames({"build", "lines"})
+    ->Args({0, 6})
+    ->Args({1, 6})
+    ->Args({2, 6})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,5 +1,7 @@
 #include "calculation_report.h"
 
+#include <streambuf>
+#include <string>
 #include <vector>
 
 #include "dab_search.h"
@@ -11,6 +13,50 @@ constexpr struct {
   char Byte;
   char Readable;
 } kSubstitutes[] = {{'\xDA', '|'}, {'\xC9', '>'}, {'\xBA', '%'}, {'\x22', '@'}};
+
+// Collects what is printed and hands it on in large pieces: a report has
+// millions of lines, and a stream such as std::cout, kept in step with C's
+// stdio, takes every insertion as a write of its own. What was collected is
+// handed on also when printing ends early by an exception.
+class ChunkedOutput : public std::streambuf {
+ public:
+  explicit ChunkedOutput(std::ostream& Out) : out_(Out) {}
+  ChunkedOutput(const ChunkedOutput&) = delete;
+  ChunkedOutput& operator=(const ChunkedOutput&) = delete;
+  ~ChunkedOutput() override {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
+  void Flush() {
+    if (!buffer_.empty()) out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
+ protected:
+  int_type overflow(int_type C) override {
+    if (!traits_type::eq_int_type(C, traits_type::eof())) {
+      buffer_.push_back(traits_type::to_char_type(C));
+      FlushWhenFull();
+    }
+    return traits_type::not_eof(C);
+  }
+  std::streamsize xsputn(const char* S, std::streamsize N) override {
+    buffer_.append(S, static_cast<std::size_t>(N));
+    FlushWhenFull();
+    return N;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  void FlushWhenFull() {
+    if (buffer_.size() >= kChunk) Flush();
+  }
+
+  std::ostream& out_;
+  std::string buffer_;
+};
 
 class Printer {
  public:
@@ -185,11 +231,13 @@ std::string BytesFromReadable(const std::string& Readable) {
 }
 
 void PrintCalculation(std::ostream& Out, const ResultLists& r, const ReportOptions& Options) {
-  Printer p(Out, Options);
+  ChunkedOutput chunks(Out);
+  std::ostream buffered(&chunks);
+  Printer p(buffered, Options);
   p.Flat(r);
   if (Options.SingleDabList) {
     if (TNode* count = r.RelDabCounts.First())
-      Out << "hil dabcount " << *As<TCountNode>(count)->Count << "\n";
+      buffered << "hil dabcount " << *As<TCountNode>(count)->Count << "\n";
     if (TNode* dabs = r.RelDabLists.First()) p.Dabs("hil", As<TListNode>(dabs)->Items);
     const TNodeList none;
     PrintStrategy(p, {"rel", none, none, nullptr, nullptr, r.RelGeneralizationLists,
@@ -200,4 +248,5 @@ void PrintCalculation(std::ostream& Out, const ResultLists& r, const ReportOptio
   }
   PrintStrategy(p, {"ma", r.MADabLists, r.MADabCounts, &r.MASetLists, &r.MASetCounts,
                     r.MAGeneralizationLists, r.MAModelCounts});
+  chunks.Flush();
 }

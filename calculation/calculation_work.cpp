@@ -41,6 +41,7 @@ void FreeLevelLoopPart(CalculationWork& Work) {
   Work.StepRelDabs = nullptr;
   Work.StepRelDabCount = nullptr;
   Work.DabMemo.Clear();
+  Work.GeneralizationOrder.Clear();
 }
 
 void FreeWorkingSet(CalculationWork& Work) {
@@ -56,6 +57,7 @@ void DropModels(CalculationWork& Work) {
   Work.Models.Clear();
   Work.ModelRecords.Clear();
   Work.DabMemo.Clear();
+  Work.GeneralizationOrder.Clear();
   Work.ModelsDropped = true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dab_trie_plan.h"
+#include "generalization_sort.h"
 #include "nodes.h"
 
 struct CalculationWork {
@@ -58,6 +59,9 @@ struct CalculationWork {
   // The plans of the latest Dab searches: the steps of one bound often search
   // the same models again.
   DabSearchMemo DabMemo;
+  // The order of the latest generalisation list sorted: every level builds
+  // the same list.
+  TGeneralizationOrderMemo GeneralizationOrder;
 };
 
 void FreePreparedPart(CalculationWork& Work);

@@ -1,7 +1,12 @@
 #include "conditions.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "bit_words.h"
+#include "generalization_facts.h"
 #include "list_algorithms.h"
 #include "refresh_throttle.h"
 #include "stop_traces.h"
@@ -17,6 +22,176 @@ const TNodeList& PartsOf(TNode* GenRef) { return As<TGenRefNode>(GenRef)->Ref->C
 
 bool Explains(const TModelRecord* M) { return M->Flag != 0 && M->Selected != 0; }
 
+// Which candidate texts each dropped model makes true: the texts of the
+// searched generalisations' plain components get one bit each, and a model's
+// bits are read from its truth list on its first visit. A generalisation is
+// then true in a model when one of its parts' bits is set, with no walk of
+// the truth list and no text comparison per visit.
+class TDroppedTruth {
+ public:
+  void Reset(std::size_t Models) {
+    RowOf_.assign(Models, kNoRow);
+    Bits_.clear();
+  }
+  // The text class of a component's item, made when its text is new.
+  int AddItem(const TFormulaItem* Item);
+  bool AnyTrue(std::size_t Model, const TModelRecord& M, const int* Classes, std::size_t Count);
+
+ private:
+  // Class of an item of a truth list; -1 when its text is no component's.
+  int FindItem(const TFormulaItem* Item);
+  void Fill(std::size_t Model, const TModelRecord& M);
+  int* Slot(const TFormulaItem* Item);
+
+  std::unordered_map<std::string_view, int> ByText_;
+  std::unordered_map<const TFormulaItem*, int> ByItem_;
+  // By candidate index, for items whose index names them alone.
+  std::vector<const TFormulaItem*> IndexItem_;
+  std::vector<int> IndexClass_;
+  static constexpr std::uint32_t kNoRow = UINT32_MAX;
+  std::size_t Words_ = 1;
+  std::vector<std::uint32_t> RowOf_;  // per model, its row of bits once read
+  std::vector<std::uint64_t> Bits_;
+};
+
+int* TDroppedTruth::Slot(const TFormulaItem* Item) {
+  const std::int64_t I = Item->Index;
+  if (I > 0 && I < (std::int64_t{1} << 24)) {
+    const auto U = static_cast<std::size_t>(I);
+    if (U >= IndexItem_.size()) {
+      IndexItem_.resize(U + 1, nullptr);
+      IndexClass_.resize(U + 1, -1);
+    }
+    if (IndexItem_[U] == Item) return &IndexClass_[U];
+    if (IndexItem_[U] == nullptr) {
+      IndexItem_[U] = Item;
+      IndexClass_[U] = -2;  // not looked up yet
+      return &IndexClass_[U];
+    }
+  }
+  return &ByItem_.try_emplace(Item, -2).first->second;
+}
+
+int TDroppedTruth::AddItem(const TFormulaItem* Item) {
+  int* C = Slot(Item);
+  if (*C < 0) {
+    *C = ByText_.try_emplace(Item->Text, static_cast<int>(ByText_.size())).first->second;
+    Words_ = WordsFor(ByText_.size());
+  }
+  return *C;
+}
+
+int TDroppedTruth::FindItem(const TFormulaItem* Item) {
+  int* C = Slot(Item);
+  if (*C == -2) {
+    auto It = ByText_.find(Item->Text);
+    *C = It == ByText_.end() ? -1 : It->second;
+  }
+  return *C;
+}
+
+void TDroppedTruth::Fill(std::size_t Model, const TModelRecord& M) {
+  const std::size_t Row = Bits_.size() / Words_;
+  Bits_.resize(Bits_.size() + Words_, 0);
+  for (TNode* Ref : M.Gen->Items) {
+    const int C = FindItem(As<TItemRefNode>(Ref)->Ref);
+    if (C >= 0) SetBit(&Bits_[Row * Words_], static_cast<std::uint32_t>(C));
+  }
+  RowOf_[Model] = static_cast<std::uint32_t>(Row);
+}
+
+bool TDroppedTruth::AnyTrue(std::size_t Model, const TModelRecord& M, const int* Classes,
+                            std::size_t Count) {
+  if (RowOf_[Model] == kNoRow) Fill(Model, M);
+  const std::uint64_t* Row = &Bits_[static_cast<std::size_t>(RowOf_[Model]) * Words_];
+  for (std::size_t I = 0; I < Count; ++I) {
+    if (TestBit(Row, static_cast<std::uint32_t>(Classes[I]))) return true;
+  }
+  return false;
+}
+
+// The abnormalities true in each dropped model as bits by abnormality
+// number, read from the model's list on first use, so that "is A true in M"
+// is a bit test instead of a walk of the list. An abnormality is found by
+// identity: a number is owned by the first record met with it, and a model
+// whose list holds another record of that number (or a number out of range)
+// is answered by the walk.
+class TDroppedAbnormalities {
+ public:
+  void Reset(std::size_t Models) {
+    RowOf_.assign(Models, kNoRow);
+    Rows_.clear();
+    Bits_.clear();
+  }
+  bool Contains(std::size_t Model, const TModelRecord& M, const TNode* A);
+  bool Intersects(std::size_t Model, const TModelRecord& M, const TNodeList& Refs);
+
+ private:
+  struct TRow {
+    std::size_t Start;
+    std::size_t Words;
+    bool Walk;  // answered by walking the list
+  };
+  static constexpr std::uint32_t kNoRow = UINT32_MAX;
+  static constexpr std::int64_t kMaxNumber = std::int64_t{1} << 24;
+  // A's number when A owns it, else -1.
+  std::int64_t OwnedNumber(const TNode* A);
+  const TRow& RowOf(std::size_t Model, const TModelRecord& M);
+
+  std::vector<const TNode*> Owner_;
+  std::vector<std::uint32_t> RowOf_;
+  std::vector<TRow> Rows_;
+  std::vector<std::uint64_t> Bits_;
+};
+
+std::int64_t TDroppedAbnormalities::OwnedNumber(const TNode* A) {
+  if (!A) return -1;
+  const std::int64_t N = static_cast<const TNamedValues*>(A)->Number;
+  if (N < 0 || N >= kMaxNumber) return -1;
+  const auto U = static_cast<std::size_t>(N);
+  if (U >= Owner_.size()) Owner_.resize(U + 1, nullptr);
+  if (!Owner_[U]) Owner_[U] = A;
+  return Owner_[U] == A ? N : -1;
+}
+
+const TDroppedAbnormalities::TRow& TDroppedAbnormalities::RowOf(std::size_t Model,
+                                                                const TModelRecord& M) {
+  if (RowOf_[Model] != kNoRow) return Rows_[RowOf_[Model]];
+  TRow Row{Bits_.size(), 0, false};
+  std::int64_t Max = -1;
+  for (TNode* Ref : M.Abn->Items) {
+    const std::int64_t N = OwnedNumber(As<TRefNode>(Ref)->Ref);
+    if (N < 0) Row.Walk = true;
+    Max = std::max(Max, N);
+  }
+  if (!Row.Walk) {
+    Row.Words = WordsFor(static_cast<std::size_t>(Max + 1));
+    Bits_.resize(Bits_.size() + Row.Words, 0);
+    for (TNode* Ref : M.Abn->Items) {
+      SetBit(&Bits_[Row.Start], static_cast<std::uint32_t>(OwnedNumber(As<TRefNode>(Ref)->Ref)));
+    }
+  }
+  RowOf_[Model] = static_cast<std::uint32_t>(Rows_.size());
+  Rows_.push_back(Row);
+  return Rows_.back();
+}
+
+bool TDroppedAbnormalities::Contains(std::size_t Model, const TModelRecord& M, const TNode* A) {
+  const TRow& Row = RowOf(Model, M);
+  const std::int64_t N = Row.Walk ? -1 : OwnedNumber(A);
+  if (N < 0) return A && ContainsRef(A, M.Abn->Items);
+  const auto U = static_cast<std::size_t>(N);
+  return U < Row.Words * 64 && TestBit(&Bits_[Row.Start], static_cast<std::uint32_t>(U));
+}
+
+bool TDroppedAbnormalities::Intersects(std::size_t Model, const TModelRecord& M,
+                                       const TNodeList& Refs) {
+  for (TNode* Ref : Refs) {
+    if (Contains(Model, M, As<TRefNode>(Ref)->Ref)) return true;
+  }
+  return false;
+}
+
 // The working set of one search: the current generalisation, model and group,
 // the depth reached and the models whose own abnormality of G explained them.
 class TConditionSearch {
@@ -26,14 +201,16 @@ class TConditionSearch {
       : Context_(Context), Models_(Models), Generalizations_(Generalizations),
         ChoiceSets_(ChoiceSets) {}
 
+  // One walk of the list: the generalisations to search and to mark, with
+  // their parts' texts. False when the list holds a stop placeholder.
+  bool Collect();
   void Run();
 
  private:
   // True when G got its condition; false when a model could not be explained
   // or a stop interrupted the walk (Interrupted_ then tells).
-  bool SearchFor(TGeneralization& G);
+  bool SearchFor(std::size_t Row);
   void Record(TGeneralization& G, TNodeList& Saved);
-  bool CandidateTrueInModel(const TNodeList& Components) const;
   bool ExtendCondition(TRefListNode& Group);
   bool ReferenceInModel(const TNodeList& Components, bool Add);
   bool SameKeyInModel(const TNamedValues* A) const;
@@ -43,14 +220,45 @@ class TConditionSearch {
   TNodeList& Models_;
   TNodeList& Generalizations_;
   const TNodeList* ChoiceSets_;  // null without choice sets
+  // Derivable without condition, in list order: all of them (marked when
+  // never explained) and those not derivable from a part (searched), with
+  // the text classes of the searched ones' plain components.
+  std::vector<TGeneralization*> Unfinished_;
+  std::vector<TGeneralization*> Open_;
+  std::vector<std::size_t> PartStart_;
+  std::vector<int> PartClasses_;
+  TDroppedTruth Truth_;
+  TDroppedAbnormalities Abnormal_;
   std::vector<TModelRecord*> Dropped_;
   TGeneralization* G_ = nullptr;
   TModelRecord* M_ = nullptr;
+  std::size_t MIndex_ = 0;  // M_'s place among the dropped models
   TRefListNode* Group_ = nullptr;
   std::int64_t Depth_ = 1;
   std::vector<TModelRecord*> ModelsUsed_;
   bool Interrupted_ = false;  // a stop cut the current model walk
 };
+
+bool TConditionSearch::Collect() {
+  std::vector<TFormulaItem*> Items;
+  for (TNode* N : Generalizations_) {
+    auto* G = As<TGeneralization>(N);
+    if (!G->Components) {
+      if (G->Text == kStoppedText) return false;
+      continue;
+    }
+    if (G->Derivable != 1 || G->Step != 0) continue;
+    Unfinished_.push_back(G);
+    if (G->FromPart != 0) continue;
+    Open_.push_back(G);
+    PartStart_.push_back(PartClasses_.size());
+    Items.clear();
+    PlainItemsOf(*G, Items);
+    for (const TFormulaItem* Item : Items) PartClasses_.push_back(Truth_.AddItem(Item));
+  }
+  PartStart_.push_back(PartClasses_.size());
+  return true;
+}
 
 void TConditionSearch::Run() {
   TCalculationState& State = Context_.State;
@@ -60,36 +268,39 @@ void TConditionSearch::Run() {
     Dropped_.push_back(As<TModelRecord>(Node));
     Node = Models_.Next(Node);
   }
+  Truth_.Reset(Dropped_.size());
+  Abnormal_.Reset(Dropped_.size());
   State.ProgressTotal = Dropped_.empty() ? 1 : static_cast<std::int64_t>(Dropped_.size());
   State.ProgressItem = 1;
   bool Decided = true;
   while (Decided && !State.StopFlag) {
     State.ProgressItemTotal = 0;
     Decided = false;
-    for (TNode* N : Generalizations_) {
+    for (std::size_t Row = 0; Row < Open_.size(); ++Row) {
       if (State.StopFlag) break;
-      auto* G = As<TGeneralization>(N);
-      // Stop placeholders have no components and are never searched.
-      if (!G->Components || G->Derivable != 1 || G->FromPart != 0 || G->Step != 0) continue;
+      const TGeneralization* G = Open_[Row];
+      if (G->Derivable != 1 || G->FromPart != 0 || G->Step != 0) continue;
       ++State.ProgressItemTotal;
       State.ProgressDone = 0;
-      if (SearchFor(*G)) Decided = true;
+      if (SearchFor(Row)) Decided = true;
     }
     ++State.ProgressItem;
   }
   // Ended on a stop: what was not searched to its end is not "never found".
   if (State.StopFlag) return;
-  for (TNode* N : Generalizations_) {
-    auto* G = As<TGeneralization>(N);
-    if (!G->Components || G->Derivable != 1 || G->Step != 0) continue;
+  for (TGeneralization* G : Unfinished_) {
+    if (G->Derivable != 1 || G->Step != 0) continue;
     G->Step = kNoConditionStep;
     G->Conditions.Clear();
     G->Depth = kNoConditionStep;
   }
 }
 
-bool TConditionSearch::SearchFor(TGeneralization& G) {
+bool TConditionSearch::SearchFor(std::size_t Row) {
   TCalculationState& State = Context_.State;
+  TGeneralization& G = *Open_[Row];
+  const int* Parts = &PartClasses_[PartStart_[Row]];
+  const std::size_t PartCount = PartStart_[Row + 1] - PartStart_[Row];
   G_ = &G;
   Interrupted_ = false;
   TNodeList Saved(std::move(G.Conditions));
@@ -108,8 +319,9 @@ bool TConditionSearch::SearchFor(TGeneralization& G) {
     }
     if (RefreshDue(State, Context_.Clock)) Context_.Steps.ShowStep(kCodeSearchingConditions);
     M_ = Dropped_[I];
+    MIndex_ = I;
     ++State.ProgressDone;
-    if (CandidateTrueInModel(G.Components->Items)) continue;
+    if (Truth_.AnyTrue(I, *M_, Parts, PartCount)) continue;
     if (!ChoiceSets_) {
       Ok = ExtendCondition(*As<TRefListNode>(G.Conditions.First()));
       continue;
@@ -160,20 +372,6 @@ void TConditionSearch::Record(TGeneralization& G, TNodeList& Saved) {
   Saved.Clear();
 }
 
-bool TConditionSearch::CandidateTrueInModel(const TNodeList& Components) const {
-  if (Components.AtMostOne()) {
-    const std::string& Text = ItemOf(Components)->Text;
-    for (TNode* Ref : M_->Gen->Items) {
-      if (As<TItemRefNode>(Ref)->Ref->Text == Text) return true;
-    }
-    return false;
-  }
-  for (TNode* C : Components) {
-    if (CandidateTrueInModel(PartsOf(C))) return true;
-  }
-  return false;
-}
-
 bool TConditionSearch::SameKeyInModel(const TNamedValues* A) const {
   if (!Group_ || !Group_->Ref) return false;
   for (TNode* Member : As<TChoiceSet>(Group_->Ref)->Members) {
@@ -184,14 +382,10 @@ bool TConditionSearch::SameKeyInModel(const TNamedValues* A) const {
 
 bool TConditionSearch::ReferenceInModel(const TNodeList& Components, bool Add) {
   if (Components.AtMostOne()) {
-    const TNamedValues* Own = ItemOf(Components)->Own;
-    for (TNode* Ref : M_->Abn->Items) {
-      auto* A = As<TNamedValues>(As<TRefNode>(Ref)->Ref);
-      if (A != Own || SameKeyInModel(A)) continue;
-      if (Add) AddRefIfAbsent(A, Group_->Items);
-      return true;
-    }
-    return false;
+    TNamedValues* Own = ItemOf(Components)->Own;
+    if (!Abnormal_.Contains(MIndex_, *M_, Own) || SameKeyInModel(Own)) return false;
+    if (Add) AddRefIfAbsent(Own, Group_->Items);
+    return true;
   }
   for (TNode* C : Components) {
     if (ReferenceInModel(PartsOf(C), Add)) return true;
@@ -202,7 +396,7 @@ bool TConditionSearch::ReferenceInModel(const TNodeList& Components, bool Add) {
 bool TConditionSearch::ExtendCondition(TRefListNode& Group) {
   Group_ = &Group;
   const TNodeList& Components = G_->Components->Items;
-  if (RefListsIntersect(Group.Items, M_->Abn->Items)) {
+  if (Abnormal_.Intersects(MIndex_, *M_, Group.Items)) {
     if (ReferenceInModel(Components, false)) UseModel();
     return true;
   }
@@ -246,10 +440,11 @@ void FlattenReferences(const TNodeList& Components, TNodeList& Dest) {
 void SearchConditionsForGeneralizations(CalculationContext& Context, TNodeList& Models,
                                         TNodeList& Generalizations, const TNodeList& ChoiceSets,
                                         bool WithSets) {
-  if (HoldsStoppedGeneralization(Generalizations) || (WithSets && HoldsStoppedSet(ChoiceSets))) {
+  const TNodeList* Sets = WithSets && !ChoiceSets.Empty() ? &ChoiceSets : nullptr;
+  TConditionSearch Search(Context, Models, Generalizations, Sets);
+  if (!Search.Collect() || (WithSets && HoldsStoppedSet(ChoiceSets))) {
     Context.State.StopFlag = true;
     return;
   }
-  const TNodeList* Sets = WithSets && !ChoiceSets.Empty() ? &ChoiceSets : nullptr;
-  TConditionSearch(Context, Models, Generalizations, Sets).Run();
+  Search.Run();
 }

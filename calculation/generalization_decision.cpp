@@ -70,10 +70,14 @@ std::int32_t PathMaxLevel(const std::vector<const TNamedValues*>& Path) {
 // Marks the generalisations that follow from one just found derivable. Rows
 // are found through the candidates of their parts: a record follows from G
 // only when one of its parts includes the literals of G's first-chosen part.
+// Done mirrors, row by row, what the records say: placeholder or derivable.
+// The run reads it instead of the records, which lie all over memory.
 class TEquivalenceMarker {
  public:
-  TEquivalenceMarker(const TGeneralizationFacts& Facts, FromPartRule Rule)
-      : Facts_(Facts), Rule_(Rule) {}
+  TEquivalenceMarker(const TGeneralizationFacts& Facts, FromPartRule Rule,
+                     std::vector<std::uint8_t>& Done)
+      : Facts_(Facts), Rule_(Rule), Done_(Done) {}
+  // G, at GRow, has just become derivable (and Done).
   void MarkEquivalentCandidates(std::size_t GRow);
 
  private:
@@ -83,6 +87,7 @@ class TEquivalenceMarker {
 
   const TGeneralizationFacts& Facts_;
   const FromPartRule Rule_;
+  std::vector<std::uint8_t>& Done_;
   bool Indexed_ = false;
   std::vector<std::vector<std::uint32_t>> RowsOf_;  // per candidate id, open rows using it
 };
@@ -90,8 +95,8 @@ class TEquivalenceMarker {
 void TEquivalenceMarker::BuildIndex() {
   RowsOf_.assign(Facts_.Candidates.Size(), {});
   for (std::size_t Row = 0; Row < Facts_.Records.size(); ++Row) {
-    if (Facts_.IsPlaceholder(Row) || Facts_.Records[Row]->Derivable != 0) continue;
-    const std::vector<int>& Parts = Facts_.Parts[Row];
+    if (Done_[Row]) continue;
+    const std::span<const int> Parts = Facts_.Parts(Row);
     for (std::size_t I = 0; I < Parts.size(); ++I) {
       // A part repeated within one record is indexed once.
       if (std::find(Parts.begin(), Parts.begin() + static_cast<std::ptrdiff_t>(I), Parts[I]) !=
@@ -109,7 +114,7 @@ std::vector<std::size_t> TEquivalenceMarker::FollowersByIndex(std::size_t GRow) 
   // The part of G with the fewest rows to look at.
   std::vector<int> Best;
   std::size_t BestCost = SIZE_MAX;
-  for (int D : Facts_.Parts[GRow]) {
+  for (int D : Facts_.Parts(GRow)) {
     std::vector<int> Supersets;
     std::size_t Cost = 0;
     for (std::size_t Id = 0; Id < C.Size(); ++Id) {
@@ -128,7 +133,7 @@ std::vector<std::size_t> TEquivalenceMarker::FollowersByIndex(std::size_t GRow) 
     std::vector<std::uint32_t>& Rows = RowsOf_[static_cast<std::size_t>(Id)];
     std::size_t Kept = 0;
     for (std::uint32_t Row : Rows) {
-      if (Facts_.Records[Row]->Derivable != 0) continue;  // stays derivable: drop it
+      if (Done_[Row]) continue;  // stays derivable: drop it
       Rows[Kept++] = Row;
       if (Facts_.Follows(Row, GRow)) Found.push_back(Row);
     }
@@ -143,9 +148,8 @@ std::vector<std::size_t> TEquivalenceMarker::FollowersByText(std::size_t GRow) c
   std::vector<std::size_t> Found;
   const TNodeList& GParts = Facts_.Records[GRow]->Components->Items;
   for (std::size_t Row = 0; Row < Facts_.Records.size(); ++Row) {
-    const TGeneralization* V = Facts_.Records[Row];
-    if (Facts_.IsPlaceholder(Row) || V->Derivable != 0) continue;
-    if (ReferencesInclude(V->Components->Items, GParts)) Found.push_back(Row);
+    if (Done_[Row]) continue;
+    if (ReferencesInclude(Facts_.Records[Row]->Components->Items, GParts)) Found.push_back(Row);
   }
   return Found;
 }
@@ -159,6 +163,7 @@ void TEquivalenceMarker::MarkEquivalentCandidates(std::size_t GRow) {
   for (std::size_t Row : Rows) {
     TGeneralization& V = *Facts_.Records[Row];
     if (Rule_ == FromPartRule::SameLevel && V.Level != G.Level) continue;
+    Done_[Row] = 1;
     V.Derivable = 1;
     V.FromPart = 1;
     V.Step = G.Step;
@@ -174,7 +179,7 @@ class TSelectedTruth {
  public:
   TSelectedTruth(const TNodeList& Models, const TCandidateTable& Candidates);
   // Index of the first selected model that makes no part true; Count() when none.
-  std::size_t FirstFalse(const std::vector<int>& Parts) const;
+  std::size_t FirstFalse(std::span<const int> Parts) const;
   std::size_t Count() const { return Count_; }
 
  private:
@@ -202,7 +207,7 @@ TSelectedTruth::TSelectedTruth(const TNodeList& Models, const TCandidateTable& C
   }
 }
 
-std::size_t TSelectedTruth::FirstFalse(const std::vector<int>& Parts) const {
+std::size_t TSelectedTruth::FirstFalse(std::span<const int> Parts) const {
   for (std::size_t W = 0; W < Words_; ++W) {
     std::uint64_t True = 0;
     for (int Id : Parts) True |= Bits_[static_cast<std::size_t>(Id) * Words_ + W];
@@ -212,6 +217,27 @@ std::size_t TSelectedTruth::FirstFalse(const std::vector<int>& Parts) const {
     if (False) return LowestBit(W, False);
   }
   return Count_;
+}
+
+// The list's facts, made in the walk that also looks for stop placeholders;
+// none when the list or the condition's Dabs or sets hold one. Start runs
+// once the list is found free of them, before the facts are kept. When
+// making them runs out of memory, the list is walked again so that a stop
+// trace still stops instead of failing.
+template <class F>
+std::unique_ptr<const TGeneralizationFacts> FactsUnlessStopped(const TNodeList& Generalizations,
+                                                               TConditionFunc& Condition, F&& Start) {
+  std::unique_ptr<TGeneralizationFacts> Facts;
+  try {
+    Facts = std::make_unique<TGeneralizationFacts>(Generalizations);
+  } catch (const std::bad_alloc&) {
+    if (HoldsStoppedGeneralization(Generalizations) || Condition.HoldsStopTrace()) return nullptr;
+    Start();
+    throw;
+  }
+  if (Facts->HoldsStopPlaceholder || Condition.HoldsStopTrace()) return nullptr;
+  Start();
+  return Facts;
 }
 
 }  // namespace
@@ -379,22 +405,27 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
   TCalculationState& State = Context.State;
   const std::int32_t X = State.LevelBound;
   const std::int32_t Step = X - State.ActiveLevel + 1;
-  if (HoldsStoppedGeneralization(Generalizations) || Condition.HoldsStopTrace()) {
+  const std::unique_ptr<const TGeneralizationFacts> Facts = FactsUnlessStopped(
+      Generalizations, Condition,
+      [&] {
+        State.ProgressItem = 0;
+        State.ProgressItemTotal = State.LevelGeneralizationCount;
+      });
+  if (!Facts) {
     State.StopFlag = true;
     return;
   }
-  State.ProgressItem = 0;
-  State.ProgressItemTotal = State.LevelGeneralizationCount;
-  const TGeneralizationFacts Facts(Generalizations);
-  const TSelectedTruth Truth(Models, Facts.Candidates);
-  TEquivalenceMarker Marker(Facts, Rule);
-  for (std::size_t Row = 0; Row < Facts.Records.size() && !State.StopFlag; ++Row) {
+  const TSelectedTruth Truth(Models, Facts->Candidates);
+  std::vector<std::uint8_t> Done = Facts->Done;
+  TEquivalenceMarker Marker(*Facts, Rule, Done);
+  for (std::size_t Row = 0; Row < Facts->Records.size() && !State.StopFlag; ++Row) {
     if (RefreshDue(State, Context.Clock)) Context.Steps.ShowStep(kCodeDeciding);
     ++State.ProgressItem;
-    TGeneralization& G = *Facts.Records[Row];
-    // Stop placeholders have no components and are never decided.
-    if (Facts.IsPlaceholder(Row)) continue;
-    if (G.Derivable != 0 || !Unsigned32LessEq(G.Level, X) || !G.Conditions.Empty()) continue;
+    // Stop placeholders have no components and are never decided; derivable
+    // records stay derivable.
+    if (Done[Row]) continue;
+    TGeneralization& G = *Facts->Records[Row];
+    if (!Unsigned32LessEq(G.Level, X) || !G.Conditions.Empty()) continue;
     const std::int64_t F = Condition(G.Components->Items, true);
     G.DabNumber = F;
     if (F > 0) {
@@ -406,10 +437,11 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
       continue;
     }
     State.ProgressTotal = ModelTotal == 0 ? 1 : ModelTotal;
-    const std::size_t FirstFalse = Truth.FirstFalse(Facts.Parts[Row]);
+    const std::size_t FirstFalse = Truth.FirstFalse(Facts->Parts(Row));
     State.ProgressDone = static_cast<std::int64_t>(FirstFalse);
     if (RefreshDue(State, Context.Clock)) Context.Steps.ShowStep(kCodeDeciding);
     if (State.StopFlag || FirstFalse < Truth.Count()) continue;  // stays open
+    Done[Row] = 1;
     G.Derivable = 1;
     G.FromPart = 0;
     G.Conditions.Clear();

@@ -22,6 +22,10 @@ constexpr std::int32_t kCodeSorted = 403;
 
 std::string Matrix(const TGeneralization& G) { return Slice(G.Text, 5, Length(G.Text)); }
 
+TGeneralizationKey KeyOf(const TGeneralization& G) {
+  return {G.Level, G.Components ? CountNodes(G.Components->Items) : 0};
+}
+
 // The build's working set: the plain range ends at Last0, the previous
 // pass's disjunctions run from First to the end of the holder. Predicate
 // masks stand beside the records, row for row.
@@ -31,6 +35,9 @@ class TDisjunctionBuild {
       : Context_(Context), Holder_(Holder) {}
 
   void Run();
+  // The list in the order of the level's grid (with the memo's order when
+  // it was worked out for the same keys).
+  void Sort(TGeneralizationOrderMemo* Memo);
 
  private:
   void CombinePairs();
@@ -46,6 +53,7 @@ class TDisjunctionBuild {
   CalculationContext& Context_;
   TListNode& Holder_;
   std::vector<TGeneralization*> Rows_;
+  std::vector<TGeneralizationKey> Keys_;  // the sort's, row for row
   std::vector<std::uint64_t> Masks_;
   std::vector<std::string> Matrices_;  // of the plain rows
   std::size_t PlainCount_ = 0;
@@ -57,6 +65,7 @@ void TDisjunctionBuild::Run() {
   for (TNode* Node : Holder_.Items) {
     auto* G = As<TGeneralization>(Node);
     Rows_.push_back(G);
+    Keys_.push_back(KeyOf(*G));
     Matrices_.push_back(Matrix(*G));
     Masks_.push_back(LiteralMaskOf(Matrices_.back(), Bits).Predicates);
   }
@@ -86,12 +95,19 @@ void TDisjunctionBuild::Append(TGeneralization& P, std::size_t Q) {
     D = MakeDisjunction(P, *Rows_[Q]);
     // Room for the rows first, so that nothing can fail once D is linked in.
     if (Rows_.size() == Rows_.capacity()) Rows_.reserve(2 * Rows_.size() + 64);
+    if (Keys_.size() == Keys_.capacity()) Keys_.reserve(2 * Keys_.size() + 64);
     if (Masks_.size() == Masks_.capacity()) Masks_.reserve(2 * Masks_.size() + 64);
   });
   if (!D) return;
   Holder_.Items.Append(D);
   Rows_.push_back(D);
+  Keys_.push_back(KeyOf(*D));  // its components were just made: no walk through memory
   Masks_.push_back(0);
+}
+
+void TDisjunctionBuild::Sort(TGeneralizationOrderMemo* Memo) {
+  std::vector<TNode*> Nodes(Rows_.begin(), Rows_.end());
+  SortGeneralizationsFast(Holder_.Items, Nodes, std::move(Keys_), Memo);
 }
 
 void TDisjunctionBuild::CombinePairs() {
@@ -147,6 +163,16 @@ void TDisjunctionBuild::AppendJoined(std::size_t P, std::size_t Q) {
   if (Rows_.size() > Before) Masks_.back() = Masks_[P] | Masks_[Q];
 }
 
+// A + the disjunction byte + B.
+std::string Joined(const std::string& A, const std::string& B) {
+  std::string S;
+  S.reserve(A.size() + 1 + B.size());
+  S += A;
+  S += kDisjunction;
+  S += B;
+  return S;
+}
+
 void AppendParts(TGeneralization& G, TNodeList& Dest) {
   if (G.Components && !G.Components->Items.AtMostOne()) {
     CopyGenRefList(G.Components->Items, Dest);
@@ -161,13 +187,22 @@ TGeneralization* MakeDisjunction(TGeneralization& P, TGeneralization& Q) {
   auto Components = std::make_unique<TListNode>();
   AppendParts(P, Components->Items);
   AppendParts(Q, Components->Items);
-  const std::string Or(1, kDisjunction);
-  std::string Text = P.Text + Or + Q.Text;
-  std::string Impl = P.ImplOrText() + Or + Q.ImplOrText();
+  // Each text is made at its final size, with no temporaries: hundreds of
+  // thousands of disjunctions are made per level.
+  std::string Text = Joined(P.Text, Q.Text);
+  std::optional<std::string> Impl;
+  if (P.Impl || Q.Impl) {
+    Impl = Joined(P.ImplOrText(), Q.ImplOrText());
+    if (*Impl == Text) Impl.reset();
+  }
   const std::int64_t Level = static_cast<std::uint32_t>(P.Level) >= static_cast<std::uint32_t>(Q.Level)
                                  ? static_cast<std::uint32_t>(P.Level)
                                  : static_cast<std::uint32_t>(Q.Level);
-  return new TGeneralization(0, 0, 0, 0, 0, Level, std::move(Components), std::move(Text), Impl);
+  auto* G = new TGeneralization(0, 0, 0, 0, 0, Level, std::move(Components), std::string(),
+                                std::string());
+  G->Text = std::move(Text);
+  G->Impl = std::move(Impl);
+  return G;
 }
 
 bool FormulaContains(const std::string& A, const std::string& B) {
@@ -198,16 +233,18 @@ bool GeneralizationLevelWanted(const CalculationContext& Context, bool Reliabili
 
 void CreateGeneralizationDisjunctions(CalculationContext& Context, const TNodeList& Candidates,
                                       TListNode& Holder, bool Reliability,
-                                      std::int64_t& DisjunctionCount) {
+                                      std::int64_t& DisjunctionCount,
+                                      TGeneralizationOrderMemo* Memo) {
   TCalculationState& State = Context.State;
   State.LastRefreshTime = Context.Clock.TimeOfDay();
   State.ProgressItemTotal = 1;
   Context.Steps.ShowStep(Reliability ? kCodeBuildReliability : kCodeBuildMinimalAbnormality);
   if (!GeneralizationLevelWanted(Context, Reliability)) return;
   Guarded(Context, [&] { MakeGeneralizations(Candidates, Holder.Items); });
-  BuildGeneralizationDisjunctions(Context, Holder);
+  TDisjunctionBuild Build(Context, Holder);
+  Build.Run();
   Context.Steps.ShowStep(kCodeSorting);
-  SortGeneralizationsFast(Holder.Items);
+  Build.Sort(Memo);
   Context.Steps.ShowStep(kCodeSorted);
   DisjunctionCount = CountNodes(Holder.Items);
 }

@@ -7,14 +7,17 @@
 #include <string>
 
 #include "calculation_context.h"
+#include "generalization_sort.h"
 #include "nodes.h"
 
 // Builds the level's list into Holder.Items when the level is wanted for the
 // strategy (Reliability true, else Minimal Abnormality), then sorts it and
 // sets DisjunctionCount to its length. An unwanted level leaves both alone.
+// The memo carries the sort's order from one level's list to the next.
 void CreateGeneralizationDisjunctions(CalculationContext& Context, const TNodeList& Candidates,
                                       TListNode& Holder, bool Reliability,
-                                      std::int64_t& DisjunctionCount);
+                                      std::int64_t& DisjunctionCount,
+                                      TGeneralizationOrderMemo* Memo = nullptr);
 
 // The passes alone, on a holder that holds the plain generalisations: the
 // pairs, then each plain one with each disjunction of the pass before, until

@@ -1,6 +1,7 @@
 #include "generalization_facts.h"
 
 #include "bytes.h"
+#include "stop_traces.h"
 
 namespace {
 
@@ -49,16 +50,35 @@ void PlainItemsOf(const TGeneralization& G, std::vector<TFormulaItem*>& Out) {
   for (TNode* Node : Items) PlainItemsOf(*As<TGenRefNode>(Node)->Ref, Out);
 }
 
+int& TCandidateTable::Slot(const TFormulaItem* Item) {
+  const std::int64_t I = Item->Index;
+  if (I > 0 && I < (std::int64_t{1} << 24)) {
+    const auto U = static_cast<std::size_t>(I);
+    if (U >= IndexItem_.size()) {
+      IndexItem_.resize(U + 1, nullptr);
+      IndexId_.resize(U + 1, -1);
+    }
+    if (!IndexItem_[U]) IndexItem_[U] = Item;
+    if (IndexItem_[U] == Item) return IndexId_[U];
+  }
+  return Ids_.try_emplace(Item, -1).first->second;
+}
+
 int TCandidateTable::IdOf(TFormulaItem* Item) {
-  auto [It, Inserted] = Ids_.emplace(Item, static_cast<int>(Items_.size()));
-  if (Inserted) {
+  int& Id = Slot(Item);
+  if (Id < 0) {
+    Id = static_cast<int>(Items_.size());
     Items_.push_back(Item);
     Masks_.push_back(LiteralMaskOf(Item->Text, Bits_));
   }
-  return It->second;
+  return Id;
 }
 
 int TCandidateTable::Find(const TFormulaItem* Item) const {
+  const std::int64_t I = Item->Index;
+  if (I > 0 && static_cast<std::uint64_t>(I) < IndexItem_.size() &&
+      IndexItem_[static_cast<std::size_t>(I)] == Item)
+    return IndexId_[static_cast<std::size_t>(I)];
   auto It = Ids_.find(Item);
   return It == Ids_.end() ? -1 : It->second;
 }
@@ -68,20 +88,23 @@ TGeneralizationFacts::TGeneralizationFacts(const TNodeList& Generalizations) {
   for (TNode* Node : Generalizations) {
     auto* G = As<TGeneralization>(Node);
     Records.push_back(G);
+    PartStart.push_back(PartIds.size());
+    if (!G->Components && G->Text == kStoppedText) HoldsStopPlaceholder = true;
+    Done.push_back(!G->Components || G->Derivable != 0 ? 1 : 0);
+    // A derivable record stays derivable: nothing reads its parts.
+    if (G->Derivable != 0) continue;
     Items.clear();
     PlainItemsOf(*G, Items);
-    std::vector<int> Ids;
-    Ids.reserve(Items.size());
-    for (TFormulaItem* Item : Items) Ids.push_back(Candidates.IdOf(Item));
-    Parts.push_back(std::move(Ids));
+    for (TFormulaItem* Item : Items) PartIds.push_back(Candidates.IdOf(Item));
   }
+  PartStart.push_back(PartIds.size());
 }
 
 bool TGeneralizationFacts::Follows(std::size_t A, std::size_t B) const {
-  for (int D : Parts[B]) {
+  for (int D : Parts(B)) {
     const std::uint64_t Need = Candidates.Literals(D);
     bool Found = false;
-    for (int C : Parts[A]) {
+    for (int C : Parts(A)) {
       if (C == D || LiteralsInclude(Candidates.Literals(C), Need)) {
         Found = true;
         break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,14 @@ class TCandidateTable {
   bool MasksValid() const { return !Bits_.Overflowed(); }
 
  private:
+  // The id's slot: by the item's candidate index while the index names it
+  // alone, else in the map. -1 in it while the item has no id.
+  int& Slot(const TFormulaItem* Item);
+
   TPredicateBits Bits_;
   std::unordered_map<const TFormulaItem*, int> Ids_;
+  std::vector<const TFormulaItem*> IndexItem_;
+  std::vector<int> IndexId_;
   std::vector<TFormulaItem*> Items_;
   std::vector<TLiteralMask> Masks_;
 };
@@ -66,11 +73,20 @@ class TCandidateTable {
 struct TGeneralizationFacts {
   TCandidateTable Candidates;
   std::vector<TGeneralization*> Records;
-  std::vector<std::vector<int>> Parts;  // candidate ids of the plain components
+  // Candidate ids of the plain components, row by row in one array; none
+  // for the rows already derivable.
+  std::vector<std::size_t> PartStart;
+  std::vector<int> PartIds;
+  // Per row: a placeholder (no components) or derivable, which it stays.
+  std::vector<std::uint8_t> Done;
+  bool HoldsStopPlaceholder = false;  // a record without components, stop text
 
   explicit TGeneralizationFacts(const TNodeList& Generalizations);
+  std::span<const int> Parts(std::size_t Row) const {
+    return {PartIds.data() + PartStart[Row], PartStart[Row + 1] - PartStart[Row]};
+  }
   bool IsPlaceholder(std::size_t Row) const { return Records[Row]->Components == nullptr; }
   // The record of row A follows from that of row B: every part of B has a
-  // part of A whose literals include it.
+  // part of A whose literals include it. Both rows not yet derivable.
   bool Follows(std::size_t A, std::size_t B) const;
 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-using TKey = std::pair<std::int32_t, std::int64_t>;  // Level, number of components
+using TKey = TGeneralizationKey;
 
 TKey KeyOf(const TGeneralization* G) {
   return {G->Level, G->Components ? CountNodes(G->Components->Items) : 0};
@@ -66,21 +66,17 @@ class TKeyQueue {
 
 }  // namespace
 
-void SortGeneralizationsFast(TNodeList& List) {
-  if (List.AtMostOne()) return;
-  std::vector<TNode*> Nodes;
-  std::vector<TKey> Keys;
-  for (TNode* Node : List) {
-    Nodes.push_back(Node);
-    Keys.push_back(KeyOf(As<TGeneralization>(Node)));
-  }
+namespace {
+
+// Row numbers in sorted order.
+std::vector<std::uint32_t> ExchangeOrder(const std::vector<TKey>& Keys) {
   std::vector<TKey> Distinct = Keys;
   std::sort(Distinct.begin(), Distinct.end());
   Distinct.erase(std::unique(Distinct.begin(), Distinct.end()), Distinct.end());
   const std::size_t K = Distinct.size();
 
   std::vector<TKeyQueue> Queues(K);
-  for (std::size_t I = 0; I < Nodes.size(); ++I) {
+  for (std::size_t I = 0; I < Keys.size(); ++I) {
     const auto Class = static_cast<std::size_t>(
         std::lower_bound(Distinct.begin(), Distinct.end(), Keys[I]) - Distinct.begin());
     Queues[Class].Push(I, I);
@@ -89,9 +85,9 @@ void SortGeneralizationsFast(TNodeList& List) {
   // Below[c]: the key class under c whose first record stands first (K: none).
   std::vector<std::size_t> Below(K);
   std::vector<std::size_t> Chain;
-  std::vector<TNode*> Sorted;
-  Sorted.reserve(Nodes.size());
-  for (std::uint64_t Pos = 0; Pos < Nodes.size(); ++Pos) {
+  std::vector<std::uint32_t> Sorted;
+  Sorted.reserve(Keys.size());
+  for (std::uint64_t Pos = 0; Pos < Keys.size(); ++Pos) {
     std::size_t Best = K;
     std::uint64_t BestPos = TKeyQueue::kNone;
     std::size_t AtPos = K;
@@ -111,11 +107,40 @@ void SortGeneralizationsFast(TNodeList& List) {
       Queues[Chain[L]].MoveHead(Queues[Chain[L + 1]].HeadPos());
     }
     TKeyQueue& Smallest = Queues[Chain.back()];
-    Sorted.push_back(Nodes[Smallest.HeadRecord()]);
+    Sorted.push_back(static_cast<std::uint32_t>(Smallest.HeadRecord()));
     Smallest.Pop();
   }
+  return Sorted;
+}
 
-  for (std::size_t I = 0; I + 1 < Sorted.size(); ++I) Sorted[I]->Next = Sorted[I + 1];
-  Sorted.back()->Next = Sorted.front();
-  List.Last = Sorted.back();
+void Relink(TNodeList& List, const std::vector<TNode*>& Nodes,
+            const std::vector<std::uint32_t>& Order) {
+  for (std::size_t I = 0; I + 1 < Order.size(); ++I) Nodes[Order[I]]->Next = Nodes[Order[I + 1]];
+  Nodes[Order.back()]->Next = Nodes[Order.front()];
+  List.Last = Nodes[Order.back()];
+}
+
+}  // namespace
+
+void SortGeneralizationsFast(TNodeList& List) {
+  if (List.AtMostOne()) return;
+  std::vector<TNode*> Nodes;
+  std::vector<TKey> Keys;
+  for (TNode* Node : List) {
+    Nodes.push_back(Node);
+    Keys.push_back(KeyOf(As<TGeneralization>(Node)));
+  }
+  SortGeneralizationsFast(List, Nodes, std::move(Keys), nullptr);
+}
+
+void SortGeneralizationsFast(TNodeList& List, const std::vector<TNode*>& Nodes,
+                             std::vector<TGeneralizationKey> Keys, TGeneralizationOrderMemo* Memo) {
+  if (List.AtMostOne()) return;
+  if (const std::vector<std::uint32_t>* Known = Memo ? Memo->Find(Keys) : nullptr) {
+    Relink(List, Nodes, *Known);
+    return;
+  }
+  std::vector<std::uint32_t> Order = ExchangeOrder(Keys);
+  Relink(List, Nodes, Order);
+  if (Memo) Memo->Keep(std::move(Keys), std::move(Order));
 }

@@ -52,7 +52,8 @@ void AppendGeneralizations(CalculationRun& Run, TNodeList& Levels, bool Reliabil
   TListNode* holder = AppendLevel(Run, Levels, std::make_unique<TListNode>());
   if (!Run.Stopped())
     CreateGeneralizationDisjunctions(Run.Context, Run.Results.CandidateList, *holder,
-                                     Reliability, Run.Results.DisjunctionCount);
+                                     Reliability, Run.Results.DisjunctionCount,
+                                     &Run.Work.GeneralizationOrder);
 }
 
 // The step's Reliability Dab holder and count at level Y.

@@ -1,7 +1,10 @@
 #include "partners.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "syntax.h"
@@ -10,16 +13,18 @@ namespace {
 
 bool Qualifies(const TGeneralization& G) { return G.Derivable != 0 && G.Impl.has_value(); }
 
-// Left and right operand of the implication form without its universal prefix.
-std::pair<std::string, std::string> Sides(const TGeneralization& G) {
-  const std::string Imp = Slice(*G.Impl, 5, Length(*G.Impl));
-  return {LeftOperand(Imp), RightOperand(Imp)};
-}
+using TSides = std::pair<std::string_view, std::string_view>;
 
-std::string PairKey(const std::string& Left, const std::string& Right) {
-  // The separator byte occurs in no formula text.
-  return Left + '\n' + Right;
-}
+// Left and right operand of the implication form without its universal
+// prefix, as views into the form.
+TSides Sides(const TGeneralization& G) { return OperandViews(SliceView(*G.Impl, 5, Length(*G.Impl))); }
+
+struct TSidesHash {
+  std::size_t operator()(const TSides& S) const {
+    const std::size_t A = std::hash<std::string_view>()(S.first);
+    return A ^ (std::hash<std::string_view>()(S.second) + 0x9E3779B97F4A7C15ull + (A << 6) + (A >> 2));
+  }
+};
 
 bool HasOneComponent(const TGeneralization& G) {
   return G.Components && !G.Components->Items.Empty() && G.Components->Items.AtMostOne();
@@ -27,28 +32,39 @@ bool HasOneComponent(const TGeneralization& G) {
 
 }  // namespace
 
-// Every candidate H is keyed once by its (left, right) sides, keeping the
-// first in list order; G then finds the first earlier H with the converse
-// sides by one lookup instead of a walk over the list before it.
+// The generalisations that look for a partner are few (plain ones); the sides
+// they look for are keyed first, and one walk of the list finds the first
+// generalisation with each of them. G then takes it when it stands before G.
+// No text is copied: sides are views into the implication forms.
 void PairMirrorGeneralizations(TNodeList& Generalizations) {
+  constexpr std::size_t kNone = SIZE_MAX;
+  struct TWant {
+    TGeneralization* G;
+    std::size_t Row;
+    TSides Converse;
+  };
+  std::vector<TWant> Wants;
+  std::unordered_map<TSides, std::size_t, TSidesHash> FirstWithSides;
   std::vector<TGeneralization*> Rows;
-  std::unordered_map<std::string, std::size_t> FirstWithSides;
-  std::vector<std::pair<std::string, std::string>> RowSides;
   for (TNode* Node : Generalizations) {
     auto* G = As<TGeneralization>(Node);
-    const std::size_t Row = Rows.size();
     Rows.push_back(G);
-    RowSides.emplace_back();
-    if (!Qualifies(*G)) continue;
-    RowSides.back() = Sides(*G);
-    FirstWithSides.emplace(PairKey(RowSides.back().first, RowSides.back().second), Row);
+    if (!Qualifies(*G) || G->Partner || !HasOneComponent(*G)) continue;
+    const auto [Left, Right] = Sides(*G);
+    Wants.push_back({G, Rows.size() - 1, {Right, Left}});
+    FirstWithSides.emplace(Wants.back().Converse, kNone);
   }
-  for (std::size_t Row = 0; Row < Rows.size(); ++Row) {
-    TGeneralization& G = *Rows[Row];
-    if (!Qualifies(G) || G.Partner || !HasOneComponent(G)) continue;
-    const auto& [Left, Right] = RowSides[Row];
-    auto It = FirstWithSides.find(PairKey(Right, Left));
-    if (It != FirstWithSides.end() && It->second < Row) G.Partner = Rows[It->second];
+  std::size_t Open = FirstWithSides.size();
+  for (std::size_t Row = 0; Row < Rows.size() && Open > 0; ++Row) {
+    if (!Qualifies(*Rows[Row])) continue;
+    auto It = FirstWithSides.find(Sides(*Rows[Row]));
+    if (It == FirstWithSides.end() || It->second != kNone) continue;
+    It->second = Row;
+    --Open;
+  }
+  for (const TWant& W : Wants) {
+    const std::size_t H = FirstWithSides.at(W.Converse);
+    if (H < W.Row) W.G->Partner = Rows[H];
   }
 }
 

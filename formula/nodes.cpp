@@ -34,10 +34,10 @@ TGeneralization::TGeneralization(std::uint8_t Derivable, std::uint8_t FromPart,
                                  std::int64_t DabNumber, std::int64_t Depth, std::int64_t Step,
                                  std::int64_t Level, std::unique_ptr<TListNode> Components,
                                  std::string Text, const std::string& Impl)
-    : Derivable(Derivable), FromPart(FromPart), DabNumber(DabNumber),
+    : Derivable(Derivable), FromPart(FromPart),
+      Level(static_cast<std::int32_t>(static_cast<std::uint32_t>(Level))), DabNumber(DabNumber),
       Step(static_cast<std::int32_t>(static_cast<std::uint32_t>(Step))),
       Depth(static_cast<std::int32_t>(static_cast<std::uint32_t>(Depth))),
-      Components(std::move(Components)), Text(std::move(Text)),
-      Level(static_cast<std::int32_t>(static_cast<std::uint32_t>(Level))) {
+      Components(std::move(Components)), Text(std::move(Text)) {
   if (Impl != this->Text) this->Impl = Impl;
 }

@@ -128,17 +128,19 @@ struct TFormulaItem : TNode {
 // The universal prefix "(", 0x22, "x", ")" of every generalisation text.
 inline const std::string kUniversalPrefix = std::string("(\x22x)");
 
-// A generalisation or a disjunction of generalisations.
+// A generalisation or a disjunction of generalisations. Level stands beside
+// the two flags so that the record has no padding: a calculation keeps
+// millions of them.
 struct TGeneralization : TNode {
   std::uint8_t Derivable;
   std::uint8_t FromPart;
+  std::int32_t Level;
   TNodeList Conditions;
   std::int64_t DabNumber;
   std::int32_t Step;
   std::int32_t Depth;
   std::unique_ptr<TListNode> Components;
   std::string Text;
-  std::int32_t Level;
   std::optional<std::string> Impl;  // absent when it would equal Text
   TGeneralization* Partner = nullptr;
 

@@ -281,6 +281,21 @@ std::string RightOperand(const std::string& S) {
   return R;
 }
 
+namespace {
+
+std::string_view StrippedView(std::string_view S) {
+  if (S.empty() || At(S, MainOperatorPosIn(S, 0)) != '(') return S;
+  return S.substr(1, S.size() - 2);
+}
+
+}  // namespace
+
+std::pair<std::string_view, std::string_view> OperandViews(std::string_view S) {
+  const std::string_view T = StrippedView(S);
+  const std::int64_t p = MainOperatorPosIn(T, 0);
+  return {StrippedView(SliceView(T, 1, p - 1)), StrippedView(SliceView(T, p + 1, Length(T)))};
+}
+
 std::string UnaryOperand(const std::string& S) {
   std::string R = Slice(S, 2, Length(S));
   StripOuterParens(R);

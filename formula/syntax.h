@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bytes.h"
@@ -69,6 +70,8 @@ std::uint8_t MainOperatorCode(const std::string& S);
 std::string LeftOperand(const std::string& S);
 std::string RightOperand(const std::string& S);
 std::string UnaryOperand(const std::string& S);
+// LeftOperand and RightOperand of S together, as views into S: no copies.
+std::pair<std::string_view, std::string_view> OperandViews(std::string_view S);
 // The operands of a chain of one binary connective: while the text's main
 // operator has code Code, its right operand is one operand and its left
 // operand is read in the same way; the text where that stops is the first

@@ -249,6 +249,38 @@ TEST(Conditions, StopTracesKeepTheCalculationStopped) {
   }
 }
 
+// A model's truth list is read by text: an item of the component's text
+// that is another record (with the same index) makes the generalisation true
+// there. Its abnormalities are read by record: another record with the own
+// abnormality's text and number explains nothing.
+TEST(Conditions, TruthByTextAbnormalitiesByRecord) {
+  const struct { bool TwinItem, TwinAbnormality; std::int32_t Step; Texts Group; } Cases[] = {
+      {false, false, 2, {"!Px"}},
+      {true, false, 2, {}},
+      {false, true, kNoConditionStep, {}},
+  };
+  for (const auto& C : Cases) {
+    Level L;
+    TModelRecord* M = L.Models.Add(L.W, kPbFalse, 2, false);
+    TFormulaItem* Real = L.W.Item("Px");
+    TFormulaItem TwinItem("Px", Real->Level, true);
+    TwinItem.Index = Real->Index;
+    TNamedValues* Own = L.W.Abn("!Px");
+    TNamedValues TwinAbn(Own->Text, Own->Level, Own->Number);
+    if (C.TwinItem) M->Gen->Items.Insert(new TItemRefNode(&TwinItem));
+    if (C.TwinAbnormality) {
+      for (TNode* N : M->Abn->Items)
+        if (As<TRefNode>(N)->Ref == Own) As<TRefNode>(N)->Ref = &TwinAbn;
+    }
+    TGeneralization* G = L.Derivable("Px");
+    L.Search(L.NoSets, false);
+    EXPECT_EQ(G->Step, C.Step) << C.TwinItem << C.TwinAbnormality;
+    if (C.Step == kNoConditionStep) continue;
+    EXPECT_EQ(G->Depth, 1);
+    EXPECT_EQ(GroupTexts(G->Conditions.First()), C.Group);
+  }
+}
+
 // Reliability on random data: wherever a generalisation with a found
 // condition is false in a dropped model, its group has an abnormality true
 // there (or the group is empty and no dropped model makes it false).

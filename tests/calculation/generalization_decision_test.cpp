@@ -86,6 +86,23 @@ TEST(GeneralizationDecision, MaskFollowsMatchesReferencesInclude) {
           << Facts.Records[A]->Text << " from " << Facts.Records[B]->Text;
 }
 
+// Candidate ids go by record, in order of first sight, whatever the items'
+// indexes say: records sharing an index, or without one, get ids of their own.
+TEST(GeneralizationDecision, CandidateIdsGoByRecord) {
+  TFormulaItem A("Px", 1, true), B("Qx", 1, true), Twin("Px", 1, true), None("Rx", 1, true);
+  A.Index = 1;
+  B.Index = 2;
+  Twin.Index = 1;
+  TCandidateTable T;
+  EXPECT_EQ(T.Find(&A), -1);
+  const std::vector<std::pair<TFormulaItem*, int>> Seen = {
+      {&B, 0}, {&Twin, 1}, {&A, 2}, {&None, 3}, {&Twin, 1}, {&B, 0}, {&A, 2}, {&None, 3}};
+  for (const auto& [Item, Id] : Seen) EXPECT_EQ(T.IdOf(Item), Id) << Item->Text;
+  for (const auto& [Item, Id] : Seen) EXPECT_EQ(T.Find(Item), Id) << Item->Text;
+  EXPECT_EQ(T.Size(), 4u);
+  EXPECT_EQ(T.Item(1), &Twin);
+}
+
 // Paths 1 = {!A (level 1), !B (level 2)} and 2 = {!C (level 1), !A (level 1)}.
 TEST(GeneralizationDecision, DabNumbersWithAndWithoutFullDabs) {
   Harness H;

@@ -23,6 +23,11 @@ struct KeyedList {
                                       std::to_string(I), ""));
     }
   }
+  std::vector<TNode*> Nodes() const {
+    std::vector<TNode*> Out;
+    for (TNode* N : List) Out.push_back(N);
+    return Out;
+  }
   std::vector<std::string> Order() const {
     std::vector<std::string> Out;
     for (TNode* N : List) Out.push_back(As<TGeneralization>(N)->Text);
@@ -76,6 +81,36 @@ TEST(GeneralizationSort, EqualsTheExchangeSortOnRandomLists) {
     SortGeneralizationsFast(Fast.List);
     SortGeneralizations(Literal.List);
     ASSERT_EQ(Fast.Order(), Literal.Order()) << "round " << Round << ", " << N << " records";
+  }
+}
+
+// The memo hands an order on only to a list of the same keys; any other list
+// is sorted anew, and its order kept in turn.
+TEST(GeneralizationSort, TheMemoServesOnlyTheSameKeys) {
+  std::mt19937 Rng(22);
+  TGeneralizationOrderMemo Memo;
+  std::vector<std::pair<int, int>> Previous;
+  for (int Round = 0; Round < 120; ++Round) {
+    std::vector<std::pair<int, int>> Keys = Previous;
+    const int Change = static_cast<int>(Rng() % 4);  // 0: the same keys again
+    if (Change == 1 || Keys.empty()) {
+      Keys.clear();
+      for (int I = static_cast<int>(Rng() % 30); I > 0; --I)
+        Keys.push_back({1 + static_cast<int>(Rng() % 3), 1 + static_cast<int>(Rng() % 3)});
+    } else if (Change == 2) {
+      auto& K = Keys[Rng() % Keys.size()];
+      K.second = K.second % 3 + 1;
+    } else if (Change == 3) {
+      Keys.push_back({1, 1});
+    }
+    KeyedList WithMemo(Keys), Literal(Keys);
+    std::vector<TGeneralizationKey> Known;
+    for (const auto& [Level, Count] : Keys) Known.push_back({Level, Count});
+    SortGeneralizationsFast(WithMemo.List, WithMemo.Nodes(), Known, &Memo);
+    SortGeneralizations(Literal.List);
+    ASSERT_EQ(WithMemo.Order(), Literal.Order()) << "round " << Round;
+    EXPECT_EQ(CountNodes(WithMemo.List), std::ssize(Keys));
+    Previous = Keys;
   }
 }
 

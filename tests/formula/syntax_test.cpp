@@ -178,6 +178,9 @@ TEST(SyntaxTest, FuzzAllOperations) {
     EXPECT_LT(Length(LeftOperand(s)), std::max<std::int64_t>(L, 1));
     EXPECT_LT(Length(RightOperand(s)), std::max<std::int64_t>(L, 1));
     EXPECT_LT(Length(UnaryOperand(s)), std::max<std::int64_t>(L, 1));
+    const auto [left, right] = OperandViews(s);
+    EXPECT_EQ(left, LeftOperand(s)) << s;
+    EXPECT_EQ(right, RightOperand(s)) << s;
     for (std::int64_t p = -2; p <= L + 2; ++p) {
       const std::int32_t e = SubformulaEnd(s, p);
       EXPECT_TRUE(e == 0 || (e >= 1 && e <= L + 1)) << s << " at " << p;
