@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "../calculation/failure_points.h"
 #include "../calculation/under_sanitizer.h"
 #include "control_state.h"
 #include "cursors.h"
@@ -174,15 +175,8 @@ void ExpectUsable(Calculated& C, const char* Name, std::int64_t N) {
 }
 
 // Every allocation for the first ones, then a spread over the rest.
-std::vector<std::int64_t> FailurePoints(std::int64_t Allocations) {
-  std::vector<std::int64_t> points;
-  const std::int64_t dense = std::min<std::int64_t>(Allocations, kUnderSanitizer ? 4 : 15);
-  for (std::int64_t n = 1; n <= dense; ++n) points.push_back(n);
-  const std::int64_t spread = kUnderSanitizer ? 4 : 10;
-  const std::int64_t stride = std::max<std::int64_t>(1, (Allocations - dense) / spread);
-  for (std::int64_t n = dense + 1; n <= Allocations; n += stride) points.push_back(n);
-  return points;
-}
+constexpr std::int64_t kDenseFailures = kUnderSanitizer ? 4 : 15;
+constexpr std::int64_t kSpreadFailures = kUnderSanitizer ? 4 : 10;
 
 }  // namespace
 
@@ -267,8 +261,9 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
   // nothing that could fail.
   if (allocations == 0) qInfo("%s allocates nothing of its own", h.Name);
 
+  const std::vector<std::int64_t> points = FailurePoints(allocations, kDenseFailures, kSpreadFailures);
   std::int64_t failures = 0;
-  for (const std::int64_t n : FailurePoints(allocations)) {
+  for (const std::int64_t n : points) {
     c.F.Desktop.Messages.clear();
     const std::string entry = m.reditEnterData->Bytes();
     ArmAllocationFailure(n);
@@ -293,7 +288,7 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
   }
 
   // Most failures end in the message.
-  if (allocations > 0) QVERIFY2(failures * 2 > std::int64_t(FailurePoints(allocations).size()), h.Name);
+  if (allocations > 0) QVERIFY2(failures * 2 > std::int64_t(points.size()), h.Name);
 
   // A calculation afterwards, with the boxes as they were, is as the first one.
   for (QAbstractButton* b : boxes) b->setChecked(checked[b]);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../calculation/failure_points.h"
+#include "../calculation/under_sanitizer.h"
 #include "heap_budget.h"
 #include "hil_variant_support.h"
 
@@ -79,15 +81,8 @@ std::vector<std::string> DataLines(const std::string& Report) {
 
 // Every allocation for the first few hundred, then a spread over the rest
 // (fewer under the sanitizers, which make each calculation slow).
-std::vector<std::int64_t> FailurePoints(std::int64_t Allocations) {
-  std::vector<std::int64_t> points;
-  const std::int64_t dense = std::min<std::int64_t>(Allocations, kUnderSanitizer ? 150 : 400);
-  for (std::int64_t n = 1; n <= dense; ++n) points.push_back(n);
-  const std::int64_t spread = kUnderSanitizer ? 150 : 600;
-  const std::int64_t stride = std::max<std::int64_t>(1, (Allocations - dense) / spread);
-  for (std::int64_t n = dense + 1; n <= Allocations; n += stride) points.push_back(n);
-  return points;
-}
+constexpr std::int64_t kDenseFailures = kUnderSanitizer ? 150 : 400;
+constexpr std::int64_t kSpreadFailures = kUnderSanitizer ? 150 : 600;
 
 class AllocationFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -100,7 +95,7 @@ TEST_P(AllocationFailureTest, AnyFailedAllocationEndsTheCalculationInOrder) {
   ASSERT_GT(allocations, 100);
   ASSERT_FALSE(DataLines(cleanReport).empty());
 
-  for (const std::int64_t n : FailurePoints(allocations)) {
+  for (const std::int64_t n : FailurePoints(allocations, kDenseFailures, kSpreadFailures)) {
     auto c = Make(k);
     ASSERT_NO_THROW(CalculateFailingAt(*c, n)) << "allocation " << n;
     ASSERT_TRUE(AllocationFailureInjected()) << n;
