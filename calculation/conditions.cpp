@@ -41,53 +41,32 @@ class TDroppedTruth {
   // Class of an item of a truth list; -1 when its text is no component's.
   int FindItem(const TFormulaItem* Item);
   void Fill(std::size_t Model, const TModelRecord& M);
-  int* Slot(const TFormulaItem* Item);
 
+  static constexpr int kNotLookedUp = -2;
   std::unordered_map<std::string_view, int> ByText_;
-  std::unordered_map<const TFormulaItem*, int> ByItem_;
-  // By candidate index, for items whose index names them alone.
-  std::vector<const TFormulaItem*> IndexItem_;
-  std::vector<int> IndexClass_;
+  TItemSlots Classes_{kNotLookedUp};  // per item, its text's class
   static constexpr std::uint32_t kNoRow = UINT32_MAX;
   std::size_t Words_ = 1;
   std::vector<std::uint32_t> RowOf_;  // per model, its row of bits once read
   std::vector<std::uint64_t> Bits_;
 };
 
-int* TDroppedTruth::Slot(const TFormulaItem* Item) {
-  const std::int64_t I = Item->Index;
-  if (I > 0 && I < (std::int64_t{1} << 24)) {
-    const auto U = static_cast<std::size_t>(I);
-    if (U >= IndexItem_.size()) {
-      IndexItem_.resize(U + 1, nullptr);
-      IndexClass_.resize(U + 1, -1);
-    }
-    if (IndexItem_[U] == Item) return &IndexClass_[U];
-    if (IndexItem_[U] == nullptr) {
-      IndexItem_[U] = Item;
-      IndexClass_[U] = -2;  // not looked up yet
-      return &IndexClass_[U];
-    }
-  }
-  return &ByItem_.try_emplace(Item, -2).first->second;
-}
-
 int TDroppedTruth::AddItem(const TFormulaItem* Item) {
-  int* C = Slot(Item);
-  if (*C < 0) {
-    *C = ByText_.try_emplace(Item->Text, static_cast<int>(ByText_.size())).first->second;
+  int& C = Classes_[Item];
+  if (C < 0) {
+    C = ByText_.try_emplace(Item->Text, static_cast<int>(ByText_.size())).first->second;
     Words_ = WordsFor(ByText_.size());
   }
-  return *C;
+  return C;
 }
 
 int TDroppedTruth::FindItem(const TFormulaItem* Item) {
-  int* C = Slot(Item);
-  if (*C == -2) {
+  int& C = Classes_[Item];
+  if (C == kNotLookedUp) {
     auto It = ByText_.find(Item->Text);
-    *C = It == ByText_.end() ? -1 : It->second;
+    C = It == ByText_.end() ? -1 : It->second;
   }
-  return *C;
+  return C;
 }
 
 void TDroppedTruth::Fill(std::size_t Model, const TModelRecord& M) {

@@ -50,22 +50,31 @@ void PlainItemsOf(const TGeneralization& G, std::vector<TFormulaItem*>& Out) {
   for (TNode* Node : Items) PlainItemsOf(*As<TGenRefNode>(Node)->Ref, Out);
 }
 
-int& TCandidateTable::Slot(const TFormulaItem* Item) {
+int& TItemSlots::operator[](const TFormulaItem* Item) {
   const std::int64_t I = Item->Index;
   if (I > 0 && I < (std::int64_t{1} << 24)) {
     const auto U = static_cast<std::size_t>(I);
     if (U >= IndexItem_.size()) {
       IndexItem_.resize(U + 1, nullptr);
-      IndexId_.resize(U + 1, -1);
+      IndexValue_.resize(U + 1, Unset_);
     }
     if (!IndexItem_[U]) IndexItem_[U] = Item;
-    if (IndexItem_[U] == Item) return IndexId_[U];
+    if (IndexItem_[U] == Item) return IndexValue_[U];
   }
-  return Ids_.try_emplace(Item, -1).first->second;
+  return ByItem_.try_emplace(Item, Unset_).first->second;
+}
+
+const int* TItemSlots::Find(const TFormulaItem* Item) const {
+  const std::int64_t I = Item->Index;
+  if (I > 0 && static_cast<std::uint64_t>(I) < IndexItem_.size() &&
+      IndexItem_[static_cast<std::size_t>(I)] == Item)
+    return &IndexValue_[static_cast<std::size_t>(I)];
+  auto It = ByItem_.find(Item);
+  return It == ByItem_.end() ? nullptr : &It->second;
 }
 
 int TCandidateTable::IdOf(TFormulaItem* Item) {
-  int& Id = Slot(Item);
+  int& Id = Ids_[Item];
   if (Id < 0) {
     Id = static_cast<int>(Items_.size());
     Items_.push_back(Item);
@@ -75,12 +84,8 @@ int TCandidateTable::IdOf(TFormulaItem* Item) {
 }
 
 int TCandidateTable::Find(const TFormulaItem* Item) const {
-  const std::int64_t I = Item->Index;
-  if (I > 0 && static_cast<std::uint64_t>(I) < IndexItem_.size() &&
-      IndexItem_[static_cast<std::size_t>(I)] == Item)
-    return IndexId_[static_cast<std::size_t>(I)];
-  auto It = Ids_.find(Item);
-  return It == Ids_.end() ? -1 : It->second;
+  const int* Id = Ids_.Find(Item);
+  return Id ? *Id : -1;
 }
 
 TGeneralizationFacts::TGeneralizationFacts(const TNodeList& Generalizations) {

@@ -44,6 +44,24 @@ inline bool LiteralsInclude(std::uint64_t Big, std::uint64_t Small) { return (Sm
 // Records without components (placeholders) have none.
 void PlainItemsOf(const TGeneralization& G, std::vector<TFormulaItem*>& Out);
 
+// An int per formula item, kept by the item's candidate index while that
+// index names one item alone (the first met with it), else in a map: nearly
+// every lookup is then a read of a vector.
+class TItemSlots {
+ public:
+  explicit TItemSlots(int Unset) : Unset_(Unset) {}
+  // Item's slot; a new one holds Unset.
+  int& operator[](const TFormulaItem* Item);
+  // Item's slot; null when it has none.
+  const int* Find(const TFormulaItem* Item) const;
+
+ private:
+  int Unset_;
+  std::vector<const TFormulaItem*> IndexItem_;
+  std::vector<int> IndexValue_;
+  std::unordered_map<const TFormulaItem*, int> ByItem_;
+};
+
 // Dense numbers for the candidate items met, with their literal masks.
 class TCandidateTable {
  public:
@@ -57,14 +75,8 @@ class TCandidateTable {
   bool MasksValid() const { return !Bits_.Overflowed(); }
 
  private:
-  // The id's slot: by the item's candidate index while the index names it
-  // alone, else in the map. -1 in it while the item has no id.
-  int& Slot(const TFormulaItem* Item);
-
   TPredicateBits Bits_;
-  std::unordered_map<const TFormulaItem*, int> Ids_;
-  std::vector<const TFormulaItem*> IndexItem_;
-  std::vector<int> IndexId_;
+  TItemSlots Ids_{-1};  // -1 while the item has no id
   std::vector<TFormulaItem*> Items_;
   std::vector<TLiteralMask> Masks_;
 };
