@@ -10,7 +10,7 @@
 
 namespace {
 
-void FreePreviousResults(CalculationRun& Run) {
+void FreeInSteps(CalculationRun& Run) {
   ResultLists& r = Run.Results;
   TCalculationState& s = Run.State();
   TResultFreeing freeing(r, s, Run.Context.Clock, [&Run] { Run.ShowStep(70); });
@@ -34,6 +34,17 @@ void FreePreviousResults(CalculationRun& Run) {
   r.PredicateList.Clear();
   r.RelModelCounts.Clear();
   freeing.ClearDabs(r.MADabLists);
+}
+
+void FreePreviousResults(CalculationRun& Run) {
+  try {
+    FreeInSteps(Run);
+  } catch (const std::bad_alloc&) {
+    // A step's text could not be shown: the rest is freed all the same, so
+    // that no list is left referring to abnormalities already freed.
+    FreeCalculatedResults(Run.Results, Run.State());
+    throw;
+  }
 }
 
 void CalculateInOrder(CalculationRun& Run) {

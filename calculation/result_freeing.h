@@ -47,3 +47,10 @@ class TResultFreeing {
   std::int64_t entries_ = 0;
   int sinceClock_ = 0;
 };
+
+// Every list a calculation fills freed at once, with no progress shown (it
+// allocates nothing): the end of a freeing that ran out of memory while it
+// showed how far it had come, so that no list is left referring to entries
+// already freed. The abnormalities and candidates, which the others refer
+// to, go last.
+void FreeCalculatedResults(ResultLists& Results, TCalculationState& State);
