@@ -71,23 +71,3 @@ void TResultFreeing::Entry(std::int64_t Weight) {
   refresh_();
 }
 
-void FreeCalculatedResults(ResultLists& Results, TCalculationState& State) {
-  struct NoClock final : IClock {
-    double TimeOfDay() override { return 0; }
-    double MonotonicSeconds() override { return 0; }
-  } clock;
-  TResultFreeing freeing(Results, State, clock, [] {});
-  freeing.ClearDabs(Results.RelDabLists);
-  Results.RelDabCounts.Clear();
-  freeing.ClearGeneralizations(Results.RelGeneralizationLists);
-  Results.MADabCounts.Clear();
-  freeing.ClearDabs(Results.MADabLists);
-  freeing.ClearSets(Results.MASetLists);
-  Results.MASetCounts.Clear();
-  freeing.ClearGeneralizations(Results.MAGeneralizationLists);
-  Results.RelModelCounts.Clear();
-  Results.MAModelCounts.Clear();
-  Results.PredicateList.Clear();
-  Results.CandidateList.Clear();
-  Results.AbnormalityList.Clear();
-}

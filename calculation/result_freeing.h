@@ -48,9 +48,3 @@ class TResultFreeing {
   int sinceClock_ = 0;
 };
 
-// Every list a calculation fills freed at once, with no progress shown (it
-// allocates nothing): the end of a freeing that ran out of memory while it
-// showed how far it had come, so that no list is left referring to entries
-// already freed. The abnormalities and candidates, which the others refer
-// to, go last.
-void FreeCalculatedResults(ResultLists& Results, TCalculationState& State);

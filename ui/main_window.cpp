@@ -476,12 +476,11 @@ void TfrmQV::ClearResults() {
   try {
     FreeResultsShowingProgress(step);
   } catch (const std::bad_alloc&) {
-    // A step's text could not be shown: the lists go all the same, and the
-    // window is left as a clear leaves it; then the guard says why.
+    // A step's text could not be shown: the lists go all the same, without
+    // texts (which frees with no allocation), and the window is left as a
+    // clear leaves it; then the guard says why.
     outOfMemory = true;
-    FreeCalculatedResults(results_, state_);
-    results_.DataList.Clear();
-    results_.SimpleDataList.Clear();
+    FreeResultsShowingProgress([](std::int32_t) {});
   }
   state_.LevelCount = 1;
   ColumnMinimums.Reset();

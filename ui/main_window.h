@@ -5,8 +5,11 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <concepts>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "build_profile.h"
 #include "calculation_state.h"
@@ -34,6 +37,26 @@ class Tfrmwachten;
 struct ExportControls;
 struct ResultLists;
 struct TListingWork;
+
+// A handler passed to the guard by reference: making one allocates nothing,
+// so that nothing between a signal and the guard's try can be refused (a
+// failure there would pass through the toolkit's frames). The callable must
+// outlive the call it is passed to.
+class TCallRef {
+ public:
+  TCallRef() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TCallRef> && std::invocable<F&>)
+  TCallRef(F&& Callable)  // NOLINT: a lambda converts implicitly, as to std::function
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(Callable)))),
+        call_([](void* Object) { (*static_cast<std::remove_reference_t<F>*>(Object))(); }) {}
+  void operator()() const { call_(object_); }
+  explicit operator bool() const { return call_ != nullptr; }
+
+ private:
+  void* object_ = nullptr;
+  void (*call_)(void*) = nullptr;
+};
 
 class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
   Q_OBJECT
@@ -88,8 +111,7 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // the entry box and what was calculated kept.
   // UndoTrigger, when given, sets the control that started the action back
   // to the state the user found it in.
-  void RunHandler(const std::function<void()>& Handler,
-                  const std::function<void()>& UndoTrigger = {});
+  void RunHandler(TCallRef Handler, TCallRef UndoTrigger = {});
   template <class T>
   auto Guard(T* Object, void (T::*Handler)()) {
     return [this, Object, Handler] { RunHandler([Object, Handler] { (Object->*Handler)(); }); };
@@ -218,7 +240,7 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   struct BrowsingState;
   BrowsingState Browsing() const;
   void PutBack(const BrowsingState& Before);
-  void UndoAction(const BrowsingState& Before, const std::function<void()>& UndoTrigger);
+  void UndoAction(const BrowsingState& Before, TCallRef UndoTrigger);
   void ResultsReplaced();
   void ShowNoResults();
   // The result lists freed in the order of the progress window's steps.

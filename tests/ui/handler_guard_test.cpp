@@ -534,8 +534,14 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
     h.Run(c);
     DisarmAllocationFailure();
     QCoreApplication::processEvents();
-    QVERIFY2(AllocationFailureInjected(), where);
     const WindowPrint failed = Print(c);
+    if (!AllocationFailureInjected()) {
+      // This run allocated less (a calculation's progress texts follow the
+      // clock): it did its work.
+      QVERIFY2(MemoryMessages(desktop) == 0 && failed == after, where);
+      h.Back(c);
+      continue;
+    }
     std::string said;
     for (const std::string& text : desktop.Messages) said += "[" + text + "] ";
     // Once; or never, where the C++ library absorbs the failure (shrink_to_fit
