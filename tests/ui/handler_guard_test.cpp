@@ -52,11 +52,12 @@
 namespace {
 
 // Every option but the model count of check data; calculate calculates at
-// once and the window stays up.
-const std::string kSettings{1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0};
+// once, with the main window hidden meanwhile (painting it at every step
+// code would take most of a calculation's time).
+const std::string kSettings{1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
 // The same without the levels between the first level and IL: the level bar
 // is disabled, and unchecking the IL box shows the first level.
-const std::string kFirstAndILSettings{1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0};
+const std::string kFirstAndILSettings{1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
 // Three predicates over two constants: three levels, at the first one Dab
 // steps of 1, 17 and 31 Dabs, and choice sets at every step.
 const std::string kData = "(Pa\xC9Qa)\nPb\n~Qb\nRa";
@@ -418,9 +419,10 @@ void ExpectUsable(Calculated& C, const QByteArray& Where) {
   QVERIFY2(!m.ReserveHeld(), Where);
 }
 
-// Every allocation for the first ones, then a spread over the rest.
-constexpr std::int64_t kDenseFailures = kUnderSanitizer ? 4 : 15;
-constexpr std::int64_t kSpreadFailures = kUnderSanitizer ? 4 : 10;
+// Every allocation for the first ones, then a spread over the rest, and the
+// last one (the grids are filled by then).
+constexpr std::int64_t kDenseFailures = kUnderSanitizer ? 6 : 30;
+constexpr std::int64_t kSpreadFailures = kUnderSanitizer ? 6 : 30;
 
 }  // namespace
 
@@ -524,9 +526,11 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
     QVERIFY(Print(c) == before);
   }
 
-  const std::vector<std::int64_t> points =
-      FailurePoints(allocations, kDenseFailures, kSpreadFailures);
+  std::vector<std::int64_t> points = FailurePoints(allocations, kDenseFailures, kSpreadFailures);
+  if (points.back() != allocations) points.push_back(allocations);
   std::int64_t absorbedFailures = 0;
+  qInfo("%s: %lld allocations, %lld tried", h.Name, static_cast<long long>(allocations),
+        static_cast<long long>(points.size()));
   for (const std::int64_t n : points) {
     const QByteArray where = QByteArray(h.Name) + " at allocation " + QByteArray::number(qint64(n));
     desktop.Messages.clear();
