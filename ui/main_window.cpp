@@ -364,8 +364,9 @@ void TfrmQV::Connect() {
   // Only the user's scrolling runs the bar handlers; positions set by code do
   // not. The action is reported before the bar moves, so the handler runs
   // after, and a failed one puts the bar back where it was.
-  for (const auto& [bar, scroll] : {std::pair{sb_niveau, &TfrmQV::sb_niveauScroll},
-                                    std::pair{sb_niveau_mindabma, &TfrmQV::sb_niveau_mindabmaScroll}}) {
+  for (const auto& [bar, scroll] :
+       {std::pair{sb_niveau, &TfrmQV::sb_niveauScroll},
+        std::pair{sb_niveau_mindabma, &TfrmQV::sb_niveau_mindabmaScroll}}) {
     QScrollBar* const b = bar;  // clang 14 cannot capture a structured binding
     const auto handler = scroll;
     connect(b, &QScrollBar::actionTriggered, this, [this, b, handler] {

@@ -510,9 +510,11 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
   ExpectUsable(c, h.Name);
   QVERIFY2(allocations > 0, h.Name);
   const WindowPrint after = Print(c);
-  QVERIFY2((after != before) == h.Changes, (std::string(h.Name) + Difference(before, after)).c_str());
+  QVERIFY2((after != before) == h.Changes,
+           (std::string(h.Name) + Difference(before, after)).c_str());
   h.Back(c);
-  QVERIFY2(Print(c) == before, (std::string(h.Name) + " back:\n" + Difference(before, Print(c))).c_str());
+  QVERIFY2(Print(c) == before,
+           (std::string(h.Name) + " back:\n" + Difference(before, Print(c))).c_str());
 
   // What a check leaves that refuses the data: the results cleared.
   WindowPrint refused;
