@@ -22,6 +22,7 @@
 #include "memory_budget.h"
 #include "refresh_throttle.h"
 #include "system_memory.h"
+#include "test_machine.h"
 
 namespace {
 
@@ -66,43 +67,16 @@ TEST(MemAvailable, TheMarginIsAFewPerCentWithinItsBounds) {
                                kLargestSystemMargin));
 }
 
-// The test's machine, the source the heap reads: Free bytes available when
-// the counted heap held Base, less what the heap took since, less what
-// another program takes at each sample; nothing from sample EmptyFrom on.
-// It allocates nothing: it is read inside operator new.
-struct Machine {
-  std::int64_t Free = 0;
-  std::int64_t Base = 0;
-  std::int64_t TakenPerSample = 0;
-  std::int64_t EmptyFrom = 0;  // 0: never
-  std::int64_t Samples = 0;
-};
-Machine machine;
-
-std::int64_t MachineAvailable() noexcept {
-  ++machine.Samples;
-  if (machine.EmptyFrom > 0 && machine.Samples >= machine.EmptyFrom) return 0;
-  const std::int64_t grown = CountedHeapBytes() - machine.Base;
-  return std::max<std::int64_t>(0, machine.Free - grown - machine.TakenPerSample * machine.Samples);
-}
-
 std::int64_t CannotTell() noexcept { return -1; }
 
 class FollowTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetAvailableMemorySource(MachineAvailable); }
   void TearDown() override {
-    StopFollowingAvailableMemory();
-    SetAvailableMemorySource(nullptr);
+    LeaveTestMachine();
     SetCountedHeapLimit(kNoHeapLimit);
     ReleaseHeapReserve();
   }
-  // A fresh machine with Free bytes available now; the heap follows it,
-  // keeping Margin.
-  static void Follow(std::int64_t Free, std::int64_t Margin) {
-    machine = Machine{Free, CountedHeapBytes()};
-    FollowAvailableMemory(Margin);
-  }
+  static void Follow(std::int64_t Free, std::int64_t Margin) { FollowTestMachine(Free, Margin); }
 };
 
 // The heap may reach what it held plus what is available, less the margin and
@@ -129,7 +103,7 @@ TEST_F(FollowTest, TheRoomKeepsTheMarginAndTheReserve) {
   SampleAvailableMemory();
   EXPECT_EQ(CountedHeapRoom(), kNoHeapLimit);
   StopFollowingAvailableMemory();
-  SetAvailableMemorySource(MachineAvailable);
+  SetAvailableMemorySource(TestMachineAvailable);
   EXPECT_EQ(CountedHeapRoom(), kNoHeapLimit);
 }
 

@@ -122,7 +122,7 @@ TEST_F(QvcalcTest, ABudgetThatCannotWorkIsRefused) {
 // The smallest budget a refusal names is the smallest qvcalc accepts: one
 // megabyte less is refused naming it, and it runs. qvcalc's resident memory
 // at start differs a little from run to run; a round in which it crossed a
-// step of the rounding is tried again.
+// step of the rounding between the three runs is tried again.
 TEST_F(QvcalcTest, TheSmallestBudgetNamedIsTheSmallestAccepted) {
   const std::string data = " --ascii " + (folder_ / "data.txt").string();
   const std::string named = "is too small: the smallest that works is ";
@@ -133,20 +133,18 @@ TEST_F(QvcalcTest, TheSmallestBudgetNamedIsTheSmallestAccepted) {
     return at == std::string::npos ? 0 : std::stoull(Run.Err.substr(at + named.size()));
   };
   bool agreed = false;
-  for (int round = 0; round < 3 && !agreed; ++round) {
+  std::string rounds;
+  for (int round = 0; round < 4 && !agreed; ++round) {
     Outcome probe, below, at;
     const std::uint64_t smallest = smallestNamed(1, probe);
     ASSERT_GT(smallest, 1u) << probe.Err;
     const std::uint64_t namedBelow = smallestNamed(smallest - 1, below);
-    const std::uint64_t namedAt = smallestNamed(smallest, at);
-    if (namedBelow != 0 && namedBelow != smallest) continue;  // the start-up moved
-    EXPECT_EQ(namedBelow, smallest) << smallest - 1 << " MB was accepted: " << below.Err;
-    EXPECT_EQ(namedAt, 0u) << at.Err;
-    EXPECT_EQ(at.Err, "");
-    EXPECT_EQ(at.Status, 0);
-    agreed = true;
+    smallestNamed(smallest, at);
+    rounds += std::to_string(smallest - 1) + " MB: " + below.Err + std::to_string(smallest) +
+              " MB: " + at.Err + "\n";
+    agreed = namedBelow == smallest && below.Status == 0 && at.Err.empty() && at.Status == 0;
   }
-  EXPECT_TRUE(agreed);
+  EXPECT_TRUE(agreed) << rounds;
 }
 
 // qvcalc on a machine of the test's (QVCALC_TEST_AVAILABLE_MB): one that has

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../calculation/test_machine.h"
 #include "../calculation/under_sanitizer.h"
 
 #include "builds.h"
@@ -60,7 +61,10 @@ constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
 class TestBudget {
  public:
   explicit TestBudget(std::uint64_t Bytes) : budget_(InstallMemoryBudget(Bytes)) {}
-  ~TestBudget() { SetCountedHeapLimit(kNoHeapLimit); }
+  ~TestBudget() {
+    SetCountedHeapLimit(kNoHeapLimit);
+    StopFollowingAvailableMemory();
+  }
   bool Installed() const { return budget_.Refusal.empty(); }
 
  private:
@@ -179,12 +183,15 @@ class MemoryStopTest : public QObject {
   void windowWorksAfterAStopAnywhere();
   void fourLinesEndInTheMessage_data() { AddBuilds(); }
   void fourLinesEndInTheMessage();
+  void fourLinesMeetAShrinkingMachine_data() { AddBuilds(); }
+  void fourLinesMeetAShrinkingMachine();
   void checkDataCountsWithoutKeepingTheModels();
   void qvcalcEndsWithItsOwnStatus_data() { AddBuilds(); }
   void qvcalcEndsWithItsOwnStatus();
   void qvcalcComesCloseToTheBudget();
   void programUnderEachBudget_data();
   void programUnderEachBudget();
+  void programNamesTheSmallestItAccepts();
 };
 
 void MemoryStopTest::windowWorksAfterAStopAnywhere() {
@@ -241,6 +248,33 @@ void MemoryStopTest::fourLinesEndInTheMessage() {
   m.Button1->click();
   f.Desktop.Messages.clear();
   m.btnCalculate->click();
+  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kOutOfMemoryText});
+  QCOMPARE(p.Results.ModelCount, -1);
+  ExpectWindowBack(p, kFourLines, 4);
+  QVERIFY(GridHolds(*m.sgKorvex, "STOPPED WHILE SEARCHING MODELS"));
+  ExpectNormalCalculation(f, normal);
+}
+
+// With no budget, the four lines meet a machine that another program
+// shrinks while they calculate: the same stop, the window and the data kept,
+// and the next calculation normal.
+void MemoryStopTest::fourLinesMeetAShrinkingMachine() {
+  QFETCH(std::string, build);
+  ProgramFixture f;
+  TProgram& p = f.Start(kSettings, Build(build));
+  TfrmQV& m = p.Main();
+  CheckAndCalculate(m, kSmallData);
+  const std::vector<std::string> normal = GridText(*m.sgKorvex);
+
+  m.reditEnterData->SetBytes(kFourLines);
+  m.Button1->click();
+  f.Desktop.Messages.clear();
+  FollowTestMachine(384 * kMB, 64 * kMB);
+  machine.TakenPerSample = 4 * kMB;
+  m.btnCalculate->click();
+  const std::int64_t samples = machine.Samples;
+  LeaveTestMachine();
+  QVERIFY(samples > 2);
   QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kOutOfMemoryText});
   QCOMPARE(p.Results.ModelCount, -1);
   ExpectWindowBack(p, kFourLines, 4);
@@ -363,6 +397,42 @@ void MemoryStopTest::programUnderEachBudget() {
         MB(five).c_str(), MB(cleared).c_str());
   QVERIFY(five > beforeFive + 64 * kMB);
   QVERIFY(cleared <= beforeFive + 32 * kMB);
+}
+
+// The program as a user starts it names, for a budget too small, exactly
+// the smallest it accepts: one megabyte less is refused naming the same, and
+// that one works. Its resident memory at start differs a little from run to
+// run (64 or 80 MB named, now and then); a round in which it crossed a step
+// of the rounding between the three starts is tried again.
+void MemoryStopTest::programNamesTheSmallestItAccepts() {
+  const std::string named = " is too small: the smallest that works is ";
+  // The smallest named when the program starts under Megabytes (0: none),
+  // and the budget it took.
+  const auto start = [&](std::uint64_t Megabytes, std::uint64_t& Budget) -> std::uint64_t {
+    const ChildRun run = RunChild(
+        {MEMORY_STOP_CHILD, "CIL"},
+        {"QV_MEMORY_LIMIT_MB=" + std::to_string(Megabytes), "QT_QPA_PLATFORM=offscreen"});
+    auto said = Said(run.Out);
+    Budget = said["budget"].empty() ? 0 : std::stoull(said["budget"].at(0));
+    for (const std::string& m : said["message"])
+      if (const std::size_t at = m.find(named); at != std::string::npos)
+        return std::stoull(m.substr(at + named.size()));
+    return 0;
+  };
+  bool agreed = false;
+  for (int round = 0; round < 4 && !agreed; ++round) {
+    std::uint64_t budgetBelow = 0, budgetAt = 0;
+    const std::uint64_t smallest = start(1, budgetBelow);
+    QVERIFY(smallest > 1);
+    const std::uint64_t namedBelow = start(smallest - 1, budgetBelow);
+    const std::uint64_t namedAt = start(smallest, budgetAt);
+    qInfo("smallest named %s; at one less %s named, at it %s named, budget %s",
+          MB(smallest << 20).c_str(), MB(namedBelow << 20).c_str(), MB(namedAt << 20).c_str(),
+          MB(budgetAt).c_str());
+    agreed = namedBelow == smallest && budgetBelow == DefaultMemoryBudgetBytes() &&
+             namedAt == 0 && budgetAt == smallest << 20;
+  }
+  QVERIFY(agreed);
 }
 
 QTEST_MAIN(MemoryStopTest)
