@@ -206,9 +206,10 @@ inline void* Counted(void* P) {
   return P;
 }
 
-// The standard behaviour of a failing malloc: the new-handler, if any, may
-// make room; otherwise std::bad_alloc.
-void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
+// The standard behaviour of a failing allocation: the new-handler, if any,
+// may make room; otherwise std::bad_alloc. Out of line: it is the rare path,
+// with the aligned requests.
+[[gnu::noinline]] void* AllocateOrHandleSlowly(std::size_t Size, std::size_t Alignment) {
   // Rounded up to the alignment, a size this near the top wraps to a tiny one.
   if (Alignment != 0 && Size > SIZE_MAX - (Alignment - 1)) throw std::bad_alloc();
   for (;;) {
@@ -219,6 +220,13 @@ void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
     if (!handler) throw std::bad_alloc();
     handler();
   }
+}
+
+inline void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
+  if (Alignment == 0) [[likely]]
+    if (void* p = std::malloc(Size)) [[likely]]
+      return p;
+  return AllocateOrHandleSlowly(Size, Alignment);
 }
 
 inline void* Allocate(std::size_t Size, std::size_t Alignment, const void* Caller) {
