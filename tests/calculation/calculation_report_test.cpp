@@ -34,7 +34,10 @@ TEST(CalculationReport, RunningOutWhilePrintingIsNeverSwallowed) {
   ASSERT_GT(allocations, 10);
   std::int64_t raised = 0;
   for (std::int64_t n = 1; n <= allocations; ++n) {
+    // Where the string stream is the program's own code (a build without
+    // optimisation), its growth fails too: asked to, it says so.
     std::ostringstream out;
+    out.exceptions(std::ios::badbit);
     bool failed = false;
     {
       THeapBudgetScope scope;
