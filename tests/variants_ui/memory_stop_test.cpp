@@ -1,7 +1,8 @@
 // Running out of memory in each build's window and in qvcalc: a calculation
 // made to fail at points all through it, the four lines of data that outgrow
-// any real memory (their model search alone wants 20 GB) under a budget, the
-// program as a user starts it under budgets from 64 MB to 1 GB, and qvcalc
+// any real memory (their model search alone wants 20 GB) under a budget or on
+// a machine that another program shrinks, the program as a user starts it
+// under budgets from 64 MB to 1 GB (and at the smallest it names), and qvcalc
 // under --memory-limit. After the stop the message has come once, the data
 // and the entry box stay, what was calculated is shown, and the next check
 // data and calculate run normally. A budget is reached: the resident memory
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,10 +183,8 @@ class MemoryStopTest : public QObject {
  private slots:
   void windowWorksAfterAStopAnywhere_data() { AddBuilds(); }
   void windowWorksAfterAStopAnywhere();
-  void fourLinesEndInTheMessage_data() { AddBuilds(); }
+  void fourLinesEndInTheMessage_data();
   void fourLinesEndInTheMessage();
-  void fourLinesMeetAShrinkingMachine_data() { AddBuilds(); }
-  void fourLinesMeetAShrinkingMachine();
   void checkDataCountsWithoutKeepingTheModels();
   void qvcalcEndsWithItsOwnStatus_data() { AddBuilds(); }
   void qvcalcEndsWithItsOwnStatus();
@@ -193,6 +193,15 @@ class MemoryStopTest : public QObject {
   void programUnderEachBudget();
   void programNamesTheSmallestItAccepts();
 };
+
+void MemoryStopTest::fourLinesEndInTheMessage_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("machineBound");
+  for (const char* b : {"CIL", "HIL-", "HIL"})
+    for (const bool machineBound : {false, true})
+      QTest::addRow("%s %s", b, machineBound ? "shrinking machine" : "budget")
+          << std::string(b) << machineBound;
+}
 
 void MemoryStopTest::windowWorksAfterAStopAnywhere() {
   QFETCH(std::string, build);
@@ -234,32 +243,13 @@ void MemoryStopTest::windowWorksAfterAStopAnywhere() {
   QVERIFY(reserveWhileCalculating > 0);
 }
 
+// The four lines end in the message under a budget of this process, and
+// with no budget on a machine of the test's that another program shrinks
+// while they calculate: the same stop either way, the window and the data
+// kept, and the next calculation normal.
 void MemoryStopTest::fourLinesEndInTheMessage() {
   QFETCH(std::string, build);
-  ProgramFixture f;
-  TProgram& p = f.Start(kSettings, Build(build));
-  TfrmQV& m = p.Main();
-  CheckAndCalculate(m, kSmallData);
-  const std::vector<std::string> normal = GridText(*m.sgKorvex);
-
-  TestBudget budget(SharedBudget());
-  QVERIFY(budget.Installed());
-  m.reditEnterData->SetBytes(kFourLines);
-  m.Button1->click();
-  f.Desktop.Messages.clear();
-  m.btnCalculate->click();
-  QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kOutOfMemoryText});
-  QCOMPARE(p.Results.ModelCount, -1);
-  ExpectWindowBack(p, kFourLines, 4);
-  QVERIFY(GridHolds(*m.sgKorvex, "STOPPED WHILE SEARCHING MODELS"));
-  ExpectNormalCalculation(f, normal);
-}
-
-// With no budget, the four lines meet a machine that another program
-// shrinks while they calculate: the same stop, the window and the data kept,
-// and the next calculation normal.
-void MemoryStopTest::fourLinesMeetAShrinkingMachine() {
-  QFETCH(std::string, build);
+  QFETCH(bool, machineBound);
   ProgramFixture f;
   TProgram& p = f.Start(kSettings, Build(build));
   TfrmQV& m = p.Main();
@@ -269,12 +259,19 @@ void MemoryStopTest::fourLinesMeetAShrinkingMachine() {
   m.reditEnterData->SetBytes(kFourLines);
   m.Button1->click();
   f.Desktop.Messages.clear();
-  FollowTestMachine(384 * kMB, 64 * kMB);
-  machine.TakenPerSample = 4 * kMB;
-  m.btnCalculate->click();
-  const std::int64_t samples = machine.Samples;
-  LeaveTestMachine();
-  QVERIFY(samples > 2);
+  {
+    std::optional<TestBudget> budget;
+    if (machineBound) {
+      FollowTestMachine(384 * kMB, 64 * kMB);
+      machine.TakenPerSample = 4 * kMB;
+    } else {
+      budget.emplace(SharedBudget());
+      QVERIFY(budget->Installed());
+    }
+    m.btnCalculate->click();
+    LeaveTestMachine();
+  }
+  if (machineBound) QVERIFY(machine.Samples > 2);
   QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kOutOfMemoryText});
   QCOMPARE(p.Results.ModelCount, -1);
   ExpectWindowBack(p, kFourLines, 4);
