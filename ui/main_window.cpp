@@ -471,7 +471,12 @@ void TfrmQV::ShowPage(int Index) {
   pageFromCode_ = false;
 }
 
-void TfrmQV::ReleaseResultRows() { ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"}); }
+void TfrmQV::ReleaseResultRows() {
+  ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+  // No row is left to hold a column wide.
+  ColumnMinimums.ResetKorvex();
+  SetKorvexColWidths();
+}
 
 void TfrmQV::ClearResults() {
   auto step = [this](std::int32_t code) {
@@ -510,6 +515,9 @@ void TfrmQV::ClearResults() {
   results_.MAModelCounts.Clear();
   state_.LevelCount = 1;
   ColumnMinimums.Reset();
+  // The emptied grids' columns as after any fill: no row is left to hold one wide.
+  SetMinDabColWidths();
+  SetKorvexColWidths();
   for (QWidget* w : std::initializer_list<QWidget*>{Strategy, Reliability, Minimal_abnormality, cbIL})
     w->setEnabled(false);
   lblcaltime->clear();
