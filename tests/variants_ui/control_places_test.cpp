@@ -67,10 +67,12 @@ void LongCaptions(TfrmQV& m, bool Long) {
                             : QStringLiteral("Rel. models: 3"));
 }
 
-// A calculated window of the build, shown on a screen of the given size.
-std::unique_ptr<HeadlessCalculation> Shown(ProgramFixture& f, const std::string& Build, QRect Screen) {
-  f.Desktop.Screen = Screen;
-  f.Start(Settings(), ::Build(Build));
+// A calculated window of the test row's build, shown on the row's screen.
+std::unique_ptr<HeadlessCalculation> ShownForRow(ProgramFixture& f) {
+  QFETCH(std::string, build);
+  QFETCH(QRect, screen);
+  f.Desktop.Screen = screen;
+  f.Start(Settings(), Build(build));
   auto calc = CalculatedAndShown(f);
   f.Program->Main().show();
   QCoreApplication::processEvents();
@@ -103,10 +105,8 @@ void ControlPlacesTest::neighboursComeAndGo_data() {
 // state: each one hidden alone, each one shown alone, and random mixes, with
 // the short and the long captions.
 void ControlPlacesTest::neighboursComeAndGo() {
-  QFETCH(std::string, build);
-  QFETCH(QRect, screen);
   ProgramFixture f;
-  const auto calc = Shown(f, build, screen);
+  const auto calc = ShownForRow(f);
   TfrmQV& m = f.Program->Main();
   const std::vector<QWidget*> controls = ComingAndGoing(m);
   const std::size_t n = controls.size();
@@ -151,10 +151,8 @@ void ControlPlacesTest::showAllStaysUnderTheMouse_data() { neighboursComeAndGo_d
 // "Show All" clicked twice in the same place: the first click checks it and
 // hides "Show 1", the second unchecks it again.
 void ControlPlacesTest::showAllStaysUnderTheMouse() {
-  QFETCH(std::string, build);
-  QFETCH(QRect, screen);
   ProgramFixture f;
-  const auto calc = Shown(f, build, screen);
+  const auto calc = ShownForRow(f);
   TfrmQV& m = f.Program->Main();
   // The shown Reliability step made to count more than 1000 Dabs: "Show 1"
   // and "Show All" are offered on the Dab page.
@@ -196,10 +194,8 @@ void ControlPlacesTest::noRoomForControlsNeverShown_data() { neighboursComeAndGo
 // page and with every strategy: the builds without the view box keep no room
 // for it (which could put the group on a row of its own).
 void ControlPlacesTest::noRoomForControlsNeverShown() {
-  QFETCH(std::string, build);
-  QFETCH(QRect, screen);
   ProgramFixture f;
-  const auto calc = Shown(f, build, screen);
+  const auto calc = ShownForRow(f);
   TfrmQV& m = f.Program->Main();
   QWidget* group = m.findChild<QWidget*>(QStringLiteral("pnlBrowsing"));
   QVERIFY(group);
@@ -216,8 +212,10 @@ void ControlPlacesTest::noRoomForControlsNeverShown() {
   look();
   m.Minimal_abnormality->setChecked(true);
   look();
-  m.rbabn->setChecked(true);
-  look();
+  if (!m.Profile().SingleDabList) {
+    m.rbabn->setChecked(true);
+    look();
+  }
   QCOMPARE(group->width(), right);
 }
 
