@@ -361,15 +361,12 @@ void TfrmQV::BuildBottom() {
   // The longest text: "M.A. models: " and two 64-bit counts.
   HighEnoughFor(*lblmodels, "M.A. models: 18446744073709551615 / 18446744073709551615",
                 kShowsWidth);
-  KeepRoomWhenHidden(*lblmodels);
   lblmodels->hide();
   btcancel = Named(new QPushButton(QStringLiteral("Show 1"), shows), "btcancel");
   WideEnoughFor(*btcancel, {"Show 1", "CANCEL"});
   btcancel->setAutoDefault(false);
-  KeepRoomWhenHidden(*btcancel);
   btcancel->hide();
   cbsd = Named(new QCheckBox(QStringLiteral("Show All"), shows), "cbsd");
-  KeepRoomWhenHidden(*cbsd);
   cbsd->setToolTip(
       QStringLiteral("When more then 1000 dabs are found, you can choose visuability"));
   cbsd->hide();
@@ -382,6 +379,8 @@ void TfrmQV::BuildBottom() {
   sl->addWidget(lblmodels);
   sl->addLayout(row);
   sl->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblmodels, btcancel, cbsd})
+    KeepRoomWhenHidden(*w);
 
   Panel1 = Panel(pnlBottom, "Panel1");
   Panel1->setFixedWidth(64);
