@@ -58,7 +58,9 @@ AvailableMemorySource SetAvailableMemorySource(AvailableMemorySource Source);
 // THeapBudgetScope starts (an action), at SampleAvailableMemory (the progress
 // refresh) and inside the allocator whenever the counted heap has grown by
 // kAvailableMemorySampleStep since the last one, so that a phase that grows
-// fast between refreshes is caught as well.
+// fast between refreshes is caught as well. A refusal that gives the reserve
+// back leaves the stop that follows the reserve's room beyond the live bytes
+// then, however far the system has fallen, until the next action.
 inline constexpr std::int64_t kAvailableMemorySampleStep = std::int64_t{64} << 20;
 void FollowAvailableMemory(std::int64_t Margin);
 void StopFollowingAvailableMemory();
