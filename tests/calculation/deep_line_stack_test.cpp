@@ -102,7 +102,8 @@ TEST(DeepLineStack, EveryShapeAtTheBoundRunsOnASmallStack) {
   // Only conjunctions and negations come apart in the clause form.
   EXPECT_EQ(keptDeep, (std::vector<std::string>{"disjunctions-left", "disjunctions-right",
                                                 "implications", "equivalences",
-                                                "negated-disjunctions", "quantifiers", "mixed"}));
+                                                "negated-disjunctions", "quantifiers",
+                                                "numbered-quantifiers", "mixed"}));
 }
 
 TEST(DeepLineStack, OneLevelDeeperIsRefusedWithItsLine) {
