@@ -5,6 +5,7 @@
 
 #include "list_algorithms.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -172,45 +173,49 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
                         const TNodeList& Constants, std::int64_t Model,
                         std::int32_t ConstantCount, const TNodeList& Letters) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  const std::uint8_t code = MainOperatorCode(s);
-  switch (code) {
-    case kCodeNegation:
-      return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount,
-                                 Letters);
-    case kCodeConjunction:
-    case kCodeDisjunction:
-      return EvalChain(EvalFormulaInModel, code, Formula, Predicates, Constants, Model,
-                       ConstantCount, Letters);
-    case kCodeUniversal:
-      return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeExistential:
-      return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
-    default:
-      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-  }
+  const TWalkLevel level;
+  TNegationRun run(Formula);
+  while (run.AtNegation()) run.Next();
+  const std::string& s = run.Stripped();
+  const std::uint8_t code = run.Code();
+  return run.Negated() != [&] {
+    switch (code) {
+      case kCodeConjunction:
+      case kCodeDisjunction:
+        return EvalChain(EvalFormulaInModel, code, run.Text(), Predicates, Constants, Model,
+                         ConstantCount, Letters);
+      case kCodeUniversal:
+        return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+      case kCodeExistential:
+        return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+      default:
+        return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
+    }
+  }();
 }
 
 bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
                          std::int64_t Model, std::int32_t ConstantCount,
                          const std::string& Formula, const TNodeList& Letters) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  const std::uint8_t code = MainOperatorCode(s);
-  switch (code) {
-    case kCodeNegation:
-      return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeConjunction:
-    case kCodeDisjunction:
-      return EvalChain(EvalB, code, Formula, Predicates, Constants, Model, ConstantCount,
-                       Letters);
-    case kCodeUniversal:
-    case kCodeExistential:
-      return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeAbnormality:
-      return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount, Letters);
-    default:
-      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-  }
+  const TWalkLevel level;
+  TNegationRun run(Formula);
+  while (run.AtNegation()) run.Next();
+  const std::string& s = run.Stripped();
+  const std::uint8_t code = run.Code();
+  return run.Negated() != [&] {
+    switch (code) {
+      case kCodeConjunction:
+      case kCodeDisjunction:
+        return EvalChain(EvalB, code, run.Text(), Predicates, Constants, Model, ConstantCount,
+                         Letters);
+      case kCodeUniversal:
+      case kCodeExistential:
+        return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount,
+                                     Letters);
+      case kCodeAbnormality:
+        return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount, Letters);
+      default:
+        return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
+    }
+  }();
 }
