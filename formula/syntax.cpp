@@ -515,14 +515,6 @@ std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
   return R;
 }
 
-bool OccursFree(const std::string& Scope, const std::string& V) {
-  bool found = false;
-  WalkFreeOccurrences(
-      Scope, V, [&](std::int64_t, std::int64_t) { found = true; },
-      [](std::int64_t, std::int64_t) {});
-  return found;
-}
-
 std::string SubstituteVariable(const std::string& F, const std::string& Term,
                                std::int64_t* Replaced) {
   if (Replaced) *Replaced = 0;

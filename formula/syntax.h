@@ -120,8 +120,6 @@ bool IsSententialLetter(const std::string& S);
 // that binds V again. Replaced, when given, receives how many there were.
 std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
                                 const std::string& Term, std::int64_t* Replaced = nullptr);
-// Whether the variable V occurs free in Scope.
-bool OccursFree(const std::string& Scope, const std::string& V);
 // The scope of a quantified formula with the free occurrences of its
 // variable replaced by Term (ReplaceFreeVariable); F itself when it is not
 // quantified. Replaced as there (0 for F itself): an instance without a
