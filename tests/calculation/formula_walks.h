@@ -16,6 +16,7 @@
 #include "rewriting.h"
 #include "syntax.h"
 #include "truth_test.h"
+#include "walk_depth.h"
 
 namespace formula_walks {
 
@@ -38,6 +39,14 @@ struct TWalk {
 };
 
 inline constexpr std::array<std::int64_t, 3> kModels{0, 21, 63};
+
+// The levels of TGroundCircuit::Holds, which recurses once a gate but holds
+// no walk level of its own (the model search calls it for every model).
+inline void WalkGates(const TGroundCircuit& Circuit) {
+  if (Circuit.Kind == TGroundCircuit::TKind::Cnf) return;
+  const TWalkLevel level;
+  for (const TGroundCircuit& part : Circuit.Parts) WalkGates(part);
+}
 
 inline const std::array kWalks{
     TWalk{"syntax check",
@@ -79,8 +88,10 @@ inline const std::array kWalks{
             // With no room for clauses every connective is a gate.
             for (const std::size_t room : {kMaxGroundClauses, std::size_t{0}})
               if (const auto circuit =
-                      CompileCircuit(T, N.Predicates, N.Constants, N.ConstantCount(), room))
+                      CompileCircuit(T, N.Predicates, N.Constants, N.ConstantCount(), room)) {
                 for (const std::int64_t m : kModels) (void)circuit->Holds(static_cast<std::uint64_t>(m));
+                WalkGates(*circuit);
+              }
           },
           0, true},
     TWalk{"truth test",
