@@ -92,6 +92,17 @@ bool EvalAtomicInModel(std::uint8_t Code, const std::string& S, const TNodeList&
   return false;
 }
 
+// One level of an evaluator: the run of negations at the head of Formula
+// read in a loop (TNegationRun), and Eval(code, text, stripped text) of what
+// stands under it, turned over when the run is odd.
+template <class EvalFn>
+bool UnderNegations(const std::string& Formula, EvalFn&& Eval) {
+  const TWalkLevel level;
+  TNegationRun run(Formula);
+  while (run.AtNegation()) run.Next();
+  return run.Negated() != Eval(run.Code(), run.Text(), run.Stripped());
+}
+
 }  // namespace
 
 const TNodeList& NoSententialLetters() {
@@ -173,16 +184,12 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
                         const TNodeList& Constants, std::int64_t Model,
                         std::int32_t ConstantCount, const TNodeList& Letters) {
-  const TWalkLevel level;
-  TNegationRun run(Formula);
-  while (run.AtNegation()) run.Next();
-  const std::string& s = run.Stripped();
-  const std::uint8_t code = run.Code();
-  return run.Negated() != [&] {
+  return UnderNegations(Formula, [&](std::uint8_t code, const std::string& text,
+                                     const std::string& s) {
     switch (code) {
       case kCodeConjunction:
       case kCodeDisjunction:
-        return EvalChain(EvalFormulaInModel, code, run.Text(), Predicates, Constants, Model,
+        return EvalChain(EvalFormulaInModel, code, text, Predicates, Constants, Model,
                          ConstantCount, Letters);
       case kCodeUniversal:
         return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
@@ -191,23 +198,18 @@ bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
       default:
         return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
     }
-  }();
+  });
 }
 
 bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
                          std::int64_t Model, std::int32_t ConstantCount,
                          const std::string& Formula, const TNodeList& Letters) {
-  const TWalkLevel level;
-  TNegationRun run(Formula);
-  while (run.AtNegation()) run.Next();
-  const std::string& s = run.Stripped();
-  const std::uint8_t code = run.Code();
-  return run.Negated() != [&] {
+  return UnderNegations(Formula, [&](std::uint8_t code, const std::string& text,
+                                     const std::string& s) {
     switch (code) {
       case kCodeConjunction:
       case kCodeDisjunction:
-        return EvalChain(EvalB, code, run.Text(), Predicates, Constants, Model, ConstantCount,
-                         Letters);
+        return EvalChain(EvalB, code, text, Predicates, Constants, Model, ConstantCount, Letters);
       case kCodeUniversal:
       case kCodeExistential:
         return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount,
@@ -217,5 +219,5 @@ bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants
       default:
         return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
     }
-  }();
+  });
 }
