@@ -43,7 +43,8 @@ bool CheckedAndCalculated(benchmark::State& State, HeadlessCalculation& Calc,
                           const std::vector<std::string>& Lines) {
   Calc.View.SetRecording(false);
   if (!Calc.CheckData(Lines))
-    return !Refused(State, Calc.Messages.Shown.empty() ? "(no message)" : Calc.Messages.Shown.front());
+    return !Refused(State, Calc.Messages.Shown.empty() ? "(no message)"
+                                                       : Calc.Messages.Shown.front());
   Calc.Calculate();
   return true;
 }
@@ -115,8 +116,10 @@ void BM_CalculateResolvedDisjunction(benchmark::State& State) {
 // (Px1|~Px2|...), each used.
 std::vector<std::string> NestedQuantifiers(std::int64_t Prefixes, bool Variables) {
   std::string line, matrix = "Px1";
-  for (std::int64_t i = 1; i <= Prefixes; ++i) line += Variables ? "(\x22x" + std::to_string(i) + ")" : "(\x22x)";
-  for (std::int64_t i = 2; i <= Prefixes; ++i) matrix = "(" + matrix + "\xDA~Px" + std::to_string(i) + ")";
+  for (std::int64_t i = 1; i <= Prefixes; ++i)
+    line += Variables ? "(\x22x" + std::to_string(i) + ")" : "(\x22x)";
+  for (std::int64_t i = 2; i <= Prefixes; ++i)
+    matrix = "(" + matrix + "\xDA~Px" + std::to_string(i) + ")";
   return {"Pa", "Pb", line + (Variables ? matrix : "Px")};
 }
 

@@ -328,8 +328,10 @@ bool TGroundCircuit::Holds(std::uint64_t Model) const {
   // of a wide circuit's test); tests/calculation/formula_walks.h counts one
   // for each gate on the deepest path instead.
   const bool any = Kind == TKind::Any;
-  for (const TGroundCircuit& part : Parts)
-    if ((part.Kind == TKind::Cnf ? CnfHolds(part.Cnf, Model) : part.Holds(Model)) == any) return any;
+  for (const TGroundCircuit& part : Parts) {
+    const bool holds = part.Kind == TKind::Cnf ? CnfHolds(part.Cnf, Model) : part.Holds(Model);
+    if (holds == any) return any;
+  }
   return !any;
 }
 

@@ -28,11 +28,11 @@ std::uint64_t Work(const std::string& Formula, std::uint64_t Constants) {
     case kCodeConjunction:
     case kCodeDisjunction:
     case kCodeImplication:
-      work = Add(1, Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants)));
+    case kCodeEquivalence: {
+      const std::uint64_t sides = Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants));
+      work = Add(1, run.Code() == kCodeEquivalence ? Times(2, sides) : sides);
       break;
-    case kCodeEquivalence:
-      work = Add(1, Times(2, Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants))));
-      break;
+    }
     case kCodeUniversal:
     case kCodeExistential: {
       std::int64_t replaced = 0;
