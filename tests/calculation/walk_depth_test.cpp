@@ -161,26 +161,27 @@ std::size_t Deepest(Fn&& Walk) {
 // do (the instance count follows the compiler's steps).
 constexpr std::uint64_t kMaxEvaluatedBytes = std::uint64_t{1} << 20;
 
-// Runs every walk over Text and expects each within Bound plus the levels it adds.
-void ExpectWalksWithin(const std::string& Text, std::size_t Bound,
-                       const formula_walks::TNames& Names, const std::string& Line,
-                       std::size_t& DeepestSeen) {
+// Runs every walk over Text and expects each within Bound plus the levels
+// it adds; answers the deepest.
+std::size_t ExpectWalksWithin(const std::string& Text, std::size_t Bound,
+                              const formula_walks::TNames& Names, const std::string& Line) {
+  std::size_t deepestSeen = 0;
   const bool evaluate = InstanceWork(Text, static_cast<std::uint64_t>(Names.ConstantCount())) <=
                         kMaxEvaluatedBytes / std::max<std::size_t>(Text.size(), 1);
   for (const formula_walks::TWalk& w : formula_walks::kWalks) {
     if (!evaluate && w.Evaluates) continue;
     const std::size_t deepest = Deepest([&] { w.Run(Text, Names); });
-    DeepestSeen = std::max(DeepestSeen, deepest);
+    deepestSeen = std::max(deepestSeen, deepest);
     EXPECT_LE(deepest, Bound + w.AddedLevels)
         << w.Name << " over " << ReadableText(Text) << "\nof the line " << ReadableText(Line);
   }
+  return deepestSeen;
 }
 
 TEST(WalkDepth, NoWalkRecursesDeeperThanTheLineNests) {
   std::mt19937_64 sizes(2503);
   const int rounds = kUnderSanitizer ? 60 : 400;
-  int accepted = 0;
-  std::size_t deepestSeen = 0;
+  int accepted = 0, atTheBound = 0, asDeepAsTheLine = 0;
   for (int round = 0; round < rounds; ++round) {
     const std::vector<std::string> constants =
         sizes() % 3 ? std::vector<std::string>{"a"} : std::vector<std::string>{"a", "b1"};
@@ -204,16 +205,20 @@ TEST(WalkDepth, NoWalkRecursesDeeperThanTheLineNests) {
       continue;
     }
     ++accepted;
+    if (depth == kMaxNestingDepth) ++atTheBound;
     const TNodeList predicates = Names({"P", "Q", "R1"});
     const TNodeList constantNames = Names(constants);
     const formula_walks::TNames names{predicates, constantNames};
-    ExpectWalksWithin(line, lineBound, names, line, deepestSeen);
+    std::size_t deepest = ExpectWalksWithin(line, lineBound, names, line);
     for (TNode* n : simple)
-      ExpectWalksWithin(As<TStringNode>(n)->Text, clauseBound, names, line, deepestSeen);
+      deepest = std::max(deepest, ExpectWalksWithin(As<TStringNode>(n)->Text, clauseBound, names, line));
+    if (deepest >= depth) ++asDeepAsTheLine;
   }
   EXPECT_GE(accepted, rounds * 3 / 4);
-  // The walks really go as deep as the lines.
-  EXPECT_GE(deepestSeen, kMaxNestingDepth);
+  EXPECT_GE(atTheBound, rounds / 10);
+  // The bound is no looser than it says: the walks go as deep as a line
+  // that holds no negation on its deepest path (a quarter of them).
+  EXPECT_GE(asDeepAsTheLine, accepted / 8);
 }
 
 // Lines whose clause forms nest deeper than they do: the rewriting writes a
@@ -239,7 +244,7 @@ TEST(WalkDepth, NegationsThatTheClauseFormWritesCostNoLevel) {
     for (TNode* n : simple) {
       const std::string& clause = As<TStringNode>(n)->Text;
       deepestClause = std::max(deepestClause, NestingDepth(clause));
-      ExpectWalksWithin(clause, depth + 2, names, line, deepestSeen);
+      deepestSeen = std::max(deepestSeen, ExpectWalksWithin(clause, depth + 2, names, line));
     }
     EXPECT_GT(deepestClause, depth * 3 / 2) << ReadableText(line);
     EXPECT_GE(deepestSeen, depth);
