@@ -20,7 +20,7 @@ kernel kills, as on a desktop whose browser holds the memory.
 
 Example (the four lines of data with the default budget, 3 GB left):
 
-    printf '((Uc&Pb)>(Qd&Sa))\\nSa\\n((Ud>Te)&(Ub>Sa))\\n(Pb>~Rd)\\n' >/tmp/four.txt
+    printf '((Uc&Pb)|(Qd&Sa))\\nSa\\n((Ud|Te)&(Ub|Sa))\\n(Pb|~Rd)\\n' >/tmp/four.txt
     tests/tools/hold_memory_run.py --leave 3 -- build/tests/qvcalc --ascii \\
         --build hil --options 0111111110111 /tmp/four.txt
 """
