@@ -21,6 +21,7 @@
 #include "node_list.h"
 #include "program_fixture.h"
 #include "rich_edit.h"
+#include "failing_runs.h"
 
 namespace {
 
@@ -151,10 +152,7 @@ BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(2000)->Arg(10000)->Arg(80000)->Unit(bench
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunBenchmarks(argc, argv);
   shown.reset();
-  return 0;
+  return status;
 }
