@@ -23,7 +23,6 @@ struct TCalculationState {
   std::int64_t ProgressTotal = 0;
   std::int64_t ProgressItem = 0;
   std::int64_t ProgressItemTotal = 0;
-  std::int64_t LevelGeneralizationCount = 0;
   double LastRefreshTime = 0.0;  // time of day of the last visible refresh
   double RefreshClock = 0.0;     // the latest throttle sample
 };
