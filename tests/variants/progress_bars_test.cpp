@@ -1,22 +1,21 @@
 // The progress window's two bars over whole headless calculations of the
 // three builds, every throttled code shown (a clock that moves at every
-// reading). The window is rebuilt from the recorded updates, and after each:
-// - every count "a / b" a code writes lies within its total;
-// - the detail bar shows the part done of the count beside it: the count the
-//   code wrote, else one the lines still show, and nothing where the lines
-//   show no number at all;
-// - the overall bar never goes back (code 0 starts it anew), stands no
-//   further at "Step: X / L" than the passes begun, stays at or below 595
-//   until code 99 and reaches 600 with code 100, the last code; in a run that
-//   was not stopped the level loops' last part ends at 595 exactly.
+// reading). The window is rebuilt from the recorded updates, and after each
+// the detail bar must show the part done of the count beside it
+// (progress_count_check.h) and the overall bar must never go back (code 0
+// starts it anew), stand no further at "Step: X / L" than the passes begun
+// and stay at or below 595 until code 99; it reaches 600 with code 100, the
+// last code, and in a run that was not stopped the level loops' last part
+// ends at 595 exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <random>
-#include <regex>
 
 #include "../calculation/bruteforce_support.h"
+#include "../calculation/progress_count_check.h"
+#include "../calculation/ticking_clock.h"
 #include "hil_variant_support.h"
 
 namespace {
@@ -36,38 +35,6 @@ std::unique_ptr<HeadlessCalculation> CheckedIn(AnyBuild B, const std::vector<std
   return Checked(Data, M);
 }
 
-class TickingClock final : public IClock {
- public:
-  double TimeOfDay() override {
-    now_ += 2e-6;
-    if (now_ >= 1.0) now_ -= 1.0;
-    return now_;
-  }
-  double MonotonicSeconds() override { return now_ * 86400.0; }
-
- private:
-  double now_ = 0.25;
-};
-
-struct Count {
-  std::int64_t Done, Total;
-  std::int32_t Detail() const {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(300 * Done / Total, 0, 300));
-  }
-};
-
-// The count "a / b" in a line, if any.
-std::optional<Count> CountIn(const std::string& Line) {
-  static const std::regex pattern("(-?[0-9]+) / (-?[0-9]+)");
-  std::smatch m;
-  if (!std::regex_search(Line, m, pattern)) return std::nullopt;
-  return Count{std::stoll(m[1]), std::stoll(m[2])};
-}
-
-bool HoldsDigit(const std::string& Line) {
-  return std::any_of(Line.begin(), Line.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 class BarCheck {
  public:
   BarCheck(const HeadlessCalculation& C, std::string Where) : c_(C), where_(std::move(Where)) {}
@@ -82,7 +49,9 @@ class BarCheck {
       if (::testing::Test::HasFailure()) return;  // the first wrong update says enough
       ApplyUpdate(w, s.Update);
       const std::string at = where_ + " code " + std::to_string(s.Code);
-      CheckDetail(w, s.Update, at);
+      if (auto problem = progress_check::DetailProblem(w, s.Update)) {
+        ADD_FAILURE() << at << ": " << *problem;
+      }
       if (s.Code == 11 || s.Code == 45)
         lastPartEnd = s.State.ProgressBase + s.State.ProgressOffset +
                       static_cast<std::int32_t>(s.State.ProgressSlice);
@@ -106,39 +75,6 @@ class BarCheck {
   }
 
  private:
-  void CheckDetail(const ProgressWindowModel& W, const ProgressViewUpdate& U,
-                   const std::string& At) {
-    std::optional<Count> written;
-    for (int n = 3; n <= 5; ++n) {
-      if (!U.Line(n)) continue;
-      if (auto count = CountIn(*U.Line(n))) {
-        EXPECT_GE(count->Done, 0) << At;
-        EXPECT_GE(count->Total, 1) << At;
-        EXPECT_LE(count->Done, count->Total) << At << ": " << *U.Line(n);
-        if (count->Total >= 1) written = count;
-      }
-    }
-    if (!W.DetailVisible) return;
-    if (written) {
-      EXPECT_EQ(W.DetailPosition, written->Detail()) << At;
-      return;
-    }
-    std::vector<std::int32_t> shown;
-    bool numbers = false;
-    for (int n = 3; n <= 5; ++n) {
-      if (n == 5 && !W.Line5Visible) continue;
-      numbers = numbers || HoldsDigit(W.Line(n));
-      if (auto count = CountIn(W.Line(n)); count && count->Total >= 1)
-        shown.push_back(count->Detail());
-    }
-    if (!shown.empty()) {
-      EXPECT_NE(std::find(shown.begin(), shown.end(), W.DetailPosition), shown.end())
-          << At << ": " << W.Line(3) << " | " << W.Line(4) << " | " << W.Line(5);
-    } else if (!numbers) {
-      EXPECT_EQ(W.DetailPosition, 0) << At << ": " << W.Line(3) << " | " << W.Line(4);
-    }
-  }
-
   const HeadlessCalculation& c_;
   const std::string where_;
 };
