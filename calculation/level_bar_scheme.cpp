@@ -11,7 +11,8 @@ class HalfUnits {
  public:
   HalfUnits(const LevelBarScheme& Scheme, const TCalculationOptions& Options, std::int32_t L)
       : scheme_(Scheme),
-        halves_(2 * (Scheme.LeadUnits + std::max(L, 0) + CalculatedStepsBefore(Options, L, L + 1, 1))) {}
+        halves_(2 * (Scheme.LeadUnits + std::max(L, 0) +
+                     CalculatedStepsBefore(Options, L, L + 1, 1))) {}
 
   BarPart Part(std::int64_t From, std::int64_t Halves) const {
     const std::int32_t from = At(From);

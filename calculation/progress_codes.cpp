@@ -142,8 +142,8 @@ void EnterPart(const TCalculationState& S, StepBuilder& Out, BarPart Part) {
   Out.Overall(Part.From);
 }
 
-std::int64_t FractionOf(std::uint32_t W, Fraction F) {
-  return F.Den == 0 ? 0 : std::int64_t{W} * F.Num / F.Den;
+std::uint32_t FractionOf(std::uint32_t W, Fraction F) {
+  return F.Den == 0 ? 0 : static_cast<std::uint32_t>(std::uint64_t{W} * F.Num / F.Den);
 }
 
 // A phase of a step: line 3, line 4 (cleared when null), the detail bar at 0
@@ -179,9 +179,8 @@ StepHandler MakeDabSearchModelHandler(bool WithTotal, Fraction Share) {
     Out.Line(3, "Testing model: " + count)
         .Clear({5})
         .Line(4, " Found: " + Dec(S.ProgressItem))
-        .Overall(LevelPosition(S, FractionOf(static_cast<std::uint32_t>(SliceShare(
-                                                 S.ProgressSlice, S.ProgressDone, S.ProgressTotal)),
-                                             Share)))
+        .Overall(LevelPosition(
+            S, SliceShare(FractionOf(S.ProgressSlice, Share), S.ProgressDone, S.ProgressTotal)))
         .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
   };
 }
@@ -198,8 +197,9 @@ void AddLevelBarCodes(StepCodeTable& T, const LevelBarScheme& Scheme,
   });
   T.Set(45, [Scheme](const StepInput& In, StepBuilder& Out) {
     const TCalculationState& S = In.State;
-    if (BothStrategies(In.Options))
-      EnterPart(S, Out, StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, true));
+    if (!BothStrategies(In.Options)) return;  // one strategy keeps the step's part
+    EnterPart(S, Out,
+              StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, true));
   });
   T.Set(130, StepPhase("Searching Generalizations (Reliability) - Getting necessary abnormalities",
                        "No found yet", Phases.NecessaryAbnormalities));
@@ -219,7 +219,8 @@ StepHandler MakeLevelStartHandler(LevelBarScheme Scheme, std::string LevelText,
   return [Scheme, LevelText = std::move(LevelText), TopText = std::move(TopText)](
              const StepInput& In, StepBuilder& Out) {
     const TCalculationState& S = In.State;
-    EnterPart(S, Out, StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, false));
+    EnterPart(S, Out,
+              StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, false));
     Out.Line(2, S.ActiveLevel == S.LevelCount ? TopText
                                               : LevelText + OfTotal(S.ActiveLevel, S.LevelBound))
         .Clear({3, 4})
@@ -318,8 +319,10 @@ void AddLevelLoopCodes(StepCodeTable& T) {
 void AddLevelModelCodes(StepCodeTable& T) {
   T.Set(1011, Marks({{ProgressMark::imgr, MarkPicture::Busy}}));
   T.Set(1012, Marks({{ProgressMark::imgr, MarkPicture::Done}, {ProgressMark::imgma, MarkPicture::Busy}}));
-  T.Set(401, Phase({{2, "Disjunctions of Generalizations (Reliability)"}, {3, "Creating..."}}, {4}));
-  T.Set(4013, Phase({{2, "Disjunctions of Generalizations (Minimal Abnormality)"}, {3, "Creating..."}},
+  T.Set(401,
+        Phase({{2, "Disjunctions of Generalizations (Reliability)"}, {3, "Creating..."}}, {4}));
+  T.Set(4013, Phase({{2, "Disjunctions of Generalizations (Minimal Abnormality)"},
+                     {3, "Creating..."}},
                     {4}));
   T.Set(4014, [](const StepInput& In, StepBuilder& Out) { Out.Line(4, Dec(In.State.ProgressItemTotal)); });
   T.Set(4010, [](const StepInput& In, StepBuilder& Out) {
@@ -339,7 +342,10 @@ void AddLevelModelCodes(StepCodeTable& T) {
 void AddDabSearchCodes(StepCodeTable& T) {
   // The search starts where its step's part does; code 35 moves on from there.
   T.Set(32, [](const StepInput& In, StepBuilder& Out) {
-    Out.Line(3, "Testing Dabs (Reliability) ...").Clear({4}).Overall(LevelPosition(In.State, 0)).Detail(0);
+    Out.Line(3, "Testing Dabs (Reliability) ...")
+        .Clear({4})
+        .Overall(LevelPosition(In.State, 0))
+        .Detail(0);
   });
   // Line 5 comes back empty: a step text of an earlier search is no count of this one.
   T.Set(330, [](const StepInput&, StepBuilder& Out) {

@@ -96,7 +96,8 @@ struct StepPhaseFractions {
   Fraction Conditions;              // code 53
 };
 // The Dab search takes the first three quarters of the part.
-inline constexpr StepPhaseFractions kCilStepPhases{{23, 30}, {23, 30}, {23, 30}, {26, 32}, {27, 32}};
+inline constexpr StepPhaseFractions kCilStepPhases{
+    {23, 30}, {23, 30}, {23, 30}, {26, 32}, {27, 32}};
 
 // The B + O + part value of codes inside a level.
 std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part);

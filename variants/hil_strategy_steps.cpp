@@ -116,7 +116,8 @@ void MinimalAbnormalitySelection(CalculationRun& Run, const MAStepHolders& H,
 void MinimalAbnormalityStepSets(CalculationRun& Run, const MAStepHolders& H) {
   if (Run.Stopped()) AddStoppedSet(H.Sets->Items, *Run.Results.Markers.MarkerStopped);
   if (Run.Options().cbstructuur) Run.ShowStep(106);
-  if (!Run.Stopped()) PartitionModelsShowingProgress(Run.Context, Run.Work.MALevelModelsCursor->Items);
+  if (!Run.Stopped())
+    PartitionModelsShowingProgress(Run.Context, Run.Work.MALevelModelsCursor->Items);
 }
 
 // Code 18, the derivation with the choice sets, the partners at the last

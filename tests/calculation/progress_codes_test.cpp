@@ -272,7 +272,8 @@ TEST(LevelBarScheme, CalculatedStepsBeforeCountsTheLoopsSteps) {
       std::int64_t seen = 0;
       for (std::int32_t x = 1; x <= L; ++x)
         for (std::int32_t y = 1; y <= x; ++y) {
-          EXPECT_EQ(CalculatedStepsBefore(o, L, x, y), seen) << bits << " L " << L << " " << x << "," << y;
+          EXPECT_EQ(CalculatedStepsBefore(o, L, x, y), seen)
+              << bits << " L " << L << " " << x << "," << y;
           seen += StepCalculated(o, L, x, y) ? 1 : 0;
         }
       EXPECT_EQ(CalculatedStepsBefore(o, L, L + 1, 1), seen) << bits << " L " << L;
@@ -291,7 +292,8 @@ TEST_F(ProgressTest, CodeFortyFiveOpensTheSecondHalfOfTheStep) {
   EXPECT_EQ(W().OverallPosition, 30 + 565 * 2 / 5);
   Show(11);
   EXPECT_EQ(W().OverallPosition, 30 + 565 * 6 / 10);
-  EXPECT_EQ(state.ProgressSlice, static_cast<std::uint32_t>((30 + 565 * 7 / 10) - (30 + 565 * 6 / 10)));
+  EXPECT_EQ(state.ProgressSlice,
+            static_cast<std::uint32_t>((30 + 565 * 7 / 10) - (30 + 565 * 6 / 10)));
   Show(45);
   EXPECT_EQ(W().OverallPosition, 30 + 565 * 7 / 10);
   EXPECT_EQ(state.ProgressBase + state.ProgressOffset, 30 + 565 * 7 / 10);
@@ -303,8 +305,8 @@ TEST_F(ProgressTest, PhasesWithoutACounterEmptyTheDetailBar) {
   state.LevelCount = 2;
   state.LevelBound = 2;
   state.ActiveLevel = 1;
-  for (std::int32_t code : {900, 10, 11, 15, 401, 4013, 402, 403, 32, 330, 40, 130, 131, 13, 342, 52,
-                            53, 54, 323, 170, 17, 171, 173, 18, 305, 307, 309}) {
+  for (std::int32_t code : {900, 10, 11, 15, 401, 4013, 402, 403, 32, 330, 40, 130, 131, 13,
+                            342, 52, 53, 54, 323, 170, 17, 171, 173, 18, 305, 307, 309}) {
     FillWindow();
     Show(code);
     EXPECT_EQ(W().DetailPosition, 0) << code;

@@ -63,7 +63,8 @@ inline std::optional<std::string> DetailProblem(const ProgressWindowModel& W,
   for (int n = 3; n <= 5; ++n) {
     if (n == 5 && !W.Line5Visible) continue;
     numbers = numbers || HoldsDigit(W.Line(n));
-    if (auto count = CountIn(W.Line(n)); count && count->Total >= 1) shown.push_back(count->Detail());
+    if (auto count = CountIn(W.Line(n)); count && count->Total >= 1)
+      shown.push_back(count->Detail());
   }
   const std::string lines = ": " + W.Line(3) + " | " + W.Line(4) + " | " + W.Line(5);
   if (!shown.empty() && std::find(shown.begin(), shown.end(), W.DetailPosition) == shown.end())
@@ -77,7 +78,8 @@ inline std::vector<std::string> CountProblems(const std::vector<RecordedStep>& S
   ProgressWindowModel w;
   for (const RecordedStep& s : Steps) {
     ApplyUpdate(w, s.Update);
-    if (auto p = DetailProblem(w, s.Update)) problems.push_back("code " + std::to_string(s.Code) + ": " + *p);
+    if (auto p = DetailProblem(w, s.Update))
+      problems.push_back("code " + std::to_string(s.Code) + ": " + *p);
     if (problems.size() >= 5) break;
   }
   return problems;

@@ -85,8 +85,8 @@ struct ExportRun {
 
   int Export(const ExportControls& Controls, bool SaveOnlyUsed = false,
              IPageFiles* Other = nullptr) {
-    ExportWork w(Calc.Results, Calc.State, Calc.Reporter, ClockOverride ? *ClockOverride : Calc.Clock,
-                 Other ? *Other : Files);
+    IClock& clock = ClockOverride ? *ClockOverride : Calc.Clock;
+    ExportWork w(Calc.Results, Calc.State, Calc.Reporter, clock, Other ? *Other : Files);
     w.Controls = Controls;
     w.SaveOnlyUsed = SaveOnlyUsed;
     w.LogoSource = LogoSource;
