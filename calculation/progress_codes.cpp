@@ -126,16 +126,16 @@ std::int64_t SliceShare(std::uint32_t W, std::int64_t Done, std::int64_t Total) 
   return *ScaledRatio(W, std::clamp<std::int64_t>(Done, 0, Total), Total);
 }
 
-namespace {
-
-// The scheme's state for a part that starts a new pass (B) or lies inside one (O).
-void EnterPass(StepBuilder& Out, BarPart Part) {
+void StartPass(StepBuilder& Out, BarPart Part) {
   Out.State().ProgressBase = Part.From;
   Out.State().ProgressOffset = 0;
   Out.State().ProgressSlice = static_cast<std::uint32_t>(std::max(Part.Width, 0));
   Out.Overall(Part.From);
 }
 
+namespace {
+
+// A part inside the pass: O its offset from B, W its width.
 void EnterPart(const TCalculationState& S, StepBuilder& Out, BarPart Part) {
   Out.State().ProgressOffset = Saturate32(std::int64_t{Part.From} - S.ProgressBase);
   Out.State().ProgressSlice = static_cast<std::uint32_t>(std::max(Part.Width, 0));
@@ -189,7 +189,7 @@ void AddLevelBarCodes(StepCodeTable& T, const LevelBarScheme& Scheme,
                       const StepPhaseFractions& Phases) {
   T.Set(10, [Scheme](const StepInput& In, StepBuilder& Out) {
     const TCalculationState& S = In.State;
-    EnterPass(Out, PassPart(Scheme, In.Options, S.LevelCount, S.LevelBound));
+    StartPass(Out, PassPart(Scheme, In.Options, S.LevelCount, S.LevelBound));
     Out.Line(1, "Step: " + OfTotal(S.LevelBound, S.LevelCount))
         .Clear({2, 3, 4})
         .Detail(0)

@@ -101,6 +101,9 @@ inline constexpr StepPhaseFractions kCilStepPhases{
 
 // The B + O + part value of codes inside a level.
 std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part);
+// A new pass of the scheme (or the one Dab search in front): B at the part's
+// start, O 0, W its width, and the overall bar at its start.
+void StartPass(StepBuilder& Out, BarPart Part);
 // W * Done div Total with Done held within 0 .. Total; 0 when Total is not positive.
 std::int64_t SliceShare(std::uint32_t W, std::int64_t Done, std::int64_t Total);
 

@@ -17,11 +17,8 @@ void AddDabSearchCodes(StepCodeTable& T, bool WithTotal) {
   // The search's part of the bar, in front of the level loops' units; code 35
   // runs through all of it.
   T.Set(904, [](const StepInput& In, StepBuilder& Out) {
-    const BarPart search = LeadPart(kHilLevelBarScheme, In.Options, In.State.LevelCount);
-    Out.State().ProgressBase = search.From;
-    Out.State().ProgressOffset = 0;
-    Out.State().ProgressSlice = static_cast<std::uint32_t>(search.Width);
-    Out.Line(2, "Testing dabs - HIL").Clear({3, 4}).Overall(search.From).Detail(0);
+    StartPass(Out, LeadPart(kHilLevelBarScheme, In.Options, In.State.LevelCount));
+    Out.Line(2, "Testing dabs - HIL").Clear({3, 4}).Detail(0);
   });
   T.Set(35, MakeDabSearchModelHandler(WithTotal, {1, 1}));
 }
