@@ -111,11 +111,13 @@ TEST(ProgressBars, FollowTheirCountsOnRandomData) {
 }
 
 // Four predicates: four levels, the passes' work growing with X, every
-// level option and strategy.
+// level option and strategy (a few of them under AddressSanitizer).
 TEST(ProgressBars, FollowTheirCountsOverFourLevels) {
   const std::vector<std::string> data = Lines({"Pa", "~Qb", "Rb", "Sa"});
+  int n = 0;
   for (const Method& m : ConsistentMethods()) {
     if (m.FullDabs || m.MADVisible) continue;
+    if (kUnderSanitizer && n++ % 5 != 0) continue;
     for (AnyBuild b : kBuilds) CalculateAndCheck(b, data, m, Describe(m));
   }
 }
