@@ -284,7 +284,7 @@ void TfrmQV::BuildBottom() {
   Strategy = RadioBox(k, "Strategy", "Strategy", {5, 1, 150, kRadioBoxHeight});
   Reliability = Radio(Strategy, "Reliability", "Reliability");
   Reliability->setChecked(true);
-  Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal abnormality");
+  Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal Abnormality");
   Strategy->hide();
   Strategy->setEnabled(false);
   Reliability->setEnabled(false);
@@ -368,7 +368,7 @@ void TfrmQV::BuildBottom() {
   btcancel->hide();
   cbsd = Named(new QCheckBox(QStringLiteral("Show All"), shows), "cbsd");
   cbsd->setToolTip(
-      QStringLiteral("When more then 1000 dabs are found, you can choose visuability"));
+      QStringLiteral("When more than 1000 dabs are found, you can choose visibility"));
   cbsd->hide();
   auto* row = new QHBoxLayout;
   row->setSpacing(8);

@@ -8,23 +8,9 @@
 
 #include "calculation_test_support.h"
 #include "level_loop.h"
+#include "ticking_clock.h"
 
 namespace {
-
-// A clock that moves a whole refresh interval at every reading, so every
-// throttled code is shown.
-class TickingClock final : public IClock {
- public:
-  double TimeOfDay() override {
-    now_ += 2e-6;
-    if (now_ >= 1.0) now_ -= 1.0;
-    return now_;
-  }
-  double MonotonicSeconds() override { return now_ * 86400.0; }
-
- private:
-  double now_ = 0.25;
-};
 
 struct LevelCase {
   const char* Name;

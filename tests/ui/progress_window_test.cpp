@@ -67,10 +67,13 @@ void ProgressWindowTest::codeDrivesTheWindow_data() {
                                     << QStringList{"", "", "50 / 100", ""} << 17 << 150;
   QTest::newRow("10 first outer pass") << 10 << Counters{0, 1, 0, 0, 1, 0, 2}
                                        << QStringList{"Step: 1 / 2", "", "", ""} << 30 << 0;
+  // Three levels, every one calculated: nine units from 30 to 595, of which
+  // step (2, 1) has three and step (3, 3) eight behind it.
   QTest::newRow("11 below the top") << 11 << Counters{0, 1, 0, 0, 2, 1, 3}
-                                    << QStringList{"", "Processing CIL Level: 1 / 2", "", ""} << 0 << 0;
+                                    << QStringList{"", "Processing CIL Level: 1 / 2", "", ""}
+                                    << 30 + 565 * 3 / 9 << 0;
   QTest::newRow("11 at the top") << 11 << Counters{0, 1, 0, 0, 3, 3, 3}
-                                 << QStringList{"", "Processing IL", "", ""} << 0 << 0;
+                                 << QStringList{"", "Processing IL", "", ""} << 30 + 565 * 8 / 9 << 0;
   QTest::newRow("304 clamped to 600") << 304 << Counters{5, 2, 0, 3}
                                       << QStringList{"", "Saving CIL 5 step: 3", "", ""} << 600 << 0;
   QTest::newRow("99 cleaning") << 99 << Counters{}
