@@ -27,10 +27,11 @@ QMessageBox::StandardButton Ask(QWidget* owner, const std::string& caption, cons
   QMessageBox box(QMessageBox::NoIcon, Caption(caption), BytesToDisplay(text), buttons,
                   BoxOwner(owner));
   if (buttons != QMessageBox::Ok) box.setIcon(QMessageBox::Question);
+  // (Setting the modality resets the box's flags.)
+  box.setWindowModality(Qt::ApplicationModal);
   // Above a window kept on top also where the window manager does not lift
   // a box with its owner.
   if (KeptOnTop(box.parentWidget())) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.setWindowModality(Qt::ApplicationModal);
   box.show();
   // The owner may have been shown without taking the focus.
   box.raise();

@@ -96,6 +96,9 @@ class MessageStackingTest : public QObject {
   // Waits until the box is the top window with the focus; false when it
   // does not come to that.
   bool BoxOnTopWithFocus(quint64 Box, quint64 Progress, QString& Seen);
+  // Clicks on the window's text, which gives it the focus, and waits until
+  // the manager has given it; false when it does not.
+  bool Focus(const QString& Window);
   std::optional<Line> NextLine(int Milliseconds);
   void Shot(const QString& Name);
 
@@ -205,6 +208,17 @@ bool MessageStackingTest::BoxOnTopWithFocus(quint64 Box, quint64 Progress, QStri
   return false;
 }
 
+bool MessageStackingTest::Focus(const QString& Window) {
+  Tool(tools_.Xdotool, {"mousemove", "--window", Window, "30", "15", "click", "1"});
+  QElapsedTimer clock;
+  clock.start();
+  while (Active() != WindowId(Window)) {
+    if (clock.elapsed() > 5000) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
 std::optional<Line> MessageStackingTest::NextLine(int Milliseconds) {
   QElapsedTimer clock;
   clock.start();
@@ -241,6 +255,7 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
   env.insert(QStringLiteral("DISPLAY"), display_);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("QV_MEMORY_LIMIT_MB"), QStringLiteral("300"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
   child_.setProcessEnvironment(env);
   child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child_.start(QStringLiteral(MESSAGE_STACKING_CHILD), QStringList{build} + states);
@@ -264,6 +279,7 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
   std::map<QString, std::size_t> answered;
   QStringList done;
   QString progress;
+  bool escapeDue = false;
 
   for (;;) {
     const std::optional<Line> line = NextLine(240000);
@@ -279,9 +295,9 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
                    !(hints[1].trimmed().toUInt(nullptr, 16) & kMwmClose),
                qPrintable(hints.join(',')));
       if (line->State == QLatin1String("escape")) {
-        // Clicked on its text, which gives it the focus, then the manager's
-        // close key.
-        Tool(tools_.Xdotool, {"mousemove", "--window", progress, "30", "15", "click", "1", "key", "alt+F4"});
+        // The manager's close key.
+        QVERIFY(Focus(progress));
+        Tool(tools_.Xdotool, {"key", "alt+F4"});
       }
       continue;
     }
@@ -300,9 +316,14 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
                                  " over progress 0x" + QString::number(under, 16) + "; " + seen));
       // Only the window with the focus gets the key.
       Tool(tools_.Xdotool, {"key", expected[n].Key});
-      if (expected[n].EscapeAfter)
-        Tool(tools_.Xdotool, {"mousemove", "--window", progress, "30", "15", "click", "1", "key", "Escape"});
+      escapeDue = expected[n].EscapeAfter;
       ++n;
+      continue;
+    }
+    if (line->Kind == QLatin1String("answered") && escapeDue) {
+      escapeDue = false;
+      QVERIFY(Focus(progress));
+      Tool(tools_.Xdotool, {"key", "Escape"});
       continue;
     }
     if (line->Kind == QLatin1String("after")) {
