@@ -315,8 +315,9 @@ if wanted show-one; then
   check_data
   calculate
   alt m
-  # "Show 1" stands in the right part of the bottom panel.
-  click "$main" "$((width - 212))" "$(panel 33)"
+  # "Show 1" stands in the right part of the bottom panel, below the room of
+  # the models label.
+  click "$main" "$((width - 212))" "$(panel 53)"
   dialog="$(window '^Dab or set number\?$')"
   click "$dialog" 142 16
   keys "$dialog" ctrl+a

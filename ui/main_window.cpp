@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "application.h"
@@ -70,6 +71,33 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
   return c;
 }
 
+// A layout keeps the room of W while it is hidden: its neighbours stay put.
+void KeepRoomWhenHidden(QWidget& W) {
+  QSizePolicy policy = W.sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  W.setSizePolicy(policy);
+}
+
+// B as wide as the widest of its captions, so that a new caption moves nothing.
+void WideEnoughFor(QPushButton& B, std::initializer_list<const char*> Captions) {
+  const QString shown = B.text();
+  int width = 0;
+  for (const char* caption : Captions) {
+    B.setText(QString::fromLatin1(caption));
+    width = std::max(width, B.sizeHint().width());
+  }
+  B.setText(shown);
+  B.setFixedWidth(width);
+}
+
+// L as high as Text needs when it wraps at Width.
+void HighEnoughFor(QLabel& L, const char* Text, int Width) {
+  const QString shown = L.text();
+  L.setText(QString::fromLatin1(Text));
+  L.setFixedHeight(L.heightForWidth(Width));
+  L.setText(shown);
+}
+
 // The buttons' panel holds two groups of controls, each 62 pixels tall: the
 // group boxes (61 pixels from y 1: a title line above two radio buttons),
 // the split Method button (down to y 54) and the check counter below the
@@ -78,6 +106,8 @@ QCheckBox* SymbolBox(QWidget* parent, const char* name, std::string caption, QRe
 constexpr int kGroupHeight = 62;
 constexpr int kActionsWidth = 445;
 constexpr int kBrowsingWidth = 500;
+// The place of the models label, "Show 1" and "Show All".
+constexpr int kShowsWidth = 176;
 constexpr int kButtonTop = 18;
 constexpr int kRadioBoxHeight = 61;
 // The size the window opens at when the screen has room for it.
@@ -241,6 +271,8 @@ void TfrmQV::BuildBottom() {
   l->setContentsMargins(0, 0, 4, 0);
 
   pnlKnoppen = Panel(pnlBottom, "pnlKnoppen");
+  // The info page hides the buttons; "O&K" stays where "in&fo" was.
+  KeepRoomWhenHidden(*pnlKnoppen);
   auto* groups = new TWrapLayout(pnlKnoppen);
   // The data and calculation buttons with the busy bar and its counter.
   QWidget* k = Group(pnlKnoppen, "pnlActions", kActionsWidth);
@@ -330,18 +362,29 @@ void TfrmQV::BuildBottom() {
   rbsets->setToolTip(QStringLiteral("Show sets"));
   rbsets->setChecked(true);
   gbview->hide();
+  // The group ends with the last control the build shows: the view box, or
+  // the filter boxes in the builds that never show it.
+  if (profile_.SingleDabList) k->setFixedWidth(cbdiv->geometry().right() + 1);
 
   // The models label, "Show 1" and "Show All" come and go; the place that
-  // holds them keeps its width, so that showing them never widens the window.
+  // holds them keeps its width, so that showing them never widens the window,
+  // and each keeps its room while hidden, at the size of its longest text, so
+  // that none moves another: a second click on "Show All" after "Show 1" has
+  // gone lands where the first did.
   auto* shows = new QWidget(pnlBottom);
-  shows->setFixedWidth(176);
+  shows->setFixedWidth(kShowsWidth);
   auto* sl = new QVBoxLayout(shows);
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(1);
   lblmodels = Named(new QLabel(QStringLiteral("NUMBER OF MODELS"), shows), "lblmodels");
   lblmodels->setWordWrap(true);
+  lblmodels->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  // The longest text: "M.A. models: " and two 64-bit counts.
+  HighEnoughFor(*lblmodels, "M.A. models: 18446744073709551615 / 18446744073709551615",
+                kShowsWidth);
   lblmodels->hide();
   btcancel = Named(new QPushButton(QStringLiteral("Show 1"), shows), "btcancel");
+  WideEnoughFor(*btcancel, {"Show 1", "CANCEL"});
   btcancel->setAutoDefault(false);
   btcancel->hide();
   cbsd = Named(new QCheckBox(QStringLiteral("Show All"), shows), "cbsd");
@@ -357,6 +400,8 @@ void TfrmQV::BuildBottom() {
   sl->addWidget(lblmodels);
   sl->addLayout(row);
   sl->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblmodels, btcancel, cbsd})
+    KeepRoomWhenHidden(*w);
 
   Panel1 = Panel(pnlBottom, "Panel1");
   Panel1->setFixedWidth(64);
@@ -446,7 +491,12 @@ void TfrmQV::ShowPage(int Index) {
   pageFromCode_ = false;
 }
 
-void TfrmQV::ReleaseResultRows() { ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"}); }
+void TfrmQV::ReleaseResultRows() {
+  ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+  // No row is left to hold a column wide.
+  ColumnMinimums.ResetKorvex();
+  SetKorvexColWidths();
+}
 
 void TfrmQV::ClearResults() {
   TStopWithheld noStop(progress_);
@@ -486,6 +536,9 @@ void TfrmQV::ClearResults() {
   results_.MAModelCounts.Clear();
   state_.LevelCount = 1;
   ColumnMinimums.Reset();
+  // The emptied grids' columns as after any fill: no row is left to hold one wide.
+  SetMinDabColWidths();
+  SetKorvexColWidths();
   for (QWidget* w : std::initializer_list<QWidget*>{Strategy, Reliability, Minimal_abnormality, cbIL})
     w->setEnabled(false);
   lblcaltime->clear();

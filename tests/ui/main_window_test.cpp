@@ -9,12 +9,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <fstream>
 
 #include "application.h"
 #include "control_state.h"
 #include "cursors.h"
+#include "display_program.h"
 #include "main_window.h"
 #include "method_dialog.h"
 #include "program_fixture.h"
@@ -46,6 +48,28 @@ void LeaveResults(TProgram& p) {
   m.Strategy->setEnabled(true);
 }
 
+// A grid as the user sees it on its page: the column widths, once its cells
+// are painted and the columns they widen have grown, and how far it scrolls
+// sideways.
+struct SeenGrid {
+  std::vector<int> Widths;
+  int SidewaysScroll = 0;
+};
+
+SeenGrid Seen(TfrmQV& m, TStringGrid& Grid, int Page) {
+  m.ShowPage(Page);
+  QCoreApplication::processEvents();
+  Grid.viewport()->grab();
+  QCoreApplication::processEvents();
+  SeenGrid seen;
+  for (int c = 0; c < Grid.ColCount(); ++c) seen.Widths.push_back(Grid.ColWidth(c));
+  seen.SidewaysScroll = Grid.horizontalScrollBar()->maximum();
+  return seen;
+}
+
+constexpr int kDabPage = 2;
+constexpr int kGeneralizationPage = 3;
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -56,6 +80,7 @@ class MainWindowTest : public QObject {
   void startupHiddenControls();
   void clearCancelledChangesNothing();
   void clearConfirmedResetsEverything();
+  void emptiedGridsLaidOutAsAtStart();
   void infoTogglesWithThePageControl();
   void infoMissingReturnsToThePages();
   void resizeLeavesAnActionAlone();
@@ -186,6 +211,49 @@ void MainWindowTest::clearConfirmedResetsEverything() {
   QVERIFY(!m.ActionRunning());
   QVERIFY(OwnEnabled(m.pnlKnoppen));
   QCOMPARE(ControlCursor(&m), Cursors::Default);
+}
+
+// Rows wider than the Dab grid widen its formula column past the window;
+// emptied by Clear, or the generalisation grid by the start of a
+// calculation, a grid's columns are again those of a freshly started window,
+// and nothing scrolls sideways.
+void MainWindowTest::emptiedGridsLaidOutAsAtStart() {
+  ProgramFixture freshFixture;
+  TfrmQV& fresh = freshFixture.Start(Settings()).Main();
+  fresh.show();
+  const SeenGrid freshDabs = Seen(fresh, *fresh.sgMindabg, kDabPage);
+  const SeenGrid freshGeneralizations = Seen(fresh, *fresh.sgKorvex, kGeneralizationPage);
+  QCOMPARE(freshDabs.SidewaysScroll, 0);
+
+  ProgramFixture f;
+  f.Start(Settings());
+  const auto calc = CalculatedAndShown(f);
+  TfrmQV& m = f.Program->Main();
+  m.show();
+  QCOMPARE(m.size(), fresh.size());
+  // Level 1, step 3: Dabs of nine abnormalities.
+  Browse(m, true, false, 1, 3);
+  m.FillMinDabGrid();
+  QVERIFY(Seen(m, *m.sgMindabg, kDabPage).SidewaysScroll > 0);
+  // A generalisation row as wide.
+  m.VoegToeInGrid("1", m.sgMindabg->Cell(1, 1) + m.sgMindabg->Cell(1, 2), "", "1", false, false,
+                  1, 1, 1);
+  QVERIFY(Seen(m, *m.sgKorvex, kGeneralizationPage).SidewaysScroll > 0);
+
+  TCalculationWindows(m, f.Program->Progress(), f.Desktop).ReleaseResultRows();
+  const SeenGrid started = Seen(m, *m.sgKorvex, kGeneralizationPage);
+  QCOMPARE(started.Widths, freshGeneralizations.Widths);
+  QCOMPARE(started.SidewaysScroll, 0);
+
+  f.Desktop.OkCancelAnswers = {true};
+  QTest::mouseClick(m.btnclear, Qt::LeftButton);
+  for (auto [grid, page, freshGrid] : {std::tuple{m.sgMindabg, kDabPage, freshDabs},
+                                       std::tuple{m.sgKorvex, kGeneralizationPage,
+                                                  freshGeneralizations}}) {
+    const SeenGrid cleared = Seen(m, *grid, page);
+    QCOMPARE(cleared.Widths, freshGrid.Widths);
+    QCOMPARE(cleared.SidewaysScroll, 0);
+  }
 }
 
 void MainWindowTest::infoTogglesWithThePageControl() {
