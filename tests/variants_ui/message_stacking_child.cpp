@@ -9,7 +9,7 @@
 //   escape   the six predicates again, held until the window manager's
 //            close key and Escape from outside have asked "Stop?"; the
 //            level loops outgrow the budget
-//   error    those results saved where no file can be written
+//   error    those results saved where their folder cannot be made
 //
 // Printed, one line each: "progress STATE WINDOW" when the progress window
 // is up in a state, "box STATE BOX PROGRESS TEXT" for each message box (the
@@ -19,11 +19,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -45,8 +47,9 @@ namespace {
 const std::string kSixPredicates = "Pa\n~Qb\nRb\nSc\nTa\n~Ub";
 const std::string kFourLines =
     "((Uc&Pb)\xC9(Qd&Sa))\nSa\n((Ud\xC9Te)&(Ub\xC9Sa))\n(Pb\xC9~Rd)";
-// A folder that takes no files.
-const char* kUnwritable = "/proc/qv-export.html";
+// The file the save dialog is given: its pages' folder cannot be made, for
+// a file of that name is in the way.
+QString exportFile;
 
 std::string state;
 // The state's calculation or export has begun (check data shows the progress
@@ -87,9 +90,10 @@ void Watch(TProgram& P) {
     static QPointer<QMessageBox> boxSaid;
     static bool answerDue = false;
     static int boxUp = 0;
+    static std::string answer;
     if (answerDue && !boxSaid) {
       answerDue = false;
-      Say("answered " + state + " stop=" + std::to_string(P.State.StopFlag));
+      Say("answered " + state + " " + answer);
     }
     Tfrmwachten& progress = P.Progress();
     if (progress.isVisible() && acting && progressSaid != state) {
@@ -100,7 +104,7 @@ void Watch(TProgram& P) {
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectFile(QString::fromLatin1(kUnwritable));
+      files->selectFile(exportFile);
       QMetaObject::invokeMethod(files, "accept");
       return;
     }
@@ -113,6 +117,10 @@ void Watch(TProgram& P) {
     if (++boxUp < 5) return;
     boxSaid = box;
     answerDue = true;
+    answer = "none";
+    QObject::connect(box, &QMessageBox::buttonClicked, [](QAbstractButton* pressed) {
+      answer = pressed->text().remove(QLatin1Char('&')).toStdString();
+    });
     if (box->text() == QLatin1String("Stop?")) ++stopQuestions;
     Say("box " + state + " " + Hex(box) + " " + (progress.isVisible() ? Hex(&progress) : "0") +
         " " + box->text().toLatin1().toStdString());
@@ -149,6 +157,9 @@ void Run(TProgram& P, const std::vector<std::string>& States) {
     if (s == "search") {
       CheckAndCalculate(P, kFourLines);
     } else if (s == "error") {
+      static QTemporaryDir folder;
+      QFile(folder.filePath(QStringLiteral("qv-export_files"))).open(QIODevice::WriteOnly);
+      exportFile = folder.filePath(QStringLiteral("qv-export.html"));
       acting = true;
       P.Main().btnsave->click();
       acting = false;

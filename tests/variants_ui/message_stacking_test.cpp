@@ -96,8 +96,8 @@ class MessageStackingTest : public QObject {
   // Waits until the box is the top window with the focus; false when it
   // does not come to that.
   bool BoxOnTopWithFocus(quint64 Box, quint64 Progress, QString& Seen);
-  // Clicks on the window's text, which gives it the focus, and waits until
-  // the manager has given it; false when it does not.
+  // Clicks on the window's text, which gives it the focus, until the
+  // manager has given it; false when it does not.
   bool Focus(const QString& Window);
   std::optional<Line> NextLine(int Milliseconds);
   void Shot(const QString& Name);
@@ -106,10 +106,12 @@ class MessageStackingTest : public QObject {
   QTemporaryDir folder_;
   QProcess xvfb_, openbox_, child_;
   QString display_;
+  QStringList said_;  // the child's lines so far
   int shots_ = 0;
 };
 
 void MessageStackingTest::init() {
+  said_.clear();
   tools_ = FindTools();
   if (!tools_.Missing.isEmpty())
     QSKIP(qPrintable(QStringLiteral("not installed: ") + tools_.Missing.join(QStringLiteral(", ")) +
@@ -141,6 +143,8 @@ QString MessageStackingTest::Tool(const QString& Program, const QStringList& Arg
 void MessageStackingTest::StartDisplay() {
   // Xvfb picks a free display and writes its number to the file.
   const QString numberFile = folder_.filePath(QStringLiteral("display"));
+  QFile::remove(numberFile);  // the last row's
+  display_.clear();
   xvfb_.start(QStringLiteral("/bin/sh"),
               {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -displayfd 3 -screen 0 1280x800x24 "
                                                     "-nolisten tcp 3>\"$1\""),
@@ -209,11 +213,13 @@ bool MessageStackingTest::BoxOnTopWithFocus(quint64 Box, quint64 Progress, QStri
 }
 
 bool MessageStackingTest::Focus(const QString& Window) {
-  Tool(tools_.Xdotool, {"mousemove", "--window", Window, "30", "15", "click", "1"});
   QElapsedTimer clock;
   clock.start();
-  while (Active() != WindowId(Window)) {
-    if (clock.elapsed() > 5000) return false;
+  // Again until the window is mapped and the manager has given the focus.
+  for (int tick = 0; Active() != WindowId(Window); ++tick) {
+    if (clock.elapsed() > 10000) return false;
+    if (tick % 10 == 0)
+      Tool(tools_.Xdotool, {"mousemove", "--window", Window, "30", "15", "click", "1"});
     QThread::msleep(50);
   }
   return true;
@@ -227,7 +233,8 @@ std::optional<Line> MessageStackingTest::NextLine(int Milliseconds) {
     if (left <= 0 || child_.state() == QProcess::NotRunning) return std::nullopt;
     child_.waitForReadyRead(std::min(left, 200));
   }
-  return Parse(QString::fromLatin1(child_.readLine()).trimmed());
+  said_ << QString::fromLatin1(child_.readLine()).trimmed();
+  return Parse(said_.back());
 }
 
 void MessageStackingTest::Shot(const QString& Name) {
@@ -255,7 +262,10 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
   env.insert(QStringLiteral("DISPLAY"), display_);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("QV_MEMORY_LIMIT_MB"), QStringLiteral("300"));
+  // The toolkit's own settings (the save dialog's last folder) stay in the
+  // test's folder.
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.path());
   child_.setProcessEnvironment(env);
   child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child_.start(QStringLiteral(MESSAGE_STACKING_CHILD), QStringList{build} + states);
@@ -280,10 +290,11 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
   QStringList done;
   QString progress;
   bool escapeDue = false;
+  QString stopAnswer;  // the button a key pressed on "Stop?"
 
   for (;;) {
     const std::optional<Line> line = NextLine(240000);
-    QVERIFY2(line, "the program stopped talking");
+    QVERIFY2(line, qPrintable("the program stopped talking after:\n" + said_.join('\n')));
     if (line->Kind == QLatin1String("end")) break;
     QVERIFY2(line->Kind != QLatin1String("quitting"), "the program is ending");
     if (line->Kind == QLatin1String("progress")) {
@@ -317,8 +328,15 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
       // Only the window with the focus gets the key.
       Tool(tools_.Xdotool, {"key", expected[n].Key});
       escapeDue = expected[n].EscapeAfter;
+      if (line->Text == stop)
+        stopAnswer = QLatin1String(expected[n].Key) == QLatin1String("Return") ? "Yes" : "No";
       ++n;
       continue;
+    }
+    if (line->Kind == QLatin1String("answered")) {
+      // Return is Yes, Escape No.
+      if (!stopAnswer.isEmpty()) QCOMPARE(line->Words.value(2), stopAnswer);
+      stopAnswer.clear();
     }
     if (line->Kind == QLatin1String("answered") && escapeDue) {
       escapeDue = false;
