@@ -15,8 +15,10 @@ QString Caption(const std::string& caption) {
   return QString::fromLatin1(caption.empty() ? ApplicationTitle() : caption);
 }
 
+// A window or dialog, not a tooltip or popup, which come and go by themselves.
 bool KeptOnTop(const QWidget* w) {
-  return w && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  return w && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+         (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
 }
 
 // Shows the box modally over its owner with the focus; the button pressed.

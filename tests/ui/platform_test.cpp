@@ -325,6 +325,10 @@ void PlatformTest::desktopBoxesLieOverAWindowKeptOnTop() {
   QDialog onTop(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
   onTop.setAttribute(Qt::WA_ShowWithoutActivating);
   if (onTopShown) onTop.show();
+  // A tooltip, which goes by itself, owns nothing.
+  QWidget tip(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint);
+  tip.setAttribute(Qt::WA_ShowWithoutActivating);
+  tip.show();
   main.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&main));
   QWidget* const owner = asked == 0 ? &main : asked == 1 ? nullptr : &hidden;

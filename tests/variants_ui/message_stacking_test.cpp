@@ -266,6 +266,11 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
   // test's folder.
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.path());
+  // Under the leak checker: what the X platform's libraries keep to the end.
+  const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+  env.insert(QStringLiteral("LSAN_OPTIONS"),
+             QStringLiteral("suppressions=" XCB_LSAN_SUPPRESSIONS) +
+                 (lsan.isEmpty() ? QString() : QStringLiteral(":") + lsan));
   child_.setProcessEnvironment(env);
   child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child_.start(QStringLiteral(MESSAGE_STACKING_CHILD), QStringList{build} + states);
