@@ -11,6 +11,7 @@
 
 #include "display_program.h"
 #include "object_data.h"
+#include "failing_runs.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ BENCHMARK(BM_ChangeFilter)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunBenchmarks(argc, argv);
   shown.reset();
-  return 0;
+  return status;
 }

@@ -15,6 +15,7 @@
 
 #include "display_program.h"
 #include "result_lists.h"
+#include "failing_runs.h"
 
 namespace {
 
@@ -161,10 +162,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Register(0);
   Register(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunBenchmarks(argc, argv);
   shown.reset();
-  return 0;
+  return status;
 }

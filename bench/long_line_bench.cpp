@@ -2,30 +2,42 @@
 // and its entry box shown: "check data" of it (test, views, clause form,
 // model count), the View data page shown after it, loading an examples-file
 // task that holds it, and typing one key at its end. Each timed action is
-// followed by every pending layout and paint.
+// followed by every pending layout and paint. A benchmark fails when check
+// data refuses the line.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "check_data_lines.h"
 #include "deep_lines.h"
 #include "examples_file.h"
 #include "examples_folder.h"
 #include "main_window.h"
 #include "nesting_depth.h"
+#include "node_list.h"
 #include "program_fixture.h"
 #include "rich_edit.h"
+#include "failing_runs.h"
 
 namespace {
 
-// About Bytes bytes of conjunctions that check data accepts: chains
-// "(((…(Pa&Qa)&Ra)…&Qb)" joined in a balanced conjunction, as deep as the
-// nesting bound allows. The line has up to 64 models, which check data counts.
-std::string LongLine(std::int64_t Bytes) {
-  return deep_lines::LongLine(deep_lines::TShape::Conjunctions, kMaxNestingDepth,
-                              static_cast<std::size_t>(Bytes));
+// About range(0) bytes of conjunctions: chains "(((…(Pa&Qa)&Ra)…&Qb)"
+// joined in a balanced conjunction, as deep as the nesting bound allows. The
+// line has up to 64 models, which check data counts. Empty, with the
+// benchmark failed, when check data refuses it.
+std::string LongLine(benchmark::State& State) {
+  std::string line = deep_lines::LongLine(deep_lines::TShape::Conjunctions, kMaxNestingDepth,
+                                          static_cast<std::size_t>(State.range(0)));
+  TNodeList data, simple;
+  if (const std::string refusal = CheckDataLines({line}, data, simple); !refusal.empty()) {
+    State.SkipWithError(("check data refused the line: " + refusal).c_str());
+    return {};
+  }
+  return line;
 }
 
 // The program with every option set, the window and the entry box shown
@@ -52,15 +64,25 @@ ShownProgram& Shown() {
   return *shown;
 }
 
+// Fails the benchmark when the program showed a message after the first
+// Before (check data's refusal): the time was not that of the line's views.
+void FailOnMessage(benchmark::State& State, std::size_t Before) {
+  const std::vector<std::string>& shown = Shown().Fixture.Desktop.Messages;
+  if (shown.size() > Before) State.SkipWithError(("the program showed: " + shown.back()).c_str());
+}
+
 // "check data" of one line of about range(0) bytes in the entry box.
 void BM_CheckDataLongLine(benchmark::State& State) {
   TfrmQV& m = Shown().Main();
-  const std::string line = LongLine(State.range(0));
+  const std::string line = LongLine(State);
+  if (line.empty()) return;
   m.reditEnterData->SetBytes(line);
+  const std::size_t messages = Shown().Fixture.Desktop.Messages.size();
   for (auto _ : State) {
     m.Button1Click();
     QCoreApplication::processEvents();
   }
+  FailOnMessage(State, messages);
   State.counters["bytes"] = static_cast<double>(line.size());
   State.counters["depth"] = static_cast<double>(NestingDepth(line));
   // Lines in the Simpledata page: none when check data refused the line.
@@ -71,7 +93,10 @@ void BM_CheckDataLongLine(benchmark::State& State) {
 // lays the line out there.
 void BM_ShowViewDataOfLongLine(benchmark::State& State) {
   TfrmQV& m = Shown().Main();
-  m.reditEnterData->SetBytes(LongLine(State.range(0)));
+  const std::string line = LongLine(State);
+  if (line.empty()) return;
+  m.reditEnterData->SetBytes(line);
+  const std::size_t messages = Shown().Fixture.Desktop.Messages.size();
   for (auto _ : State) {
     State.PauseTiming();
     m.Button1Click();
@@ -80,6 +105,7 @@ void BM_ShowViewDataOfLongLine(benchmark::State& State) {
     m.ShowPage(0);
     QCoreApplication::processEvents();
   }
+  FailOnMessage(State, messages);
 }
 
 // Task 1 of an examples file whose one formula line has about range(0)
@@ -87,7 +113,8 @@ void BM_ShowViewDataOfLongLine(benchmark::State& State) {
 void BM_LoadLongTask(benchmark::State& State) {
   ShownProgram& p = Shown();
   TfrmQV& m = p.Main();
-  const std::string line = LongLine(State.range(0));
+  const std::string line = LongLine(State);
+  if (line.empty()) return;
   WriteExamples(p.Fixture.FolderPath(), "*long line\n" + line + "\n");
   for (auto _ : State) {
     LoadTask(ExamplesFilePath(), 1, *m.reditEnterData);
@@ -100,7 +127,9 @@ void BM_LoadLongTask(benchmark::State& State) {
 // taken back with Backspace.
 void BM_TypeAtEndOfLongLine(benchmark::State& State) {
   TfrmQV& m = Shown().Main();
-  m.reditEnterData->SetBytes(LongLine(State.range(0)));
+  const std::string line = LongLine(State);
+  if (line.empty()) return;
+  m.reditEnterData->SetBytes(line);
   m.reditEnterData->moveCursor(QTextCursor::End);
   m.reditEnterData->setFocus();
   QCoreApplication::processEvents();
@@ -123,10 +152,7 @@ BENCHMARK(BM_TypeAtEndOfLongLine)->Arg(2000)->Arg(10000)->Arg(80000)->Unit(bench
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunBenchmarks(argc, argv);
   shown.reset();
-  return 0;
+  return status;
 }

@@ -233,6 +233,10 @@ std::string BytesFromReadable(const std::string& Readable) {
 void PrintCalculation(std::ostream& Out, const ResultLists& r, const ReportOptions& Options) {
   ChunkedOutput chunks(Out);
   std::ostream buffered(&chunks);
+  // A stream turns a failure inside its buffer (running out of memory as the
+  // chunk grows) into its bad state and goes on printing nothing: a report
+  // cut short would pass for a whole one. Asked to, it passes the failure on.
+  buffered.exceptions(std::ios::badbit);
   Printer p(buffered, Options);
   p.Flat(r);
   if (Options.SingleDabList) {

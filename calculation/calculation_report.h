@@ -21,5 +21,7 @@ struct ReportOptions {
   bool SingleDabList = false;
 };
 
+// Running out of memory while printing raises std::bad_alloc after what was
+// printed so far has gone to Out.
 void PrintCalculation(std::ostream& Out, const ResultLists& Results,
                       const ReportOptions& Options = {});

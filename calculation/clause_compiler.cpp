@@ -6,6 +6,7 @@
 #include "model_eval.h"
 #include "nodes.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -189,19 +190,24 @@ class TCompiler {
         Letters_(Letters), Watch_(Watch) {}
 
   // Mirrors EvalFormulaInModel step by step; Positive false compiles the
-  // negation. Forms says what is built of the parts.
+  // negation. Forms says what is built of the parts. A run of negations
+  // turns Positive over without a call each (TNegationRun); every negation
+  // still counts as a visit.
   template <class Forms>
   typename Forms::TForm Compile(Forms& F, const std::string& Formula, bool Positive) const {
-    if (F.Abandoned() || (Watch_ && Watch_->Visit(Formula.size()))) return F.Ground(kTrue);
-    std::string s = Formula;
-    StripOuterParens(s);
-    switch (MainOperatorCode(s)) {
-      case kCodeNegation:
-        return Compile(F, UnaryOperand(s), !Positive);
+    const TWalkLevel level;
+    TNegationRun run(Formula);
+    for (;; run.Next()) {
+      if (F.Abandoned() || (Watch_ && Watch_->Visit(run.Text().size()))) return F.Ground(kTrue);
+      if (!run.AtNegation()) break;
+    }
+    if (run.Negated()) Positive = !Positive;
+    const std::string& s = run.Stripped();
+    switch (run.Code()) {
       case kCodeConjunction:
-        return Chain(F, Formula, kCodeConjunction, Positive, Positive);
+        return Chain(F, run.Text(), kCodeConjunction, Positive, Positive);
       case kCodeDisjunction:
-        return Chain(F, Formula, kCodeDisjunction, !Positive, Positive);
+        return Chain(F, run.Text(), kCodeDisjunction, !Positive, Positive);
       case kCodeUniversal:
         return Instances(F, s, Positive, Positive);
       case kCodeExistential:
@@ -316,19 +322,17 @@ std::optional<TGroundCnf> CompileFormula(const std::string& Formula, bool Positi
 }
 
 bool TGroundCircuit::Holds(std::uint64_t Model) const {
-  switch (Kind) {
-    case TKind::Cnf:
-      return CnfHolds(Cnf, Model);
-    case TKind::All:
-      for (const TGroundCircuit& part : Parts)
-        if (!part.Holds(Model)) return false;
-      return true;
-    case TKind::Any:
-      for (const TGroundCircuit& part : Parts)
-        if (part.Holds(Model)) return true;
-      return false;
+  if (Kind == TKind::Cnf) return CnfHolds(Cnf, Model);
+  // A gate tests its ground parts itself, without a call each: the model
+  // search asks every model. It holds no walk level either (that cost 3 %
+  // of a wide circuit's test); tests/calculation/formula_walks.h counts one
+  // for each gate on the deepest path instead.
+  const bool any = Kind == TKind::Any;
+  for (const TGroundCircuit& part : Parts) {
+    const bool holds = part.Kind == TKind::Cnf ? CnfHolds(part.Cnf, Model) : part.Holds(Model);
+    if (holds == any) return any;
   }
-  return false;
+  return !any;
 }
 
 std::optional<TGroundCircuit> CompileCircuit(const std::string& Formula,

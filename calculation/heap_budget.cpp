@@ -3,9 +3,13 @@
 #include <link.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "system_memory.h"
 
 namespace {
 
@@ -35,10 +39,32 @@ inline std::int64_t AddLive(std::int64_t Bytes) {
 }
 // The most the counted heap has held since memory was last given back.
 std::atomic<std::int64_t> gPeak{0};
-// The limit less the reserve held: what a refusal compares the live bytes with.
+
+// The limits. All relaxed: a sample may be taken inside the allocator of any
+// thread that is refused, and a late store costs at most one allocation
+// measured against the room before.
+std::atomic<std::int64_t> gLimit{kNoHeapLimit};
+std::atomic<std::int64_t> gReserve{0};
+// What the system leaves the counted heap: the live bytes at the last sample
+// and the memory available then, less the margin; kNoHeapLimit while not
+// following or when the source cannot tell.
+std::atomic<std::int64_t> gSystemCap{kNoHeapLimit};
+// The stop's room under that bound: the live bytes at the refusal that gave
+// the reserve back, plus the reserve. The system may have fallen far below
+// the margin at once; the stop's placeholders and clean-up then take their
+// few megabytes from the margin, as they take the reserve's under the budget.
+// Cleared when the reserve is taken again or the next action starts.
+std::atomic<std::int64_t> gStopFloor{0};
+std::atomic<std::int64_t> gMargin{-1};  // negative: not following
+std::atomic<AvailableMemorySource> gSource{SystemAvailableBytes};
+// The live bytes at which the allocator samples again (kNoHeapLimit: never).
+std::atomic<std::int64_t> gNextSample{kNoHeapLimit};
+// The smaller limit less the reserve held: what a refusal compares the live
+// bytes with.
 std::atomic<std::int64_t> gRoom{kNoHeapLimit};
-std::int64_t gLimit = kNoHeapLimit;
-std::int64_t gReserve = 0;
+// The smaller of the room and the next sample: the one compare of the hot
+// path, which goes to the slow path at either.
+std::atomic<std::int64_t> gTrip{kNoHeapLimit};
 
 thread_local bool tEnforced = false;
 
@@ -47,9 +73,34 @@ std::int64_t gHookFailAt = 0;
 std::int64_t gHookCounted = 0;
 bool gHookInjected = false;
 
+constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+
 void UpdateRoom() {
-  gRoom.store(gLimit == kNoHeapLimit ? kNoHeapLimit : gLimit - gReserve,
-              std::memory_order_relaxed);
+  const std::int64_t system = std::max(gSystemCap.load(kRelaxed), gStopFloor.load(kRelaxed));
+  const std::int64_t limit = std::min(gLimit.load(kRelaxed), system);
+  const std::int64_t room = limit == kNoHeapLimit ? kNoHeapLimit : limit - gReserve.load(kRelaxed);
+  gRoom.store(room, kRelaxed);
+  gTrip.store(std::min(room, gNextSample.load(kRelaxed)), kRelaxed);
+}
+
+// A + B, held at kNoHeapLimit.
+std::int64_t AddCapped(std::int64_t A, std::int64_t B) {
+  return B > kNoHeapLimit - A ? kNoHeapLimit : A + B;
+}
+
+void Sample() {
+  const std::int64_t margin = gMargin.load(kRelaxed);
+  if (margin < 0) return;
+  const std::int64_t available = gSource.load(kRelaxed)();
+  const std::int64_t live = Live();
+  gSystemCap.store(available < 0 ? kNoHeapLimit : AddCapped(live, available - margin), kRelaxed);
+  gNextSample.store(AddCapped(live, kAvailableMemorySampleStep), kRelaxed);
+  UpdateRoom();
+}
+
+// Whether Size more bytes take the live bytes past Limit.
+inline bool Passes(std::int64_t Live, std::size_t Size, std::int64_t Limit) {
+  return Size > static_cast<std::size_t>(Limit) || Live > Limit - static_cast<std::int64_t>(Size);
 }
 
 // The program's own code, as address ranges: its executable, where the
@@ -98,29 +149,33 @@ bool FromOwnCode(const void* Caller) {
 
 [[noreturn]] void Refuse() {
   // The stop that follows needs room: the reserve is there for it.
+  const std::int64_t reserve = gReserve.load(kRelaxed);
+  if (reserve > 0) gStopFloor.store(AddCapped(Live(), reserve), kRelaxed);
   ReleaseHeapReserve();
   throw std::bad_alloc();
 }
 
-[[gnu::noinline]] void CountForHook(const void* Caller) {
-  if (!FromOwnCode(Caller)) return;
-  if (++gHookCounted != gHookFailAt) return;
+[[gnu::noinline]] bool HookRefuses(const void* Caller) {
+  if (!FromOwnCode(Caller)) return false;
+  if (++gHookCounted != gHookFailAt) return false;
   gHookInjected = true;
-  Refuse();
+  return true;
 }
 
-[[gnu::noinline]] void RefuseIfOwn(const void* Caller) {
-  if (FromOwnCode(Caller)) Refuse();
+// Past the trip: a sample when the heap has grown by a step since the last,
+// then the refusal if the room is passed.
+[[gnu::noinline]] bool PastTrip(std::size_t Size, const void* Caller) {
+  if (Passes(Live(), Size, gNextSample.load(kRelaxed))) Sample();
+  return Passes(Live(), Size, gRoom.load(kRelaxed)) && FromOwnCode(Caller);
 }
 
-inline void CheckBudget(std::size_t Size, const void* Caller) {
-  if (gHookArmed.load(std::memory_order_relaxed)) [[unlikely]]
-    CountForHook(Caller);
-  const std::int64_t live = Live();
-  const std::int64_t room = gRoom.load(std::memory_order_relaxed);
-  if (Size > static_cast<std::size_t>(room) ||
-      live > room - static_cast<std::int64_t>(Size)) [[unlikely]]
-    RefuseIfOwn(Caller);
+// Whether the budget (or the test hook) refuses Size bytes to Caller.
+inline bool Refused(std::size_t Size, const void* Caller) {
+  if (gHookArmed.load(kRelaxed)) [[unlikely]]
+    if (HookRefuses(Caller)) return true;
+  if (Passes(Live(), Size, gTrip.load(kRelaxed))) [[unlikely]]
+    return PastTrip(Size, Caller);
+  return false;
 }
 
 // What a block takes from the heap: its usable size and the allocator's
@@ -151,9 +206,12 @@ inline void* Counted(void* P) {
   return P;
 }
 
-// The standard behaviour of a failing malloc: the new-handler, if any, may
-// make room; otherwise std::bad_alloc.
-void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
+// The standard behaviour of a failing allocation: the new-handler, if any,
+// may make room; otherwise std::bad_alloc. Out of line: it is the rare path,
+// with the aligned requests.
+[[gnu::noinline]] void* AllocateOrHandleSlowly(std::size_t Size, std::size_t Alignment) {
+  // Rounded up to the alignment, a size this near the top wraps to a tiny one.
+  if (Alignment != 0 && Size > SIZE_MAX - (Alignment - 1)) throw std::bad_alloc();
   for (;;) {
     void* p = Alignment == 0 ? std::malloc(Size)
                              : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
@@ -164,16 +222,30 @@ void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
   }
 }
 
+inline void* AllocateOrHandle(std::size_t Size, std::size_t Alignment) {
+  if (Alignment == 0) [[likely]]
+    if (void* p = std::malloc(Size)) [[likely]]
+      return p;
+  return AllocateOrHandleSlowly(Size, Alignment);
+}
+
 inline void* Allocate(std::size_t Size, std::size_t Alignment, const void* Caller) {
   if (Size == 0) Size = 1;
-  if (tEnforced) CheckBudget(Size, Caller);
+  if (tEnforced && Refused(Size, Caller)) [[unlikely]]
+    Refuse();
   return Counted(AllocateOrHandle(Size, Alignment));
 }
 
+// A caller that asks without an exception has a way on without the memory
+// (std::stable_sort's buffer halves its request, then sorts in place), so
+// its refusal is no stop: the reserve stays for the one that follows.
 inline void* AllocateOrNull(std::size_t Size, std::size_t Alignment,
                             const void* Caller) noexcept {
+  if (Size == 0) Size = 1;
+  if (tEnforced && Refused(Size, Caller)) [[unlikely]]
+    return nullptr;
   try {
-    return Allocate(Size, Alignment, Caller);
+    return Counted(AllocateOrHandle(Size, Alignment));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -192,23 +264,51 @@ inline std::size_t Aligned(std::align_val_t A) { return static_cast<std::size_t>
 std::int64_t CountedHeapBytes() { return Live(); }
 
 void SetCountedHeapLimit(std::int64_t Bytes) {
-  gLimit = Bytes;
+  gLimit.store(Bytes, kRelaxed);
   UpdateRoom();
 }
 
-std::int64_t CountedHeapLimit() { return gLimit; }
+std::int64_t CountedHeapLimit() { return gLimit.load(kRelaxed); }
 
 void HoldHeapReserve(std::int64_t Bytes) {
-  gReserve = Bytes;
+  gReserve.store(Bytes, kRelaxed);
+  if (Bytes > 0) gStopFloor.store(0, kRelaxed);
   UpdateRoom();
 }
 
 void ReleaseHeapReserve() { HoldHeapReserve(0); }
 
-bool HeapReserveHeld() { return gReserve > 0; }
+bool HeapReserveHeld() { return gReserve.load(kRelaxed) > 0; }
+
+AvailableMemorySource SetAvailableMemorySource(AvailableMemorySource Source) {
+  return gSource.exchange(Source ? Source : SystemAvailableBytes, kRelaxed);
+}
+
+void FollowAvailableMemory(std::int64_t Margin) {
+  gMargin.store(std::max<std::int64_t>(Margin, 0), kRelaxed);
+  Sample();
+}
+
+void StopFollowingAvailableMemory() {
+  gMargin.store(-1, kRelaxed);
+  gStopFloor.store(0, kRelaxed);
+  gSystemCap.store(kNoHeapLimit, kRelaxed);
+  gNextSample.store(kNoHeapLimit, kRelaxed);
+  UpdateRoom();
+}
+
+void SampleAvailableMemory() { Sample(); }
+
+std::int64_t CountedHeapRoom() { return gRoom.load(kRelaxed); }
 
 THeapBudgetScope::THeapBudgetScope() : before_(tEnforced) {
   OwnCode();
+  // An action starts: the memory the system has now, not at the last one,
+  // and no stop's room left from the action before.
+  if (!before_) {
+    gStopFloor.store(0, kRelaxed);
+    Sample();
+  }
   tEnforced = true;
 }
 THeapBudgetScope::~THeapBudgetScope() { tEnforced = before_; }

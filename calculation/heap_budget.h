@@ -9,7 +9,9 @@
 // the toolkit's libraries, which are built without exception support, so that
 // an exception passing through them would skip their clean-ups and leave
 // their locks held, nor from the shared C++ runtime, which the toolkit calls
-// too), and it would take the live bytes past the limit less the reserve.
+// too), and it would take the live bytes past the limit less the reserve, or,
+// while the heap follows the system's memory, past what the system leaves it
+// less the reserve.
 // Other threads, the libraries and everything outside a scope are counted
 // but never refused; a failure of malloc itself still raises std::bad_alloc,
 // as the standard functions do.
@@ -32,14 +34,44 @@ std::int64_t CountedHeapLimit();
 
 // The reserve: while held, refusals come that many bytes before the limit,
 // so that the stop after a refusal (the message, the placeholders, the
-// clean-up) has room. The first refusal gives it back by itself. One reserve
-// for the process; called from the GUI thread only.
+// clean-up) has room. The first refusal of an allocation that throws gives
+// it back by itself; a refused nothrow allocation keeps it, since its caller
+// goes on without the memory and no stop follows. One reserve for the
+// process; called from the GUI thread only.
 void HoldHeapReserve(std::int64_t Bytes);
 void ReleaseHeapReserve();
 bool HeapReserveHeld();
 
+// The memory the system can still give, in bytes; negative when it cannot
+// be told. Called inside operator new: it must not allocate.
+using AvailableMemorySource = std::int64_t (*)() noexcept;
+
+// The source the heap follows: SystemAvailableBytes (system_memory.h) at
+// start; tests replace it (nullptr: the system's again). Returns the one
+// before.
+AvailableMemorySource SetAvailableMemorySource(AvailableMemorySource Source);
+
+// Following the system's memory: besides the limit, the counted heap may
+// reach what it held at the last sample plus what the source said then, less
+// Margin (room the desktop and the other programs keep). A source that
+// cannot tell sets no such bound. Samples are taken now, when an outermost
+// THeapBudgetScope starts (an action), at SampleAvailableMemory (the progress
+// refresh) and inside the allocator whenever the counted heap has grown by
+// kAvailableMemorySampleStep since the last one, so that a phase that grows
+// fast between refreshes is caught as well. A refusal that gives the reserve
+// back leaves the stop that follows the reserve's room beyond the live bytes
+// then, however far the system has fallen, until the next action.
+inline constexpr std::int64_t kAvailableMemorySampleStep = std::int64_t{64} << 20;
+void FollowAvailableMemory(std::int64_t Margin);
+void StopFollowingAvailableMemory();
+void SampleAvailableMemory();
+
+// What a refusal compares the live bytes with now: the smaller bound less the
+// reserve held; kNoHeapLimit for none.
+std::int64_t CountedHeapRoom();
+
 // Refusals on for this thread while the scope lives (nesting, also inside a
-// pause).
+// pause). The outermost scope samples the system's memory as it starts.
 class THeapBudgetScope {
  public:
   THeapBudgetScope();

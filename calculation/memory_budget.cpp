@@ -45,8 +45,9 @@ std::string RefusalOf(std::uint64_t Bytes) {
   if (physical > 0 && Bytes > physical)
     return "A memory budget of " + Megabytes(Bytes) + " is more than the " + Megabytes(physical) +
            " of memory this computer has, the largest that works.";
+  // One reading decides and is named: the smallest named is the smallest accepted.
   const std::uint64_t smallest = SmallestWorkingBudget();
-  if (Bytes < ResidentBytes() + kMemoryReserveSize + kWorkingRoom)
+  if (Bytes < smallest)
     return "A memory budget of " + Megabytes(Bytes) +
            " is too small: the smallest that works is " + Megabytes(smallest) + ".";
   return {};
@@ -60,6 +61,7 @@ void Install(std::uint64_t Bytes, MemoryBudget& Budget) {
   gInstalled = Bytes;
   const std::uint64_t heap = Bytes > Budget.Uncounted ? Bytes - Budget.Uncounted : 0;
   SetCountedHeapLimit(static_cast<std::int64_t>(std::min<std::uint64_t>(heap, kNoHeapLimit)));
+  FollowAvailableMemory(static_cast<std::int64_t>(SystemMemoryMargin()));
 }
 
 }  // namespace
@@ -76,6 +78,10 @@ std::uint64_t ResidentBytes() { return StatusBytes("VmRSS"); }
 std::uint64_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
 
 std::uint64_t DefaultMemoryBudgetBytes() { return PhysicalMemoryBytes() / 4 * 3; }
+
+std::uint64_t SystemMemoryMargin() {
+  return std::clamp(PhysicalMemoryBytes() / 100 * 3, kSmallestSystemMargin, kLargestSystemMargin);
+}
 
 std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text) {
   constexpr std::uint64_t kMaxMegabytes = std::uint64_t{1} << 40;

@@ -33,6 +33,17 @@ std::uint64_t PeakResidentBytes();
 // the physical memory is unknown.
 std::uint64_t DefaultMemoryBudgetBytes();
 
+// What the budget leaves the system beside it: a budget fixed at start cannot
+// see another program that takes memory later (a browser with a few GB), so
+// the counted heap also follows the memory the system still has
+// (heap_budget.h) and stops while this margin is left, before the kernel
+// kills the program with the data. 3 % of the physical memory, at least
+// 256 MB (the desktop's own working room) and at most 1 GB (on a large
+// machine a few per cent is more than any desktop needs).
+inline constexpr std::uint64_t kSmallestSystemMargin = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kLargestSystemMargin = std::uint64_t{1} << 30;
+std::uint64_t SystemMemoryMargin();
+
 // A number of megabytes as the user writes it ("1500"), in bytes; nothing
 // for anything but a whole number from 1 to 2^40.
 std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text);
@@ -49,9 +60,11 @@ struct MemoryBudget {
 };
 
 // Sets the budget: Asked when it works, otherwise (and when nothing is
-// asked) the default. A budget below the smallest that works or above the
-// physical memory is refused, and Refusal names the smallest or the largest
-// that works. Called once the program holds what it holds at rest.
+// asked) the default, and has the counted heap follow the system's memory
+// with SystemMemoryMargin. A budget below the smallest that works or above
+// the physical memory is refused, and Refusal names the smallest or the
+// largest that works: exactly the bound it is refused by. Called once the
+// program holds what it holds at rest.
 MemoryBudget InstallMemoryBudget(std::optional<std::uint64_t> Asked = std::nullopt);
 
 // The budget QV_MEMORY_LIMIT_MB asks for when set, otherwise the default;

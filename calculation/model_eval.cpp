@@ -5,6 +5,7 @@
 
 #include "list_algorithms.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -91,6 +92,17 @@ bool EvalAtomicInModel(std::uint8_t Code, const std::string& S, const TNodeList&
   return false;
 }
 
+// One level of an evaluator: the run of negations at the head of Formula
+// read in a loop (TNegationRun), and Eval(code, text, stripped text) of what
+// stands under it, turned over when the run is odd.
+template <class EvalFn>
+bool UnderNegations(const std::string& Formula, EvalFn&& Eval) {
+  const TWalkLevel level;
+  TNegationRun run(Formula);
+  while (run.AtNegation()) run.Next();
+  return run.Negated() != Eval(run.Code(), run.Text(), run.Stripped());
+}
+
 }  // namespace
 
 const TNodeList& NoSententialLetters() {
@@ -172,45 +184,40 @@ std::string SubstituteConstantForX(const std::string& A, const TNodeList& Consta
 bool EvalFormulaInModel(const std::string& Formula, const TNodeList& Predicates,
                         const TNodeList& Constants, std::int64_t Model,
                         std::int32_t ConstantCount, const TNodeList& Letters) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  const std::uint8_t code = MainOperatorCode(s);
-  switch (code) {
-    case kCodeNegation:
-      return !EvalFormulaInModel(UnaryOperand(s), Predicates, Constants, Model, ConstantCount,
-                                 Letters);
-    case kCodeConjunction:
-    case kCodeDisjunction:
-      return EvalChain(EvalFormulaInModel, code, Formula, Predicates, Constants, Model,
-                       ConstantCount, Letters);
-    case kCodeUniversal:
-      return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeExistential:
-      return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
-    default:
-      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-  }
+  return UnderNegations(Formula, [&](std::uint8_t code, const std::string& text,
+                                     const std::string& s) {
+    switch (code) {
+      case kCodeConjunction:
+      case kCodeDisjunction:
+        return EvalChain(EvalFormulaInModel, code, text, Predicates, Constants, Model,
+                         ConstantCount, Letters);
+      case kCodeUniversal:
+        return EvalForAllInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+      case kCodeExistential:
+        return EvalExistsInModel(s, Predicates, Constants, Model, ConstantCount, Letters);
+      default:
+        return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
+    }
+  });
 }
 
 bool EvalFormulaInModelB(const TNodeList& Predicates, const TNodeList& Constants,
                          std::int64_t Model, std::int32_t ConstantCount,
                          const std::string& Formula, const TNodeList& Letters) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  const std::uint8_t code = MainOperatorCode(s);
-  switch (code) {
-    case kCodeNegation:
-      return !EvalB(UnaryOperand(s), Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeConjunction:
-    case kCodeDisjunction:
-      return EvalChain(EvalB, code, Formula, Predicates, Constants, Model, ConstantCount,
-                       Letters);
-    case kCodeUniversal:
-    case kCodeExistential:
-      return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-    case kCodeAbnormality:
-      return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount, Letters);
-    default:
-      return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
-  }
+  return UnderNegations(Formula, [&](std::uint8_t code, const std::string& text,
+                                     const std::string& s) {
+    switch (code) {
+      case kCodeConjunction:
+      case kCodeDisjunction:
+        return EvalChain(EvalB, code, text, Predicates, Constants, Model, ConstantCount, Letters);
+      case kCodeUniversal:
+      case kCodeExistential:
+        return EvalQuantifierInModel(code, s, Predicates, Constants, Model, ConstantCount,
+                                     Letters);
+      case kCodeAbnormality:
+        return EvalAbnormality(s, Predicates, Constants, Model, ConstantCount, Letters);
+      default:
+        return EvalAtomicInModel(code, s, Predicates, Constants, Model, ConstantCount, Letters);
+    }
+  });
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "clause_compiler.h"
+#include "heap_budget.h"
 #include "printer.h"
 #include "refresh_throttle.h"
 
@@ -28,6 +29,7 @@ class TClockSampler {
     Last_ = now;
     if (now < T0_ || now > T0_ + kRefreshInterval) {
       T0_ = now;
+      SampleAvailableMemory();  // as at every refresh (refresh_throttle.h)
       return true;
     }
     return false;

@@ -9,5 +9,6 @@ inline constexpr double kRefreshInterval = 0.000001;  // days, 86.4 ms
 
 // Samples the time of day into RefreshClock; true, with LastRefreshTime
 // moved to the sample, when the clock went back (past midnight) or has moved
-// strictly more than the interval since the last refresh.
+// strictly more than the interval since the last refresh; a refresh samples
+// the memory the system still has as well (heap_budget.h).
 bool RefreshDue(TCalculationState& State, IClock& Clock);

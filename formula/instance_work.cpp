@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -16,26 +17,33 @@ std::uint64_t Times(std::uint64_t A, std::uint64_t B) {
 
 // The walk reads the formula as the compiler does, operand by operand.
 std::uint64_t Work(const std::string& Formula, std::uint64_t Constants) {
-  std::string s = Formula;
-  StripOuterParens(s);
-  switch (MainOperatorCode(s)) {
-    case kCodeNegation:
-      return Add(1, Work(UnaryOperand(s), Constants));
+  const TWalkLevel level;
+  // Each negation of a run counts one, without a call each.
+  TNegationRun run(Formula);
+  std::uint64_t negations = 0;
+  for (; run.AtNegation(); run.Next()) ++negations;
+  const std::string& s = run.Stripped();
+  std::uint64_t work = 1;
+  switch (run.Code()) {
     case kCodeConjunction:
     case kCodeDisjunction:
     case kCodeImplication:
-      return Add(1, Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants)));
-    case kCodeEquivalence:
-      return Add(1, Times(2, Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants))));
+    case kCodeEquivalence: {
+      const std::uint64_t sides = Add(Work(LeftOperand(s), Constants), Work(RightOperand(s), Constants));
+      work = Add(1, run.Code() == kCodeEquivalence ? Times(2, sides) : sides);
+      break;
+    }
     case kCodeUniversal:
     case kCodeExistential: {
       std::int64_t replaced = 0;
       const std::string scope = SubstituteVariable(s, "a", &replaced);
-      return Add(1, Times(replaced > 0 ? Constants : 1, Work(scope, Constants)));
+      work = Add(1, Times(replaced > 0 ? Constants : 1, Work(scope, Constants)));
+      break;
     }
     default:
-      return 1;
+      break;
   }
+  return Add(negations, work);
 }
 
 }  // namespace

@@ -15,10 +15,16 @@ bool IsBinaryOperator(char C) {
          C == '=';
 }
 
-// A quantifier prefix "(", quantifier, variable, ")" starting at I.
-bool IsQuantifierPrefix(std::string_view S, std::size_t I) {
-  return I + 3 < S.size() && S[I] == '(' && (S[I + 1] == kUniversal || S[I + 1] == kExistential) &&
-         S[I + 3] == ')';
+// The length of the quantifier prefix "(", quantifier, variable letter,
+// index digits, ")" starting at I; 0 when none starts there. The digits of
+// a numbered variable (x1) belong to the prefix, as the syntax check reads it.
+std::size_t QuantifierPrefixLength(std::string_view S, std::size_t I) {
+  if (I + 3 >= S.size() || S[I] != '(' || (S[I + 1] != kUniversal && S[I + 1] != kExistential) ||
+      !symbols::VariableLetters.Contains(static_cast<unsigned char>(S[I + 2])))
+    return 0;
+  std::size_t close = I + 3;
+  while (close < S.size() && symbols::IndexDigits.Contains(static_cast<unsigned char>(S[close]))) ++close;
+  return close < S.size() && S[close] == ')' ? close - I + 1 : 0;
 }
 
 void CloseEndedPrefixes(std::vector<Level>& Open) {
@@ -34,9 +40,9 @@ std::size_t NestingDepth(std::string_view Formula) {
     const char c = Formula[i];
     if (IsNegationSign(c)) {
       open.push_back(Level::Prefix);
-    } else if (IsQuantifierPrefix(Formula, i)) {
+    } else if (const std::size_t prefix = QuantifierPrefixLength(Formula, i)) {
       open.push_back(Level::Prefix);
-      i += 3;
+      i += prefix - 1;
     } else if (c == '(') {
       open.push_back(Level::Compound);
     } else if (c == ')') {

@@ -1,7 +1,11 @@
 // How deeply a formula nests, read without recursion. The syntax check, the
 // rewriting, the clause compiler, the evaluators and the printers read a
 // formula level by level, recursing once a level and re-reading the text of
-// each, so check data refuses a deeper line before any of them sees it.
+// each, so check data refuses a deeper line before any of them sees it. A
+// run of negations costs them no recursion, so over the clause form, which
+// writes negations the line did not hold, they recurse no deeper than over
+// the line but for one level for each equivalence nested in another
+// (tests/calculation/walk_depth_test.cpp counts their levels).
 #pragma once
 
 #include <cstddef>

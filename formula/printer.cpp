@@ -4,6 +4,7 @@
 #include "nodes.h"
 #include "rewriting.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void AddNameIfAbsent(const std::string& Name, TNodeList& List, std::int64_t& Cou
 }  // namespace
 
 std::string FormatFormula(std::uint8_t Ctx, const std::string& F) {
+  const TWalkLevel level;
   std::string T = F;
   StripOuterParens(T);
   const std::uint8_t Code = MainOperatorCode(T);
@@ -75,6 +77,7 @@ std::string ExpandAbnormalities(const std::string& F) {
 }
 
 std::int32_t CountDisjuncts(const std::string& F) {
+  const TWalkLevel level;
   std::string T = F;
   StripOuterParens(T);
   if (MainOperatorCode(T) != kCodeDisjunction) return 1;

@@ -9,6 +9,7 @@
 #include "list_algorithms.h"
 #include "nodes.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void RewriteEach(TNodeList& List, void (*Rewrite)(std::string&)) {
 }
 
 void CollectDisjuncts(const std::string& F, TNodeList& Literals) {
+  const TWalkLevel level;
   if (MainOperatorCode(F) == kCodeDisjunction) {
     // A clause that unit resolution wrote out again is nested to the left
     // once for each literal: its chain is read in one pass.
@@ -156,6 +158,7 @@ TUnits Bytes(const char* S) {
 }
 
 void EliminateEquivalencesAt(TGroupTree& Tree, TUnits& U, bool Top) {
+  const TWalkLevel level;
   static const TUnits implication = Bytes("\xC9");
   for (std::size_t p = FirstByte(U, kEquivalence); p < U.size(); p = FirstByte(U, kEquivalence)) {
     const std::size_t s = RunStart(U, p, Top);
@@ -204,6 +207,7 @@ std::size_t PushableDisjunction(const TUnits& C) {
 }
 
 void PushNegationsAt(TGroupTree& Tree, TUnits& U, bool Top) {
+  const TWalkLevel level;
   static const TUnits andNot = Bytes("&~");
   static const TUnits negation = Bytes("~");
   for (std::size_t j = 0; j + 1 < U.size(); ++j) {

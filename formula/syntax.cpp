@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "walk_depth.h"
+
 namespace symbols {
 
 constinit const ByteSet BinaryConnectives{'&', 0xA1, 0xAB, 0xAE, 0xBA, 0xC0, 0xC9, 0xDA};
@@ -111,6 +113,7 @@ bool IsBinaryWffIn(std::string_view S) {
 }
 
 bool IsWffIn(std::string_view S) {
+  const TWalkLevel level;
   // IsWff("~" X) is IsWff(X) or IsBinaryWff("~" X), and the latter is always
   // false (its first character is not "("), so leading "~" are skipped.
   std::size_t k = 0;
@@ -300,6 +303,20 @@ std::string UnaryOperand(const std::string& S) {
   std::string R = Slice(S, 2, Length(S));
   StripOuterParens(R);
   return R;
+}
+
+TNegationRun::TNegationRun(const std::string& Formula) : Text_(&Formula), Stripped_(Formula) {
+  StripOuterParens(Stripped_);
+  Code_ = MainOperatorCode(Stripped_);
+}
+
+void TNegationRun::Next() {
+  Operand_ = UnaryOperand(Stripped_);
+  Text_ = &Operand_;
+  Stripped_ = Operand_;
+  StripOuterParens(Stripped_);
+  Code_ = MainOperatorCode(Stripped_);
+  Negated_ = !Negated_;
 }
 
 std::int32_t SubformulaEnd(const std::string& S, std::int64_t P) { return SubformulaEndIn(S, P); }
@@ -496,14 +513,6 @@ std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
       [&](std::int64_t From, std::int64_t To) { R += SliceView(Scope, From, To); });
   if (Replaced) *Replaced = count;
   return R;
-}
-
-bool OccursFree(const std::string& Scope, const std::string& V) {
-  bool found = false;
-  WalkFreeOccurrences(
-      Scope, V, [&](std::int64_t, std::int64_t) { found = true; },
-      [](std::int64_t, std::int64_t) {});
-  return found;
 }
 
 std::string SubstituteVariable(const std::string& F, const std::string& Term,

@@ -70,6 +70,32 @@ std::uint8_t MainOperatorCode(const std::string& S);
 std::string LeftOperand(const std::string& S);
 std::string RightOperand(const std::string& S);
 std::string UnaryOperand(const std::string& S);
+// A run of negations at the head of a formula, read as the recursion over
+// StripOuterParens, MainOperatorCode and UnaryOperand reads it, without a
+// call each: the clause form writes negations that the line did not hold, so
+// a walk that recursed on them would go deeper than the line's nesting.
+// Formula must outlive the run.
+class TNegationRun {
+ public:
+  explicit TNegationRun(const std::string& Formula);
+  // Whether the text reached is a negation, and Next reads its operand.
+  bool AtNegation() const { return Code_ == kCodeNegation; }
+  void Next();
+  // The text reached, as the recursion would hand it to its next call;
+  // the same without its outer pair; its main operator.
+  const std::string& Text() const { return *Text_; }
+  const std::string& Stripped() const { return Stripped_; }
+  std::uint8_t Code() const { return Code_; }
+  // Whether an odd number of negations was read.
+  bool Negated() const { return Negated_; }
+
+ private:
+  const std::string* Text_;
+  std::string Operand_;  // of the last negation read
+  std::string Stripped_;
+  std::uint8_t Code_;
+  bool Negated_ = false;
+};
 // LeftOperand and RightOperand of S together, as views into S: no copies.
 std::pair<std::string_view, std::string_view> OperandViews(std::string_view S);
 // The operands of a chain of one binary connective: while the text's main
@@ -94,8 +120,6 @@ bool IsSententialLetter(const std::string& S);
 // that binds V again. Replaced, when given, receives how many there were.
 std::string ReplaceFreeVariable(const std::string& Scope, const std::string& V,
                                 const std::string& Term, std::int64_t* Replaced = nullptr);
-// Whether the variable V occurs free in Scope.
-bool OccursFree(const std::string& Scope, const std::string& V);
 // The scope of a quantified formula with the free occurrences of its
 // variable replaced by Term (ReplaceFreeVariable); F itself when it is not
 // quantified. Replaced as there (0 for F itself): an instance without a

@@ -18,13 +18,11 @@
 #include "calculation_test_support.h"
 #include "clause_compiler.h"
 #include "deep_lines.h"
-#include "instance_work.h"
+#include "formula_walks.h"
 #include "model_eval.h"
 #include "nesting_depth.h"
 #include "printer.h"
 #include "rewriting.h"
-#include "syntax.h"
-#include "truth_test.h"
 #include "under_sanitizer.h"
 
 namespace {
@@ -51,24 +49,8 @@ void OnSmallStack(const std::function<void()>& Work) {
 // Every walk that check data and calculate make over a formula, run directly.
 void WalkEveryWay(const std::string& Formula, const TNodeList& Predicates,
                   const TNodeList& Constants) {
-  const auto c = static_cast<std::int32_t>(CountNodes(Constants));
-  (void)CheckFormula(Formula, symbols::DataSymbols, false);
-  (void)InstanceWork(Formula, static_cast<std::uint64_t>(c));
-  for (const std::int64_t m : {std::int64_t{0}, std::int64_t{21}, std::int64_t{63}}) {
-    (void)EvalFormulaInModel(Formula, Predicates, Constants, m, c);
-    (void)EvalFormulaInModelB(Predicates, Constants, m, c, Formula);
-    (void)EvalFormulaInModelB(Predicates, Constants, m, c, "!" + Formula);
-  }
-  (void)CompileFormula(Formula, true, Predicates, Constants, c);
-  (void)CompileFormula(Formula, false, Predicates, Constants, c);
-  (void)CompileCircuit(Formula, Predicates, Constants, c);
-  (void)CompileCircuit(Formula, Predicates, Constants, c, 0);
-  (void)TTruthTest(Formula, Predicates, Constants, c).Holds(5);
-  (void)FormatFormula(14, Formula);
-  (void)ExpandAbnormalities("!" + Formula);
-  (void)CountDisjuncts(Formula);
-  TNodeList literals;
-  SplitDisjunction(Formula, literals);
+  const formula_walks::TNames names{Predicates, Constants};
+  for (const formula_walks::TWalk& walk : formula_walks::kWalks) walk.Run(Formula, names);
 }
 
 std::size_t DeepestClause(const TNodeList& Clauses) {
@@ -102,7 +84,8 @@ TEST(DeepLineStack, EveryShapeAtTheBoundRunsOnASmallStack) {
   // Only conjunctions and negations come apart in the clause form.
   EXPECT_EQ(keptDeep, (std::vector<std::string>{"disjunctions-left", "disjunctions-right",
                                                 "implications", "equivalences",
-                                                "negated-disjunctions", "quantifiers", "mixed"}));
+                                                "negated-disjunctions", "quantifiers",
+                                                "numbered-quantifiers", "mixed"}));
 }
 
 TEST(DeepLineStack, OneLevelDeeperIsRefusedWithItsLine) {

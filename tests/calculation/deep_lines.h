@@ -22,13 +22,15 @@ enum class TShape {
   Negations,            // ~~~...~Pa
   NegatedDisjunctions,  // ~(~(~(Pa|Qa)|Ra)|...)
   Quantifiers,          // (@x)($y)(@x)($y)...(Px>Qy)
+  NumberedQuantifiers,  // (@x1)($y23)(@x1)($y23)...(Px1>Qy23)
   Mixed,                // every connective and quantifier in turn
 };
 
 inline constexpr std::array kShapes{
     TShape::Conjunctions, TShape::DisjunctionsLeft,     TShape::DisjunctionsRight,
     TShape::Implications, TShape::Equivalences,         TShape::Negations,
-    TShape::NegatedDisjunctions, TShape::Quantifiers,   TShape::Mixed};
+    TShape::NegatedDisjunctions, TShape::Quantifiers,   TShape::NumberedQuantifiers,
+    TShape::Mixed};
 
 inline const char* ShapeName(TShape Shape) {
   switch (Shape) {
@@ -40,6 +42,7 @@ inline const char* ShapeName(TShape Shape) {
     case TShape::Negations: return "negations";
     case TShape::NegatedDisjunctions: return "negated-disjunctions";
     case TShape::Quantifiers: return "quantifiers";
+    case TShape::NumberedQuantifiers: return "numbered-quantifiers";
     case TShape::Mixed: return "mixed";
   }
   return "";
@@ -117,10 +120,14 @@ inline std::string DeepChain(TShape Shape, std::size_t Depth, std::size_t Seed =
       for (std::size_t i = 1; i <= Depth / 2; ++i) out += kOr + Atom(Seed + i) + ")";
       return out;
     }
-    case TShape::Quantifiers: {
+    case TShape::Quantifiers:
+    case TShape::NumberedQuantifiers: {
+      // A variable's index digits belong to its prefix, which is one level.
+      const bool numbered = Shape == TShape::NumberedQuantifiers;
+      const std::string x = numbered ? "x1" : "x", y = numbered ? "y23" : "y";
       for (std::size_t i = 1; i < Depth; ++i)
-        c.Wrap(std::string("(") + (i % 2 ? kAll : '$') + (i % 2 ? "x)" : "y)"), "");
-      c.Inner = std::string("(") + "PQR"[Seed % 3] + "x" + kImplies + "PQR"[(Seed + 1) % 3] + "y)";
+        c.Wrap(std::string("(") + (i % 2 ? kAll : '$') + (i % 2 ? x : y) + ")", "");
+      c.Inner = std::string("(") + "PQR"[Seed % 3] + x + kImplies + "PQR"[(Seed + 1) % 3] + y + ")";
       return c.Text();
     }
     case TShape::Mixed: {

@@ -135,6 +135,28 @@ TEST(NestingRefusal, LinesDeeperThanTheBoundAreRefusedWithTheirLine) {
   EXPECT_EQ(negations.Messages.Shown, Texts{NestingTooDeepMessage(1, 300000)});
 }
 
+// Every prefix is a level, whatever its variable's digits: ten thousand
+// prefixes of x1 passed as one level and overflowed the compiler's stack.
+TEST(NestingRefusal, PrefixesOfNumberedVariablesCountOneLevelEach) {
+  for (const std::string variable : {"x", "x1", "y23"}) {
+    const auto prefixes = [&](std::size_t Count) {
+      std::string line;
+      for (std::size_t i = 0; i < Count; ++i) line += (i % 2 ? "($" : "(\"") + variable + ")";
+      return line + "P" + variable;
+    };
+    HeadlessCalculation deepest;
+    ASSERT_TRUE(deepest.CheckData({"Pa", prefixes(kMaxNestingDepth)})) << variable;
+    deepest.Calculate();
+    EXPECT_EQ(deepest.Results.ModelCount, 1) << variable;
+    for (const std::size_t count : {kMaxNestingDepth + 1, std::size_t{10000}}) {
+      HeadlessCalculation c;
+      EXPECT_FALSE(c.CheckData({"Pa", prefixes(count)}));
+      EXPECT_EQ(c.Messages.Shown, Texts{NestingTooDeepMessage(2, count)}) << variable;
+      EXPECT_TRUE(c.Results.DataList.Empty());
+    }
+  }
+}
+
 // Nested quantifiers multiply what the model search compiles. A prefix
 // whose variable is bound again inside it is written out once: 28 of them
 // over Px are calculated at once. Twenty-four variables, each used, are

@@ -160,6 +160,7 @@ class BudgetTest : public ::testing::Test {
  protected:
   void TearDown() override {
     SetCountedHeapLimit(kNoHeapLimit);
+    StopFollowingAvailableMemory();
     ReleaseHeapReserve();
     unsetenv(kMemoryLimitVariable);
   }
@@ -227,7 +228,9 @@ TEST_F(BudgetTest, EveryBudgetWorksOrIsRefusedNamingOneThatDoes) {
                                "The default budget of " +
                                std::to_string(DefaultMemoryBudgetBytes() >> 20) + " MB applies.")
           << mb;
-    } else if (!b.Refusal.empty()) {
+    } else if (b.Refusal.empty()) {
+      EXPECT_GE(bytes, smallest) << mb;
+    } else {
       EXPECT_LT(bytes, smallest) << mb;
       EXPECT_EQ(b.Refusal, "A memory budget of " + mb + " is too small: the smallest that works is " +
                                std::to_string(smallest >> 20) + " MB. The default budget of " +
@@ -247,6 +250,20 @@ TEST_F(BudgetTest, EveryBudgetWorksOrIsRefusedNamingOneThatDoes) {
   EXPECT_EQ(InstallMemoryBudget(1 * kMB).Refusal.substr(0, 40),
             "A memory budget of 1 MB is too small: th");
   EXPECT_EQ(AddressSpaceLimit(), outside);
+}
+
+// The smallest budget a refusal names is exactly the smallest accepted:
+// each megabyte below it is refused naming it, and it is accepted.
+TEST_F(BudgetTest, TheSmallestNamedIsTheSmallestAccepted) {
+  const std::uint64_t smallest = SmallestWorkingBudget();
+  const std::string named =
+      " is too small: the smallest that works is " + std::to_string(smallest >> 20) + " MB.";
+  for (std::uint64_t below = 16; below >= 1; --below) {
+    const MemoryBudget b = InstallMemoryBudget(smallest - below * kMB);
+    EXPECT_NE(b.Refusal.find(named), std::string::npos) << below << " MB below: " << b.Refusal;
+  }
+  EXPECT_EQ(InstallMemoryBudget(smallest).Refusal, "");
+  EXPECT_EQ(InstalledMemoryBudget(), smallest);
 }
 
 TEST_F(BudgetTest, TheEnvironmentSetsTheWindowsBudget) {
@@ -312,6 +329,55 @@ TEST_F(BudgetTest, TheReservesRoomComesBackWhenReleased) {
   reserve.Take();
   reserve.Release();
   EXPECT_NO_THROW(std::vector<char>(16u << 20));
+}
+
+// A refused nothrow allocation hands its caller a null pointer and keeps the
+// reserve: the caller goes on without the memory (std::stable_sort halves its
+// buffer, then sorts in place), and the stop that may come later still finds
+// the reserve's room.
+TEST_F(BudgetTest, ARefusedNothrowAllocationKeepsTheReserve) {
+  std::vector<std::int64_t> values(std::size_t{6} << 17);  // 6 MB
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<std::int64_t>((values.size() - i) * 7919 % 1000);
+  TMemoryReserve reserve;
+  RoomFor(kMemoryReserveSize + 2 * kMB);
+  ASSERT_TRUE(reserve.Take());
+  THeapBudgetScope scope;
+  // Its buffer of 3 MB (half the values) passes the 2 MB left; half of that fits.
+  std::stable_sort(values.begin(), values.end());
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_TRUE(reserve.Held());
+  volatile std::size_t big = 32u << 20;
+  EXPECT_EQ(::operator new(big, std::nothrow), nullptr);
+  EXPECT_EQ(::operator new[](big, std::align_val_t{64}, std::nothrow), nullptr);
+  EXPECT_TRUE(reserve.Held());
+  // An allocation that throws is the stop, and gives the reserve back.
+  EXPECT_THROW(std::vector<char>(16u << 20), std::bad_alloc);
+  EXPECT_FALSE(reserve.Held());
+}
+
+// An aligned size so near the top of the range that rounding it up to the
+// alignment wraps is refused, in and outside a budget, not served as a tiny
+// block.
+TEST(CountedHeap, AnAlignedSizeThatWrapsIsRefused) {
+  struct Case {
+    std::size_t Size;
+    std::size_t Alignment;
+  };
+  const Case cases[] = {{SIZE_MAX, 32}, {SIZE_MAX, 64}, {SIZE_MAX - 62, 64}, {SIZE_MAX - 4094, 4096}};
+  for (const bool inScope : {false, true}) {
+    std::optional<THeapBudgetScope> scope;
+    if (inScope) scope.emplace();
+    for (const Case& c : cases) {
+      volatile std::size_t size = c.Size;
+      const auto align = static_cast<std::align_val_t>(c.Alignment);
+      const std::string at = std::to_string(c.Size) + "/" + std::to_string(c.Alignment);
+      EXPECT_THROW(::operator delete(::operator new(size, align), align), std::bad_alloc) << at;
+      EXPECT_THROW(::operator delete[](::operator new[](size, align), align), std::bad_alloc) << at;
+      EXPECT_EQ(::operator new(size, align, std::nothrow), nullptr) << at;
+      EXPECT_EQ(::operator new[](size, align, std::nothrow), nullptr) << at;
+    }
+  }
 }
 
 TEST(MemoryReserve, TakenOnceAndReleased) {

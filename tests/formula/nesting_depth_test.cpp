@@ -33,6 +33,11 @@ TEST(NestingDepth, CountsTheLevelsOpenAtTheDeepestByte) {
       {"(" + all + "Px", 1},
       {"(" + all + "(" + all + "~Px", 3},
       {"~(" + all + "(Px\xDA~Qx)", 4},
+      // A numbered variable's prefix is one level too, whatever its digits.
+      {"(\x22x1)Px1", 1},
+      {"(\x22x1)($y23)(\x22z456)~Pz456", 4},
+      {"(($y23)Py23&(\x22x1)~Qx1)", 3},
+      {"(\x22x1Px1", 1},  // ill-formed: no prefix without its ")"
       {"(Pa&Qa))))", 1},  // ill-formed: closers without openers change nothing
       {"a=b", 0},
   };

@@ -142,9 +142,12 @@ TEST(SyntaxTest, SubstituteVariable) {
   EXPECT_EQ(replaced, 0);
   EXPECT_EQ(SubstituteVariable(F("(@x)(x=x|(@x1)x1=x)"), "b", &replaced), F("b=b|(@x1)x1=b"));
   EXPECT_EQ(replaced, 3);
-  EXPECT_TRUE(OccursFree(F("(@x1)Px1|Qx"), "x"));
-  EXPECT_FALSE(OccursFree(F("(@x1)Px1|Qx2"), "x"));
-  EXPECT_FALSE(OccursFree(F("~($x)(Px&(@y)Qx)"), "x"));
+  // x is no part of x1 or x2, and a prefix of x hides it in its scope.
+  for (const auto& [scope, count] : std::vector<std::pair<const char*, std::int64_t>>{
+           {"(@x1)Px1|Qx", 1}, {"(@x1)Px1|Qx2", 0}, {"~($x)(Px&(@y)Qx)", 0}}) {
+    ReplaceFreeVariable(F(scope), "x", "a", &replaced);
+    EXPECT_EQ(replaced, count) << scope;
+  }
 }
 
 // Every operation on many random strings: no crash, no sanitizer report;

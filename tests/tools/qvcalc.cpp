@@ -1,5 +1,6 @@
 // qvcalc: check data and a headless calculation from the command line,
 // printed in the line-oriented form of PrintCalculation. See tests/README.md.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -37,12 +38,32 @@ int Usage() {
 constexpr int kOutOfMemoryStatus = 3;
 
 // The memory budget: --memory-limit, else QV_MEMORY_LIMIT_MB, else three
-// quarters of the physical memory. One that cannot work is said on standard
-// error, and the default applies.
+// quarters of the physical memory; and the memory the system still has,
+// whichever is less. One that cannot work is said on standard error, and the
+// default applies.
 void InstallBudget(const std::optional<std::uint64_t>& Asked) {
   const MemoryBudget budget =
       Asked ? InstallMemoryBudget(Asked) : InstallMemoryBudgetFromEnvironment();
   if (!budget.Refusal.empty()) std::cerr << "qvcalc: " << budget.Refusal << "\n";
+}
+
+// Tests run qvcalc as on a machine of their own: QVCALC_TEST_AVAILABLE_MB
+// megabytes available when it starts, less what its counted heap takes after
+// that, in place of the system's MemAvailable (tests/README.md).
+constexpr const char* kTestAvailableVariable = "QVCALC_TEST_AVAILABLE_MB";
+std::int64_t testAvailable = 0;
+std::int64_t testLiveAtStart = 0;
+std::int64_t TestAvailableBytes() noexcept {
+  return std::max<std::int64_t>(0, testAvailable - (CountedHeapBytes() - testLiveAtStart));
+}
+
+void FollowTestMachine() {
+  const char* text = std::getenv(kTestAvailableVariable);
+  const std::optional<std::uint64_t> bytes = MegabytesAsBytes(text ? text : "");
+  if (!bytes) return;
+  testAvailable = static_cast<std::int64_t>(*bytes);
+  testLiveAtStart = CountedHeapBytes();
+  SetAvailableMemorySource(TestAvailableBytes);
 }
 
 // The build whose logic the calculation follows and whose texts the pages carry.
@@ -203,6 +224,7 @@ int Run(int argc, char** argv) {
     else return Usage();
   }
   if (file.empty()) return Usage();
+  FollowTestMachine();
   InstallBudget(memoryLimit);
   TCalculationOptions& options = chosen.Options;
   if (Digits(options) != Digits(chosen.Given))

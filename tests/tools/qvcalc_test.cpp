@@ -12,6 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "long_work.h"
+#include "memory_budget.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,11 +42,12 @@ class QvcalcTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // qvcalc with the arguments (a shell line); standard output goes to Out
-  // unless the arguments send it elsewhere.
-  Outcome Qvcalc(const std::string& Arguments) const {
+  // qvcalc with the arguments (a shell line) and the environment's
+  // assignments before it; standard output goes to Out unless the arguments
+  // send it elsewhere.
+  Outcome Qvcalc(const std::string& Arguments, const std::string& Environment = "") const {
     const fs::path out = folder_ / "out.txt", err = folder_ / "err.txt";
-    const std::string line = std::string(QVCALC) + " " + Arguments + " >" + out.string() +
+    const std::string line = Environment + QVCALC + " " + Arguments + " >" + out.string() +
                              " 2>" + err.string();
     return Shell(line, out, err);
   }
@@ -112,6 +116,75 @@ TEST_F(QvcalcTest, ABudgetThatCannotWorkIsRefused) {
     EXPECT_EQ(run.Err.rfind("qvcalc: A memory budget of " + mb + " MB is ", 0), 0u) << run.Err;
     EXPECT_NE(run.Err.find(" MB applies.\n"), std::string::npos) << run.Err;
     EXPECT_NE(run.Out.find("models 12\n"), std::string::npos) << mb;
+  }
+}
+
+// The smallest budget a refusal names is the smallest qvcalc accepts: one
+// megabyte less is refused naming it, and it runs. qvcalc's resident memory
+// at start differs a little from run to run; a round in which it crossed a
+// step of the rounding between the three runs is tried again.
+TEST_F(QvcalcTest, TheSmallestBudgetNamedIsTheSmallestAccepted) {
+  const std::string data = " --ascii " + (folder_ / "data.txt").string();
+  const std::string named = "is too small: the smallest that works is ";
+  // The smallest a refusal at Megabytes names; 0 when none is named.
+  const auto smallestNamed = [&](std::uint64_t Megabytes, Outcome& Run) -> std::uint64_t {
+    Run = Qvcalc("--memory-limit " + std::to_string(Megabytes) + data);
+    const std::size_t at = Run.Err.find(named);
+    return at == std::string::npos ? 0 : std::stoull(Run.Err.substr(at + named.size()));
+  };
+  bool agreed = false;
+  std::string rounds;
+  for (int round = 0; round < 4 && !agreed; ++round) {
+    Outcome probe, below, at;
+    const std::uint64_t smallest = smallestNamed(1, probe);
+    ASSERT_GT(smallest, 1u) << probe.Err;
+    const std::uint64_t namedBelow = smallestNamed(smallest - 1, below);
+    smallestNamed(smallest, at);
+    rounds += std::to_string(smallest - 1) + " MB: " + below.Err + std::to_string(smallest) +
+              " MB: " + at.Err + "\n";
+    agreed = namedBelow == smallest && below.Status == 0 && at.Err.empty() && at.Status == 0;
+  }
+  EXPECT_TRUE(agreed) << rounds;
+}
+
+// qvcalc on a machine of the test's (QVCALC_TEST_AVAILABLE_MB): one that has
+// less than the margin left ends in the message at its first allocation;
+// one that the four lines' model search fills ends as under a budget (the
+// message once, "models -1", status 3); one with room calculates.
+TEST_F(QvcalcTest, AMachineThatRunsShortEndsInTheMessage) {
+  const std::uint64_t margin = SystemMemoryMargin() >> 20;
+  std::ofstream(folder_ / "four.txt")
+      << "((Uc&Pb)>(Qd&Sa))\nSa\n((Ud>Te)&(Ub>Sa))\n(Pb>~Rd)\n";
+  const std::string message = std::string("message ") + kOutOfMemoryText + "\n";
+  struct Case {
+    std::uint64_t AvailableMB;
+    std::string Data;
+    int Status;
+  };
+  const Case cases[] = {
+      {1, "data.txt", 3},
+      {margin + 256, "four.txt", 3},
+      {margin + 1024, "data.txt", 0},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Qvcalc("--ascii --options 0111111110111 " + (folder_ / c.Data).string(),
+                             "QVCALC_TEST_AVAILABLE_MB=" + std::to_string(c.AvailableMB) + " ");
+    const std::string at = std::to_string(c.AvailableMB) + " MB, " + c.Data;
+    EXPECT_EQ(r.Status, c.Status) << at;
+    EXPECT_EQ(r.Err, "") << at;
+    std::size_t messages = 0;
+    for (std::size_t p = r.Out.find(message); p != std::string::npos; p = r.Out.find(message, p + 1))
+      ++messages;
+    if (c.Status == 0) {
+      EXPECT_EQ(messages, 0u) << at;
+      EXPECT_NE(r.Out.find("models "), std::string::npos) << at;
+    } else if (c.Data == "data.txt") {
+      EXPECT_EQ(r.Out, "\n" + message) << at;
+    } else {
+      EXPECT_EQ(r.Out.rfind(message, 0), 0u) << at;
+      EXPECT_EQ(messages, 1u) << at;
+      EXPECT_NE(r.Out.find("\nmodels -1\n"), std::string::npos) << at;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Running out of memory in each build's window and in qvcalc: a calculation
 // made to fail at points all through it, the four lines of data that outgrow
-// any real memory (their model search alone wants 20 GB) under a budget, the
-// program as a user starts it under budgets from 64 MB to 1 GB, and qvcalc
+// any real memory (their model search alone wants 20 GB) under a budget or on
+// a machine that another program shrinks, the program as a user starts it
+// under budgets from 64 MB to 1 GB (and at the smallest it names), and qvcalc
 // under --memory-limit. After the stop the message has come once, the data
 // and the entry box stay, what was calculated is shown, and the next check
 // data and calculate run normally. A budget is reached: the resident memory
@@ -21,10 +22,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../calculation/test_machine.h"
 #include "../calculation/under_sanitizer.h"
 
 #include "builds.h"
@@ -60,7 +63,10 @@ constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
 class TestBudget {
  public:
   explicit TestBudget(std::uint64_t Bytes) : budget_(InstallMemoryBudget(Bytes)) {}
-  ~TestBudget() { SetCountedHeapLimit(kNoHeapLimit); }
+  ~TestBudget() {
+    SetCountedHeapLimit(kNoHeapLimit);
+    StopFollowingAvailableMemory();
+  }
   bool Installed() const { return budget_.Refusal.empty(); }
 
  private:
@@ -177,7 +183,7 @@ class MemoryStopTest : public QObject {
  private slots:
   void windowWorksAfterAStopAnywhere_data() { AddBuilds(); }
   void windowWorksAfterAStopAnywhere();
-  void fourLinesEndInTheMessage_data() { AddBuilds(); }
+  void fourLinesEndInTheMessage_data();
   void fourLinesEndInTheMessage();
   void checkDataCountsWithoutKeepingTheModels();
   void qvcalcEndsWithItsOwnStatus_data() { AddBuilds(); }
@@ -185,7 +191,17 @@ class MemoryStopTest : public QObject {
   void qvcalcComesCloseToTheBudget();
   void programUnderEachBudget_data();
   void programUnderEachBudget();
+  void programNamesTheSmallestItAccepts();
 };
+
+void MemoryStopTest::fourLinesEndInTheMessage_data() {
+  QTest::addColumn<std::string>("build");
+  QTest::addColumn<bool>("machineBound");
+  for (const char* b : {"CIL", "HIL-", "HIL"})
+    for (const bool machineBound : {false, true})
+      QTest::addRow("%s %s", b, machineBound ? "shrinking machine" : "budget")
+          << std::string(b) << machineBound;
+}
 
 void MemoryStopTest::windowWorksAfterAStopAnywhere() {
   QFETCH(std::string, build);
@@ -227,20 +243,35 @@ void MemoryStopTest::windowWorksAfterAStopAnywhere() {
   QVERIFY(reserveWhileCalculating > 0);
 }
 
+// The four lines end in the message under a budget of this process, and
+// with no budget on a machine of the test's that another program shrinks
+// while they calculate: the same stop either way, the window and the data
+// kept, and the next calculation normal.
 void MemoryStopTest::fourLinesEndInTheMessage() {
   QFETCH(std::string, build);
+  QFETCH(bool, machineBound);
   ProgramFixture f;
   TProgram& p = f.Start(kSettings, Build(build));
   TfrmQV& m = p.Main();
   CheckAndCalculate(m, kSmallData);
   const std::vector<std::string> normal = GridText(*m.sgKorvex);
 
-  TestBudget budget(SharedBudget());
-  QVERIFY(budget.Installed());
   m.reditEnterData->SetBytes(kFourLines);
   m.Button1->click();
   f.Desktop.Messages.clear();
-  m.btnCalculate->click();
+  {
+    std::optional<TestBudget> budget;
+    if (machineBound) {
+      FollowTestMachine(384 * kMB, 64 * kMB);
+      machine.TakenPerSample = 4 * kMB;
+    } else {
+      budget.emplace(SharedBudget());
+      QVERIFY(budget->Installed());
+    }
+    m.btnCalculate->click();
+    LeaveTestMachine();
+  }
+  if (machineBound) QVERIFY(machine.Samples > 2);
   QCOMPARE(f.Desktop.Messages, std::vector<std::string>{kOutOfMemoryText});
   QCOMPARE(p.Results.ModelCount, -1);
   ExpectWindowBack(p, kFourLines, 4);
@@ -363,6 +394,42 @@ void MemoryStopTest::programUnderEachBudget() {
         MB(five).c_str(), MB(cleared).c_str());
   QVERIFY(five > beforeFive + 64 * kMB);
   QVERIFY(cleared <= beforeFive + 32 * kMB);
+}
+
+// The program as a user starts it names, for a budget too small, exactly
+// the smallest it accepts: one megabyte less is refused naming the same, and
+// that one works. Its resident memory at start differs a little from run to
+// run (64 or 80 MB named, now and then); a round in which it crossed a step
+// of the rounding between the three starts is tried again.
+void MemoryStopTest::programNamesTheSmallestItAccepts() {
+  const std::string named = " is too small: the smallest that works is ";
+  // The smallest named when the program starts under Megabytes (0: none),
+  // and the budget it took.
+  const auto start = [&](std::uint64_t Megabytes, std::uint64_t& Budget) -> std::uint64_t {
+    const ChildRun run = RunChild(
+        {MEMORY_STOP_CHILD, "CIL"},
+        {"QV_MEMORY_LIMIT_MB=" + std::to_string(Megabytes), "QT_QPA_PLATFORM=offscreen"});
+    auto said = Said(run.Out);
+    Budget = said["budget"].empty() ? 0 : std::stoull(said["budget"].at(0));
+    for (const std::string& m : said["message"])
+      if (const std::size_t at = m.find(named); at != std::string::npos)
+        return std::stoull(m.substr(at + named.size()));
+    return 0;
+  };
+  bool agreed = false;
+  for (int round = 0; round < 4 && !agreed; ++round) {
+    std::uint64_t budgetBelow = 0, budgetAt = 0;
+    const std::uint64_t smallest = start(1, budgetBelow);
+    QVERIFY(smallest > 1);
+    const std::uint64_t namedBelow = start(smallest - 1, budgetBelow);
+    const std::uint64_t namedAt = start(smallest, budgetAt);
+    qInfo("smallest named %s; at one less %s named, at it %s named, budget %s",
+          MB(smallest << 20).c_str(), MB(namedBelow << 20).c_str(), MB(namedAt << 20).c_str(),
+          MB(budgetAt).c_str());
+    agreed = namedBelow == smallest && budgetBelow == DefaultMemoryBudgetBytes() &&
+             namedAt == 0 && budgetAt == smallest << 20;
+  }
+  QVERIFY(agreed);
 }
 
 QTEST_MAIN(MemoryStopTest)

@@ -1,0 +1,3 @@
+#include "failing_runs.h"
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
