@@ -40,13 +40,13 @@ TListingWork TfrmQV::DabGridListing() {
                  const std::string& Level) { AddMinDabRow(Nr, Full, Short, Level); },
           ::ShowCheckProgress(state_, *this),
           CountProgress(state_),
-          [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+          [this](const std::string& Text) { desktop_.ShowMessage(this, Text); }};
 }
 
 void TfrmQV::OutOfMemoryWhileShowing() {
   if (!FirstOutOfMemory(state_)) return;
   try {
-    desktop_.ShowMessage(kOutOfMemoryText);
+    desktop_.ShowMessage(this, kOutOfMemoryText);
   } catch (const std::bad_alloc&) {
     // No room even for the message: the grid shows what it has.
   }

@@ -87,7 +87,7 @@ void TfrmQV::RunHandler(const std::function<void()>& Handler) {
     if (FirstOutOfMemory(state_)) {
       THeapBudgetPause pause;
       try {
-        desktop_.ShowMessage(kOutOfMemoryText);
+        desktop_.ShowMessage(this, kOutOfMemoryText);
       } catch (const std::bad_alloc&) {
         // malloc itself failed: the window is back all the same.
       }

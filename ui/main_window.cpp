@@ -136,6 +136,27 @@ QRadioButton* Radio(QGroupBox* box, const char* name, const char* caption) {
   return r;
 }
 
+// Freeing results runs to its end (a half-freed calculation is nothing to
+// show): the progress window offers no Stop meanwhile, and offers it again
+// for the work that follows.
+class TStopWithheld {
+ public:
+  explicit TStopWithheld(Tfrmwachten* Progress)
+      : progress_(Progress), offered_(Progress && Progress->StopOffered()) {
+    if (progress_) progress_->OfferStop(false);
+  }
+  ~TStopWithheld() {
+    THeapBudgetPause pause;  // also after running out of memory
+    if (progress_) progress_->OfferStop(offered_);
+  }
+  TStopWithheld(const TStopWithheld&) = delete;
+  TStopWithheld& operator=(const TStopWithheld&) = delete;
+
+ private:
+  Tfrmwachten* progress_;
+  bool offered_;
+};
+
 // The bars browse a handful of levels and steps: a page is one position, so
 // the thumb is one position long and shows where the bar stands.
 void ShowOnePositionPerThumb(QScrollBar& bar) { bar.setPageStep(1); }
@@ -478,6 +499,7 @@ void TfrmQV::ReleaseResultRows() {
 }
 
 void TfrmQV::ClearResults() {
+  TStopWithheld noStop(progress_);
   auto step = [this](std::int32_t code) {
     if (progress_) progress_->ShowStep(code);
   };
@@ -606,7 +628,7 @@ void TfrmQV::btnInfoClick() {
   bool loaded = reditInfo->LoadRtfFile(kInfoFile);
   if (!loaded) loaded = reditInfo->LoadRtfFile(ProgramFolder() + kInfoFile);
   if (!loaded) {
-    desktop_.ShowMessage(std::string("The info page ") + kInfoFile + " could not be read");
+    desktop_.ShowMessage(this, std::string("The info page ") + kInfoFile + " could not be read");
     pcMain->show();
     return;
   }

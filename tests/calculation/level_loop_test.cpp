@@ -267,13 +267,15 @@ TEST(Stop, EndsTheModelSearchAtTheNextRefresh) {
   EXPECT_EQ(c->View.CountOf(10), 0);
 }
 
-TEST(Stop, AtCode8Or9NothingIsSearchedAndThePreviousCountsStay) {
-  for (std::int32_t code : {8, 9}) {
+// Codes 2 to 7 come while the previous results are freed.
+TEST(Stop, BeforeTheSearchNothingIsSearchedAndThePreviousCountsStay) {
+  for (std::int32_t code : {2, 3, 4, 5, 6, 7, 8, 9}) {
+    SCOPED_TRACE(code);
     auto c = Checked(ThreePredicateData(), Method{});
     c->Calculate();
     const std::int64_t models = c->Results.ModelCount, dabs = c->Results.DabCount;
     ASSERT_GT(models, 0);
-    c->View.AnswerStopAt(code, 2);
+    c->View.AnswerStopAt(code, c->View.CountOf(code) + 1);
     c->Windows.Calls.clear();
     c->Calculate();
     EXPECT_TRUE(c->Results.CandidateList.Empty());
