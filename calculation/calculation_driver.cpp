@@ -32,7 +32,6 @@ void FreeInSteps(CalculationRun& Run, const std::function<void(std::int32_t)>& S
   r.MAModelCounts.Clear();
   r.CandidateList.Clear();
   r.AbnormalityList.Clear();
-  s.StopFlag = false;
   r.PredicateList.Clear();
   r.RelModelCounts.Clear();
   freeing.ClearDabs(r.MADabLists);
@@ -51,6 +50,9 @@ void FreePreviousResults(CalculationRun& Run) {
 }
 
 void CalculateInOrder(CalculationRun& Run) {
+  // A Stop from the moment the window shows stops this calculation, also
+  // while the previous results are freed.
+  Run.State().StopFlag = false;
   Run.Windows.ShowProgressWindow(true);
   Run.ShowStep(0);
   Run.Windows.ClearModelsLabel();
@@ -134,7 +136,12 @@ void PrepareCalculation(CalculationRun& Run) {
   Run.MainWindowDisabled = true;
   Run.Windows.EnableMainWindow(false);
   FreePreviousResults(Run);
+  // "Show All"'s handler refills the Dab grid, whose walk begins by clearing
+  // the stop flag: a Stop asked while the previous results were freed
+  // outlives it.
+  const bool stopped = Run.Stopped();
   Run.Windows.SetShowAll(true, false);
+  if (stopped) Run.State().StopFlag = true;
 }
 
 void CollectDataSymbols(CalculationRun& Run) {

@@ -16,6 +16,9 @@ struct TCalculationState {
   std::int32_t LevelCount = 1;   // L: number of levels
   std::int32_t LevelBound = 0;   // X: counter of the outer level loop
   std::int32_t ActiveLevel = 0;  // Y: counter of the inner level loop
+  // The overall bar's scheme (progress codes only): B where the current
+  // outer pass starts, O where the current part of it starts from B, W the
+  // part's width.
   std::uint32_t ProgressSlice = 0;  // W
   std::int32_t ProgressOffset = 0;  // O
   std::int32_t ProgressBase = 0;    // B
@@ -23,7 +26,6 @@ struct TCalculationState {
   std::int64_t ProgressTotal = 0;
   std::int64_t ProgressItem = 0;
   std::int64_t ProgressItemTotal = 0;
-  std::int64_t LevelGeneralizationCount = 0;
   double LastRefreshTime = 0.0;  // time of day of the last visible refresh
   double RefreshClock = 0.0;     // the latest throttle sample
 };

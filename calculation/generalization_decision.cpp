@@ -408,8 +408,9 @@ void DecideGeneralizations(CalculationContext& Context, const TNodeList& Models,
   const std::unique_ptr<const TGeneralizationFacts> Facts = FactsUnlessStopped(
       Generalizations, Condition,
       [&] {
+        // Item counts the rows of this list.
         State.ProgressItem = 0;
-        State.ProgressItemTotal = State.LevelGeneralizationCount;
+        State.ProgressItemTotal = CountNodes(Generalizations);
       });
   if (!Facts) {
     State.StopFlag = true;

@@ -133,8 +133,7 @@ void RunStepStrategies(CalculationRun& Run, void (*RecordMissing)(CalculationRun
 }
 
 bool StepCalculated(const TCalculationOptions& o, const TCalculationState& s) {
-  return o.cbAllexil || (o.cbxil1 && s.ActiveLevel == 1) ||
-         (o.cbIL && s.LevelBound == s.LevelCount && s.ActiveLevel == s.LevelCount);
+  return StepCalculated(o, s.LevelCount, s.LevelBound, s.ActiveLevel);
 }
 
 void LinkOwnConditions(const TNodeList& Candidates, const TNodeList& Abnormalities,
@@ -185,7 +184,6 @@ void PreparePossibleGeneralizations(CalculationRun& Run) {
     CreatePossibleGeneralizations(r.PredicateList, r.CandidateList, Run.Work.PredicateCount,
                                   kAllSignPatterns);
   });
-  s.LevelGeneralizationCount = 0;
   // A list left half texts, half items would be read as items: drop it.
   if (!GuardedCall(Run, [&] { MakeFormulaItems(r.CandidateList); })) r.CandidateList.Clear();
   Run.ShowStep(9002);
@@ -290,7 +288,6 @@ void PrepareLevel(CalculationRun& Run) {
 void PrepareLevelSharedGroup(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
   ResultLists& r = Run.Results;
-  TCalculationState& s = Run.State();
   Run.ShowStep(1011);
   DropModelsAfterMemoryStop(Run);
   GuardedCall(
@@ -299,9 +296,6 @@ void PrepareLevelSharedGroup(CalculationRun& Run) {
         AppendModelCopies(Run, w.RelLevelModels);
         AppendLevel(Run, r.MASetLists, std::make_unique<TListNode>());
         AppendGeneralizations(Run, r.RelGeneralizationLists, true);
-        if (s.LevelGeneralizationCount == 0)
-          s.LevelGeneralizationCount =
-              CountNodes(As<TListNode>(r.RelGeneralizationLists.Last)->Items);
         AppendLevel(Run, r.RelModelCounts, std::make_unique<TNumberNode>(r.ModelCount));
         Run.ShowStep(1012);
         AppendModelCopies(Run, w.MALevelModels);

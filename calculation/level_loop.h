@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculation_run.h"
+#include "level_steps.h"
 
 // The loops of the CIL build (the variant table's RunLevels).
 void RunLevels(CalculationRun& Run);

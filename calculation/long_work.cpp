@@ -96,6 +96,13 @@ TProgressProc SortProgress(CalculationContext& Context) {
   return SortProgress(Context.State, Context.Clock, Context.Steps);
 }
 
+void PartitionModelsShowingProgress(CalculationContext& Context, TNodeList& Models) {
+  TCalculationState& s = Context.State;
+  s.ProgressDone = 0;
+  s.ProgressTotal = std::max<std::int64_t>(CountNodes(Models), 1);
+  PartitionModels(Models, SortProgress(Context), s.StopFlag);
+}
+
 CalcCursors CalcCursorsFor(std::int32_t Cursor) {
   return CalcCursors{Cursor, Cursor, Cursor == crHourGlass ? crAppStart : Cursor};
 }

@@ -108,6 +108,8 @@ TProgressProc ShowModelProgress(CalculationContext& Context);
 TProgressProc CountModel(TCalculationState& State);
 TProgressProc SortProgress(TCalculationState& State, IClock& Clock, IStepReporter& Steps);
 TProgressProc SortProgress(CalculationContext& Context);
+// PartitionModels with code 343 counting the records of Models.
+void PartitionModelsShowingProgress(CalculationContext& Context, TNodeList& Models);
 
 // Cursor values of the platform.
 inline constexpr std::int32_t crDefault = 0;

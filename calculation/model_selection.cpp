@@ -136,6 +136,12 @@ class MinimalModelSearch {
   void DroppedModelLinksPhase();
 
  private:
+  // Code 351 counts the place of the model in the list: Done from 0, Total
+  // the list's length.
+  void CountModelsWalked() {
+    st_.ProgressDone = 0;
+    st_.ProgressTotal = std::max<std::int64_t>(CountNodes(models_), 1);
+  }
   TModelRecord* NextSelectedModel(TNode* From);
   bool AllSelectedRegular() const;
   bool IsRegular(const TModelRecord* M) const;
@@ -171,6 +177,7 @@ class MinimalModelSearch {
 
 TModelRecord* MinimalModelSearch::NextSelectedModel(TNode* From) {
   for (TNode* n = From; n; n = models_.Next(n)) {
+    st_.ProgressDone += 1;
     if (TakesPart(As<TModelRecord>(n))) return As<TModelRecord>(n);
     st_.ProgressItem += 1;
   }
@@ -386,6 +393,7 @@ void MinimalModelSearch::MinimalModelsPhase() {
   ctx_.Steps.ShowStep(171);
   setCount_ = 0;
   st_.ProgressItem = 1;
+  CountModelsWalked();
   fast_ = AllSelectedRegular();
   if (fast_) DecideDistinctParts();
   TModelRecord* m = NextSelectedModel(models_.First());
@@ -407,6 +415,7 @@ void MinimalModelSearch::MinimalModelsPhase() {
 void MinimalModelSearch::DroppedModelLinksPhase() {
   ctx_.Steps.ShowStep(173);
   st_.ProgressItem = 1;
+  CountModelsWalked();
   // Each real set as a bitset; a member that no model has makes the set a
   // subset of no model.
   struct SetBits {
@@ -433,6 +442,7 @@ void MinimalModelSearch::DroppedModelLinksPhase() {
   bool setsMade = false;
   for (TNode* n : models_) {
     if (st_.StopFlag) break;
+    st_.ProgressDone += 1;
     auto* m = As<TModelRecord>(n);
     if (m->Flag == 0) continue;
     ShowWhenClockMoved(ctx_, 351);
@@ -475,6 +485,11 @@ void SelectReliableModels(CalculationContext& Ctx, TNodeList& Models, const TNod
   ReliableCount = 0;
   AbnormalityIds inU;
   inU.AddRefs(U);
+  // Code 341 counts the models this walk tests.
+  st.ProgressDone = 0;
+  st.ProgressTotal = 0;
+  for (TNode* n : Models) st.ProgressTotal += TakesPart(As<TModelRecord>(n)) ? 1 : 0;
+  if (st.ProgressTotal == 0) st.ProgressTotal = 1;
   for (TNode* n : Models) {
     if (st.StopFlag) break;
     auto* m = As<TModelRecord>(n);

@@ -33,10 +33,6 @@ std::string Dec(std::int64_t V) { return std::to_string(V); }
 
 std::string OfTotal(std::int64_t A, std::int64_t B) { return Dec(A) + " / " + Dec(B); }
 
-std::int64_t Offset(std::int32_t Level, std::uint32_t Slice) {
-  return (static_cast<std::int64_t>(Level) - 1) * static_cast<std::int64_t>(Slice);
-}
-
 }  // namespace
 
 std::optional<std::int64_t> ScaledRatio(std::int64_t Scale, std::int64_t Done, std::int64_t Total) {
@@ -61,8 +57,8 @@ StepBuilder& StepBuilder::Detail(std::int64_t Value) {
 }
 
 StepBuilder& StepBuilder::DetailRatio(std::int64_t Scale, std::int64_t Done, std::int64_t Total) {
-  if (auto v = ScaledRatio(Scale, Done, Total)) Detail(*v);
-  return *this;
+  // A counter without a total shows nothing done, not the previous phase's bar.
+  return Detail(ScaledRatio(Scale, Done, Total).value_or(0));
 }
 
 StepBuilder& StepBuilder::DetailVisible(bool Visible) {
@@ -121,65 +117,113 @@ const StepHandler* StepCodeTable::Find(std::int32_t Code) const {
   return it == Handlers_.end() ? nullptr : &it->second;
 }
 
-bool BothStrategies(const TCalculationOptions& Options) {
-  return Options.cbminimalabnormality && Options.cbreliability;
-}
-
-std::uint32_t ProgressSliceFor(const LevelBarScheme& Scheme, const TCalculationOptions& Options,
-                               std::int32_t LevelCount) {
-  const bool both = BothStrategies(Options);
-  const std::int64_t L = LevelCount;
-  std::int64_t divisor;
-  if (Options.cbAllexil) {
-    divisor = both ? (L + 1) * L : (L + 1) * L / 2;
-  } else if (Options.cbxil1 && Options.cbIL) {
-    divisor = both ? 2 * (L + 1) : L + 1;
-  } else if (Options.cbIL) {
-    divisor = both ? 2 : 1;
-  } else {
-    divisor = both ? 2 * L : L;
-  }
-  if (divisor <= 0) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(Scheme.Units) / divisor);
-}
-
 std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part) {
   return SatAdd(static_cast<std::int64_t>(State.ProgressBase) + State.ProgressOffset, Part);
 }
 
-StepHandler MakeLevelPassHandler(LevelBarScheme Scheme) {
-  return [Scheme](const StepInput& In, StepBuilder& Out) {
-    const TCalculationState& S = In.State;
-    const TCalculationOptions& Opt = In.Options;
-    const std::uint32_t W = ProgressSliceFor(Scheme, Opt, S.LevelCount);
-    std::int32_t B;
-    if (!Opt.cbAllexil && !(Opt.cbxil1 && Opt.cbIL) && Opt.cbIL) {
-      B = BothStrategies(Opt) ? Scheme.ILBaseBoth : Scheme.ILBaseOne;
-    } else if (S.LevelBound == 1) {
-      B = Scheme.Start;
-    } else {
-      B = Saturate32(static_cast<std::int64_t>(S.ProgressBase) + S.ProgressOffset + W);
-    }
-    Out.State().ProgressSlice = W;
-    Out.State().ProgressBase = B;
-    Out.State().ProgressOffset = 0;
-    Out.Line(1, "Step: " + OfTotal(S.LevelBound, S.LevelCount))
-        .Clear({2, 3, 4})
-        .DetailVisible(true)
-        .Overall(B);
+std::int64_t SliceShare(std::uint32_t W, std::int64_t Done, std::int64_t Total) {
+  if (Total <= 0) return 0;
+  return *ScaledRatio(W, std::clamp<std::int64_t>(Done, 0, Total), Total);
+}
+
+void StartPass(StepBuilder& Out, BarPart Part) {
+  Out.State().ProgressBase = Part.From;
+  Out.State().ProgressOffset = 0;
+  Out.State().ProgressSlice = static_cast<std::uint32_t>(std::max(Part.Width, 0));
+  Out.Overall(Part.From);
+}
+
+namespace {
+
+// A part inside the pass: O its offset from B, W its width.
+void EnterPart(const TCalculationState& S, StepBuilder& Out, BarPart Part) {
+  Out.State().ProgressOffset = Saturate32(std::int64_t{Part.From} - S.ProgressBase);
+  Out.State().ProgressSlice = static_cast<std::uint32_t>(std::max(Part.Width, 0));
+  Out.Overall(Part.From);
+}
+
+std::uint32_t FractionOf(std::uint32_t W, Fraction F) {
+  return F.Den == 0 ? 0 : static_cast<std::uint32_t>(std::uint64_t{W} * F.Num / F.Den);
+}
+
+// A phase of a step: line 3, line 4 (cleared when null), the detail bar at 0
+// and shown, the overall bar at the phase's fraction of the part.
+StepHandler StepPhase(const char* Line3, const char* Line4, Fraction At) {
+  std::string l3(Line3), l4(Line4 ? Line4 : "");
+  return [l3, l4, At](const StepInput& In, StepBuilder& Out) {
+    Out.Line(3, l3)
+        .Line(4, l4)
+        .Overall(LevelPosition(In.State, FractionOf(In.State.ProgressSlice, At)))
+        .Detail(0)
+        .DetailVisible(true);
   };
 }
 
-StepHandler MakeLevelStartHandler(std::string LevelText, std::string TopText) {
-  return [LevelText = std::move(LevelText), TopText = std::move(TopText)](const StepInput& In,
-                                                                          StepBuilder& Out) {
+}  // namespace
+
+StepHandler MakeModelCountHandler(bool WithTotal, bool ClearsLine5) {
+  return [WithTotal, ClearsLine5](const StepInput& In, StepBuilder& Out) {
     const TCalculationState& S = In.State;
-    const std::int32_t O = Saturate32(Offset(S.ActiveLevel, S.ProgressSlice));
-    Out.State().ProgressOffset = O;
+    const std::string count =
+        WithTotal ? OfTotal(S.ProgressDone, S.ProgressTotal) : Dec(S.ProgressDone);
+    Out.Line(4, "Testing model: " + count).DetailRatio(300, S.ProgressDone, S.ProgressTotal);
+    if (ClearsLine5) Out.Clear({5});
+  };
+}
+
+StepHandler MakeDabSearchModelHandler(bool WithTotal, Fraction Share) {
+  return [WithTotal, Share](const StepInput& In, StepBuilder& Out) {
+    const TCalculationState& S = In.State;
+    const std::string count =
+        WithTotal ? OfTotal(S.ProgressDone, S.ProgressTotal) : Dec(S.ProgressDone);
+    Out.Line(3, "Testing model: " + count)
+        .Clear({5})
+        .Line(4, " Found: " + Dec(S.ProgressItem))
+        .Overall(LevelPosition(
+            S, SliceShare(FractionOf(S.ProgressSlice, Share), S.ProgressDone, S.ProgressTotal)))
+        .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
+  };
+}
+
+void AddLevelBarCodes(StepCodeTable& T, const LevelBarScheme& Scheme,
+                      const StepPhaseFractions& Phases) {
+  T.Set(10, [Scheme](const StepInput& In, StepBuilder& Out) {
+    const TCalculationState& S = In.State;
+    StartPass(Out, PassPart(Scheme, In.Options, S.LevelCount, S.LevelBound));
+    Out.Line(1, "Step: " + OfTotal(S.LevelBound, S.LevelCount))
+        .Clear({2, 3, 4})
+        .Detail(0)
+        .DetailVisible(true);
+  });
+  T.Set(45, [Scheme](const StepInput& In, StepBuilder& Out) {
+    const TCalculationState& S = In.State;
+    if (!BothStrategies(In.Options)) return;  // one strategy keeps the step's part
+    EnterPart(S, Out,
+              StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, true));
+  });
+  T.Set(130, StepPhase("Searching Generalizations (Reliability) - Getting necessary abnormalities",
+                       "No found yet", Phases.NecessaryAbnormalities));
+  T.Set(131, StepPhase("Selecting reliable models", nullptr, Phases.ReliableModels));
+  T.Set(13, StepPhase("Searching Generalizations (Reliability)", "No found yet",
+                      Phases.Generalizations));
+  T.Set(18, StepPhase("Searching Generalizations (Minimal Abnormality)", nullptr,
+                      Phases.Generalizations));
+  T.Set(52, StepPhase("Searching disjunctions of Generalizations (Reliability)", nullptr,
+                      Phases.Disjunctions));
+  T.Set(53, StepPhase("Searching conditions (from disjunctions) (Reliability)", nullptr,
+                      Phases.Conditions));
+}
+
+StepHandler MakeLevelStartHandler(LevelBarScheme Scheme, std::string LevelText,
+                                  std::string TopText) {
+  return [Scheme, LevelText = std::move(LevelText), TopText = std::move(TopText)](
+             const StepInput& In, StepBuilder& Out) {
+    const TCalculationState& S = In.State;
+    EnterPart(S, Out,
+              StepPart(Scheme, In.Options, S.LevelCount, S.LevelBound, S.ActiveLevel, false));
     Out.Line(2, S.ActiveLevel == S.LevelCount ? TopText
                                               : LevelText + OfTotal(S.ActiveLevel, S.LevelBound))
         .Clear({3, 4})
-        .Overall(static_cast<std::int64_t>(S.ProgressBase) + O)
         .Detail(0);
   };
 }
@@ -198,6 +242,17 @@ StepHandler Texts(std::initializer_list<std::pair<int, const char*>> Lines,
   };
 }
 
+// A new phase without a counter of its own: its texts, and the detail bar
+// emptied so that it does not go on showing the previous phase's part done.
+StepHandler Phase(std::initializer_list<std::pair<int, const char*>> Lines,
+                  std::initializer_list<int> Cleared = {}) {
+  StepHandler texts = Texts(Lines, Cleared);
+  return [texts](const StepInput& In, StepBuilder& Out) {
+    texts(In, Out);
+    Out.Detail(0);
+  };
+}
+
 // Preparation: a text on line 2 and a fixed overall value.
 StepHandler Preparing(const char* Text, std::int64_t Overall) {
   std::string text(Text);
@@ -211,18 +266,6 @@ StepHandler Marks(std::initializer_list<std::pair<ProgressMark, MarkPicture>> Ma
   };
 }
 
-// A generalisation search phase inside a level: B + O + 23 W div 30.
-StepHandler GeneralizationPhase(const char* Line3, const char* Line4) {
-  std::string l3(Line3), l4(Line4);
-  return [l3, l4](const StepInput& In, StepBuilder& Out) {
-    Out.Line(3, l3)
-        .Line(4, l4)
-        .Overall(LevelPosition(In.State, 23u * In.State.ProgressSlice / 30u))
-        .Detail(0)
-        .DetailVisible(true);
-  };
-}
-
 void AddPreparationCodes(StepCodeTable& T) {
   T.Set(0, [](const StepInput&, StepBuilder& Out) {
     Out.Line(1, "Clearing Memory").Clear({2, 3, 4}).Overall(0).OverallVisible(true).DetailVisible(false);
@@ -230,7 +273,7 @@ void AddPreparationCodes(StepCodeTable& T) {
   });
   T.Set(1, Preparing("Getting ready, please wait", 1));
   T.Set(2, Preparing("Deleting minimal Dabs (rel)", 1));
-  T.Set(3, Preparing("Deleting generalizations (rel)", 1));
+  T.Set(3, Preparing("Deleting Generalizations (rel)", 1));
   T.Set(4, Preparing("Deleting minimal Dabs (ma)", 1));
   T.Set(5, Preparing("Deleting Sets (ma)", 1));
   T.Set(6, Preparing("Deleting Generalizations (ma)", 1));
@@ -256,75 +299,66 @@ void AddModelSearchCodes(StepCodeTable& T) {
         .Line(2, "Searching models, this may take a moment...")
         .Line(4, kModelSearchStopText)
         .Overall(5)
+        .Detail(0)
         .DetailVisible(true);
   });
   T.Set(901, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Line(3, OfTotal(S.ProgressDone, S.ProgressTotal));
-    if (auto r = ScaledRatio(25, S.ProgressDone, S.ProgressTotal)) Out.Overall(SatAdd(5, *r));
+    if (S.ProgressTotal > 0) Out.Overall(5 + SliceShare(25, S.ProgressDone, S.ProgressTotal));
     Out.DetailRatio(300, S.ProgressDone, S.ProgressTotal);
   });
 }
 
 void AddLevelLoopCodes(StepCodeTable& T) {
-  T.Set(10, MakeLevelPassHandler(kCilLevelBarScheme));
-  T.Set(11, MakeLevelStartHandler("Processing CIL Level: ", "Processing IL"));
-  T.Set(15, Texts({{3, "Starting Minimal Abnormality - Searching dabs"}}, {4}));
-  T.Set(45, [](const StepInput& In, StepBuilder& Out) {
-    const auto& S = In.State;
-    std::int64_t o = Offset(S.ActiveLevel, S.ProgressSlice);
-    if (BothStrategies(In.Options)) o += S.ProgressSlice / 2;
-    Out.State().ProgressOffset = Saturate32(o);
-  });
+  AddLevelBarCodes(T, kCilLevelBarScheme, kCilStepPhases);
+  T.Set(11, MakeLevelStartHandler(kCilLevelBarScheme, "Processing CIL Level: ", "Processing IL"));
+  T.Set(15, Phase({{3, "Starting Minimal Abnormality - Searching dabs"}}, {4}));
 }
 
 void AddLevelModelCodes(StepCodeTable& T) {
   T.Set(1011, Marks({{ProgressMark::imgr, MarkPicture::Busy}}));
   T.Set(1012, Marks({{ProgressMark::imgr, MarkPicture::Done}, {ProgressMark::imgma, MarkPicture::Busy}}));
-  T.Set(401, Texts({{2, "Disjunctions of Generalizations (reliability)"}, {3, "Creating..."}}, {4}));
-  T.Set(4013, Texts({{2, "Disjunctions of Generalizations (minimal Abnormality)"}, {3, "Creating..."}},
+  T.Set(401,
+        Phase({{2, "Disjunctions of Generalizations (Reliability)"}, {3, "Creating..."}}, {4}));
+  T.Set(4013, Phase({{2, "Disjunctions of Generalizations (Minimal Abnormality)"},
+                     {3, "Creating..."}},
                     {4}));
   T.Set(4014, [](const StepInput& In, StepBuilder& Out) { Out.Line(4, Dec(In.State.ProgressItemTotal)); });
   T.Set(4010, [](const StepInput& In, StepBuilder& Out) {
     Out.Line(4, "combinations: " + Dec(In.State.ProgressItem));
   });
-  T.Set(402, Texts({{3, "Sorting..."}}, {4}));
-  T.Set(403, Texts({{3, "Counting..."}}, {4}));
+  T.Set(402, Phase({{3, "Sorting..."}}, {4}));
+  T.Set(403, Phase({{3, "Counting..."}}, {4}));
   T.Set(38, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Clear({2})
-        .Line(3, "Searching abnormalities and Generalizations individualy")
+        .Line(3, "Searching abnormalities and Generalizations individually")
         .Line(4, "Searching model: " + OfTotal(S.ProgressDone, S.ProgressTotal))
-        .DetailRatio(300, S.ProgressItem, S.ProgressItemTotal);
+        .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
   });
 }
 
 void AddDabSearchCodes(StepCodeTable& T) {
+  // The search starts where its step's part does; code 35 moves on from there.
   T.Set(32, [](const StepInput& In, StepBuilder& Out) {
-    Out.Line(3, "Testing Dabs (reliability) ...")
+    Out.Line(3, "Testing Dabs (Reliability) ...")
         .Clear({4})
-        .Overall(LevelPosition(In.State, In.State.ProgressSlice / 4u + 1u))
+        .Overall(LevelPosition(In.State, 0))
         .Detail(0);
   });
+  // Line 5 comes back empty: a step text of an earlier search is no count of this one.
   T.Set(330, [](const StepInput&, StepBuilder& Out) {
-    Out.Line(4, "Copying abnormalities from first model").ShiftLine4(kLine4SearchShift).Line5Visible(true);
+    Out.Line(4, "Copying abnormalities from first model")
+        .Clear({5})
+        .ShiftLine4(kLine4SearchShift)
+        .Line5Visible(true)
+        .Detail(0);
   });
   T.Set(350, [](const StepInput& In, StepBuilder& Out) {
     Out.Line(3, "First model").Line(4, "Found: " + Dec(In.State.ProgressItem));
   });
-  T.Set(35, [](const StepInput& In, StepBuilder& Out) {
-    const auto& S = In.State;
-    Out.Line(3, "Testing model: " + OfTotal(S.ProgressDone, S.ProgressTotal))
-        .Clear({5})
-        .Line(4, " Found: " + Dec(S.ProgressItem));
-    if (S.ProgressItemTotal != 0) {
-      const std::uint32_t share = 3u * S.ProgressSlice / 4u;
-      if (auto r = ScaledRatio(share, S.ProgressDone, S.ProgressTotal)) {
-        Out.Overall(LevelPosition(S, *r));
-      }
-    }
-    Out.DetailRatio(100, S.ProgressDone, S.ProgressTotal);
-  });
+  T.Set(35, MakeDabSearchModelHandler(true, {3, 4}));
   T.Set(351, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Line(5, "Step in model: " + OfTotal(S.ProgressDone, S.ProgressTotal))
@@ -335,55 +369,29 @@ void AddDabSearchCodes(StepCodeTable& T) {
     Out.Line(4, " Found: " + Dec(In.State.ProgressItem));
   });
   T.Set(40, [](const StepInput&, StepBuilder& Out) {
-    Out.Line(3, "Sorting found dabs").Clear({4, 5}).ShiftLine4(-kLine4SearchShift).Line5Visible(false);
-  });
-}
-
-// 300 * Done div Total on the detail bar with a text on line 4.
-StepHandler CountedLine4(const char* Prefix) {
-  std::string prefix(Prefix);
-  return [prefix](const StepInput& In, StepBuilder& Out) {
-    const auto& S = In.State;
-    Out.Line(4, prefix + OfTotal(S.ProgressDone, S.ProgressTotal))
-        .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
-  };
-}
-
-// A phase that puts the overall bar at B + O + Numerator W div Denominator.
-StepHandler LevelPhase(const char* Line3, std::uint32_t Numerator, std::uint32_t Denominator) {
-  std::string l3(Line3);
-  return [l3, Numerator, Denominator](const StepInput& In, StepBuilder& Out) {
-    Out.Line(3, l3)
-        .Clear({4})
-        .Overall(LevelPosition(In.State, Numerator * In.State.ProgressSlice / Denominator))
+    Out.Line(3, "Sorting found dabs")
+        .Clear({4, 5})
+        .ShiftLine4(-kLine4SearchShift)
+        .Line5Visible(false)
         .Detail(0);
-  };
+  });
 }
 
 void AddReliabilityCodes(StepCodeTable& T) {
-  T.Set(130, GeneralizationPhase(
-                 "Searching Generalisations (reliability) - Getting necessary abnormalities",
-                 "No found yet"));
-  T.Set(34, CountedLine4("using dab: "));
-  T.Set(131, GeneralizationPhase("Selecting reliable models", ""));
-  T.Set(341, CountedLine4("Testing model: "));
-  T.Set(13, GeneralizationPhase("Searching Generalisations (reliability)", "No found yet"));
-  T.Set(342, Texts({{3, "Sorting models, please wait a minute..."}}, {4}));
-  T.Set(343, [](const StepInput& In, StepBuilder& Out) {
+  // Codes 130, 131, 13, 52 and 53 come with the level bar's codes.
+  T.Set(34, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
-    Out.Line(4, "Testing model: " + OfTotal(S.ProgressDone, S.ProgressTotal))
-        .Clear({5})
+    Out.Line(4, "using dab: " + OfTotal(S.ProgressDone, S.ProgressTotal))
         .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
   });
-  T.Set(52, LevelPhase("Searching disjunctions of Generalizations (reliability)", 26, 32));
-  T.Set(53, LevelPhase("Searching conditions (from disjunctions) (reliability)", 27, 32));
-  T.Set(54, [](const StepInput&, StepBuilder& Out) {
-    Out.Line(3, "Searching Implications (reliability)").Clear({4}).Detail(0);
-  });
+  T.Set(341, MakeModelCountHandler(true, false));
+  T.Set(342, Phase({{3, "Sorting models, please wait a minute..."}}, {4}));
+  T.Set(343, MakeModelCountHandler(true, true));
+  T.Set(54, Phase({{3, "Searching Implications (Reliability)"}}, {4}));
   T.Set(501, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Line(4, OfTotal(S.ProgressItem, S.ProgressItemTotal))
-        .DetailRatio(300, S.ProgressDone, S.ProgressTotal);
+        .DetailRatio(300, S.ProgressItem, S.ProgressItemTotal);
   });
   T.Set(511, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
@@ -399,12 +407,13 @@ void AddReliabilityCodes(StepCodeTable& T) {
 }
 
 void AddMinimalAbnormalityCodes(StepCodeTable& T) {
-  T.Set(323, Texts({{3, "Testing Dabs (minimal Abnormality) ..."}}, {4}));
-  T.Set(170, Texts({{3, "Getting Abnormalities from dabs"}}));
-  T.Set(17, Texts({{3, "Creating sets"}}));
-  T.Set(171, Texts({{4, "testing models"}}));
-  T.Set(173, Texts({{4, "Comparing not minimal abnormal models with sets"}}));
-  T.Set(18, Texts({{3, "Searching Generalisations (minimal abnormality)"}}, {4}));
+  T.Set(323, Phase({{3, "Testing Dabs (Minimal Abnormality) ..."}}, {4}));
+  // Line 4 still holds the count of the phase before.
+  T.Set(170, Phase({{3, "Getting Abnormalities from dabs"}}, {4}));
+  T.Set(17, Phase({{3, "Creating sets"}}, {4}));
+  T.Set(171, Phase({{4, "testing models"}}));
+  T.Set(173, Phase({{4, "Comparing not minimal abnormal models with sets"}}));
+  // Code 18 comes with the level bar's codes.
 }
 
 void AddStructureCodes(StepCodeTable& T) {
@@ -460,14 +469,20 @@ void AddExportCodes(StepCodeTable& T) {
       Out.Overall(Saturate64(600 * (static_cast<Int128>(S.ProgressDone) - 1) / S.ProgressTotal));
     }
   });
-  T.Set(305, [](const StepInput&, StepBuilder& Out) { Out.Line(3, "Saving Dabs...").DetailVisible(true); });
+  // Each table's rows are counted anew by code 306; the count of the table
+  // before goes with its bar.
+  T.Set(305, [](const StepInput&, StepBuilder& Out) {
+    Out.Line(3, "Saving Dabs...").Clear({4}).Detail(0).DetailVisible(true);
+  });
   T.Set(306, [](const StepInput& In, StepBuilder& Out) {
     const auto& S = In.State;
     Out.Line(4, OfTotal(S.ProgressItem, S.ProgressTotal)).DetailRatio(300, S.ProgressItem, S.ProgressTotal);
   });
-  T.Set(307, Texts({{3, "Saving generalizations..."}}));
+  T.Set(307, Phase({{3, "Saving generalizations..."}}, {4}));
   T.Set(308, Texts({{2, "Saving IL"}}));
-  T.Set(309, [](const StepInput&, StepBuilder& Out) { Out.Line(3, "Saving Sets...").DetailVisible(true); });
+  T.Set(309, [](const StepInput&, StepBuilder& Out) {
+    Out.Line(3, "Saving Sets...").Clear({4}).Detail(0).DetailVisible(true);
+  });
 }
 
 }  // namespace

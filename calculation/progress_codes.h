@@ -14,6 +14,7 @@
 #include <string>
 
 #include "calculation_state.h"
+#include "level_bar_scheme.h"
 #include "options.h"
 #include "progress_view.h"
 
@@ -79,29 +80,46 @@ class StepCodeTable {
   std::map<std::int32_t, StepHandler> Handlers_;
 };
 
-// The overall-bar share of the level loops, which the builds set differently.
-struct LevelBarScheme {
-  std::uint32_t Units;      // bar units the level loops divide
-  std::int32_t Start;       // B of the first outer pass
-  std::int32_t ILBaseBoth;  // B at every pass when only IL is computed, both strategies
-  std::int32_t ILBaseOne;   // the same with one strategy
+// A fraction of a part of the overall bar.
+struct Fraction {
+  std::uint32_t Num;
+  std::uint32_t Den;
 };
-inline constexpr LevelBarScheme kCilLevelBarScheme{570, 30, 570, 30};
 
-// Both strategies count as "both" only when both boxes are checked.
-bool BothStrategies(const TCalculationOptions& Options);
-
-// W for the options and L; 0 when the divisor is 0 or beyond Units.
-std::uint32_t ProgressSliceFor(const LevelBarScheme& Scheme, const TCalculationOptions& Options,
-                               std::int32_t LevelCount);
+// Where the phases of a step begin inside the step's part (or half) of the
+// overall bar; the builds that search no Dabs in their steps start earlier.
+struct StepPhaseFractions {
+  Fraction NecessaryAbnormalities;  // code 130
+  Fraction ReliableModels;          // code 131
+  Fraction Generalizations;         // codes 13 and 18
+  Fraction Disjunctions;            // code 52
+  Fraction Conditions;              // code 53
+};
+// The Dab search takes the first three quarters of the part.
+inline constexpr StepPhaseFractions kCilStepPhases{
+    {23, 30}, {23, 30}, {23, 30}, {26, 32}, {27, 32}};
 
 // The B + O + part value of codes inside a level.
 std::int64_t LevelPosition(const TCalculationState& State, std::int64_t Part);
+// A new pass of the scheme (or the one Dab search in front): B at the part's
+// start, O 0, W its width, and the overall bar at its start.
+void StartPass(StepBuilder& Out, BarPart Part);
+// W * Done div Total with Done held within 0 .. Total; 0 when Total is not positive.
+std::int64_t SliceShare(std::uint32_t W, std::int64_t Done, std::int64_t Total);
 
-// Code 10 (start of an outer pass) for a scheme; the texts are shared.
-StepHandler MakeLevelPassHandler(LevelBarScheme Scheme);
+// Codes 10 (start of an outer pass), 45 (start of the Minimal Abnormality
+// half of a step) and the phases of a step, for a build's scheme.
+void AddLevelBarCodes(StepCodeTable& Table, const LevelBarScheme& Scheme,
+                      const StepPhaseFractions& Phases);
+// Code 35 (one more model of a Dab search): "Testing model: " Done, with
+// " / " Total when WithTotal; the search fills Share of its part of the bar.
+StepHandler MakeDabSearchModelHandler(bool WithTotal, Fraction Share);
+// Codes 341 and 343 (models tested, and sorted): "Testing model: " Done, with
+// " / " Total when WithTotal; code 343 also clears line 5.
+StepHandler MakeModelCountHandler(bool WithTotal, bool ClearsLine5);
 // Code 11 (start of a level): LevelText Y " / " X below the top level, TopText at it.
-StepHandler MakeLevelStartHandler(std::string LevelText, std::string TopText);
+StepHandler MakeLevelStartHandler(LevelBarScheme Scheme, std::string LevelText,
+                                  std::string TopText);
 
 // Line 4 while the models are searched: what Stop does there.
 inline constexpr const char* kModelSearchStopText = "\"Stop\" ends the search and the calculation";

@@ -154,8 +154,6 @@ void CalculateReliabilityStep(CalculationRun& Run) {
     });
   if (o.cbstructuur) Run.ShowStep(103);
 
-  s.ProgressTotal =
-      AtLeastOne(o.cbAllexil || o.cbIL ? w.FoundModelCount : w.RelModelCountCursor->Value);
   Run.ShowStep(131);
   if (!Run.Stopped())
     GuardedCall(Run, [&] {
@@ -165,8 +163,7 @@ void CalculateReliabilityStep(CalculationRun& Run) {
 
   Run.ShowStep(13);
   Run.ShowStep(342);
-  s.ProgressDone = 0;
-  if (!Run.Stopped()) PartitionModels(models, SortProgress(Run.Context), s.StopFlag);
+  if (!Run.Stopped()) PartitionModelsShowingProgress(Run.Context, models);
   if (!Run.Stopped())
     GuardedCall(Run, [&] {
       DeriveRelGeneralizations(Run, models, w.Unreliable, dabs,
@@ -223,7 +220,6 @@ void CalculateMinimalAbnormalityStep(CalculationRun& Run) {
     if (w.Unreliable.Empty() && o.cbmad && o.cbmadVisible) {
       SelectNormalModels(Run.Context, models, modelCount);
     } else {
-      s.ProgressTotal = modelCount;
       GuardedCall(Run, [&] {
         FindMinimalAbnormalModels(Run.Context, models, h.Sets->Items, w.Unreliable, modelCount,
                                   o.cbfulldab, *h.SetCount->Count);
@@ -232,7 +228,7 @@ void CalculateMinimalAbnormalityStep(CalculationRun& Run) {
   }
   if (Run.Stopped()) AddStoppedSet(h.Sets->Items, *Run.Results.Markers.MarkerStopped);
   if (o.cbstructuur) Run.ShowStep(106);
-  if (!Run.Stopped()) PartitionModels(models, SortProgress(Run.Context), s.StopFlag);
+  if (!Run.Stopped()) PartitionModelsShowingProgress(Run.Context, models);
 
   Run.ShowStep(18);
   TNodeList& generalizations = w.MAGeneralizationListsCursor->Items;

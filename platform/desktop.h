@@ -12,9 +12,11 @@ class QWidget;
 class IDesktop {
  public:
   virtual ~IDesktop() = default;
-  // A message with an OK button; texts are byte strings.
-  virtual void ShowMessage(const std::string& text) = 0;
-  // Yes/No question owned by owner (may be null); true for Yes.
+  // The modal boxes are owned by owner (may be null), the window they speak
+  // for; texts are byte strings.
+  // A message with an OK button.
+  virtual void ShowMessage(QWidget* owner, const std::string& text) = 0;
+  // Yes/No question; true for Yes.
   virtual bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) = 0;
   // OK/Cancel question; true for OK.
   virtual bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) = 0;
@@ -31,9 +33,13 @@ class IDesktop {
   virtual QRect AvailableArea(const QWidget* Window) = 0;
 };
 
+// A window kept above the others (the progress window) would cover every
+// box it does not own, and a covered modal box can neither be seen nor
+// answered: while such a window shows, it owns the box, which is kept above
+// as well and takes the focus.
 class QtDesktop final : public IDesktop {
  public:
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(QWidget* owner, const std::string& text) override;
   bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
   bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption) override;
   std::optional<std::string> AskSaveFileName(QWidget* owner, const std::string& title,
@@ -43,3 +49,8 @@ class QtDesktop final : public IDesktop {
   void Beep() override;
   QRect AvailableArea(const QWidget* Window) override;
 };
+
+// The window that owns a box asked for with Owner: the topmost window kept
+// above the others while one shows, else Owner's window while it shows, else
+// the active window (null when there is none).
+QWidget* BoxOwner(QWidget* Owner);

@@ -6,8 +6,9 @@
 #   program   building and running the programs: the compiler, CMake, Ninja,
 #             Qt 6 Widgets, the grids' Arial-compatible font and one with the
 #             logic signs
-#   tests     the test suite, qvcalc and the benchmarks: GoogleTest and
-#             Google Benchmark
+#   tests     the test suite, qvcalc and the benchmarks: GoogleTest, Google
+#             Benchmark, and for the message boxes on a real display a
+#             virtual X server, the openbox window manager, xprop and xdotool
 #   fuzzing   the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
 #   pictures  the README's pictures: a virtual X server and its tools,
 #             ImageMagick and xdotool
@@ -27,7 +28,7 @@ packages=()
 for arg in "$@"; do
   case "$arg" in
     program) packages+=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core) ;;
-    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils xdotool) ;;
     fuzzing) packages+=(clang libclang-rt-dev) ;;
     pictures) packages+=(xvfb x11-utils imagemagick xdotool) ;;
     -*) usage ;;

@@ -23,7 +23,8 @@ void RunCalculation(TfrmQV& Main, Tfrmwachten& Progress, const Tfrmmethode& Meth
                     IDesktop& Desktop, TCalculationState& State, ResultLists& Results,
                     TMemoryReserve& Reserve) {
   SystemClock clock;
-  TDesktopMessages messages(Desktop, &Main);
+  // Its messages come while the progress window shows, over which they lie.
+  TDesktopMessages messages(Desktop, &Progress);
   CalculationContext context{State, Method.Options(), clock, messages, Progress, &Reserve};
   TCalculationWindows windows(Main, Progress, Desktop);
   CalculateGuarded(context, Results, windows, Main.Profile().Variant(), Main.CalculationFaults);
@@ -45,10 +46,10 @@ void TfrmQV::btnCalculateClick() {
   reserve.Take();
   method_->MethodOpenedModeless = false;
   if (results_.DataList.Empty()) {
-    desktop_.ShowMessage("No data to calculate");
+    desktop_.ShowMessage(this, "No data to calculate");
   } else if (const auto refusal = ModelSearchRefusal(results_.DataList)) {
     // Refused before anything is freed: the results on screen stay.
-    desktop_.ShowMessage(*refusal);
+    desktop_.ShowMessage(this, *refusal);
   } else {
     SetCalcCursor(crHourGlass);
     EnableMainWindow(false);

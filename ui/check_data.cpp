@@ -54,7 +54,7 @@ void CountModels(TfrmQV& Main, const ResultLists& Results, TCalculationState& St
   // 2^atoms model numbers must fit the 64-bit count; such data is refused,
   // as the calculation refuses it.
   if (ModelSearchTooLarge(predicateCount, constantCount, letterCount)) {
-    Desktop.ShowMessage(ModelSearchTooLargeMessage(predicateCount, constantCount, letterCount));
+    Desktop.ShowMessage(&Main, ModelSearchTooLargeMessage(predicateCount, constantCount, letterCount));
     return;
   }
   // The search adds the constant "a" to data without constants.
@@ -109,7 +109,7 @@ void TfrmQV::Button1Click() {
   if (!lines.empty() && !lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') {
     const TTaskLoad r = Gehaald(lines[0], *reditEnterData, desktop_);
     if (r.Result == TTaskLoad::Outcome::TooFewTasks) {
-      desktop_.ShowMessage("Only " + std::to_string(r.TaskCount) + " tasks in file");
+      desktop_.ShowMessage(this, "Only " + std::to_string(r.TaskCount) + " tasks in file");
       return;
     }
     lines = EditLines(*reditEnterData);
@@ -121,7 +121,7 @@ void TfrmQV::Button1Click() {
   TNodeList data, simple;
   const std::string refusal = CheckDataLines(lines, data, simple);
   if (!refusal.empty()) {
-    desktop_.ShowMessage(refusal);
+    desktop_.ShowMessage(this, refusal);
     return;
   }
   std::string dataLines, simpleLines;
@@ -141,7 +141,7 @@ void TfrmQV::Button1Click() {
 
   if (results_.DataList.Empty()) {
     // An empty page alone would leave the user guessing why nothing came.
-    desktop_.ShowMessage("No data to check");
+    desktop_.ShowMessage(this, "No data to check");
     return;
   }
   reditSimpledata->Clear();

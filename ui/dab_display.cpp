@@ -40,7 +40,7 @@ TListingWork TfrmQV::DabGridListing() {
                  const std::string& Level) { AddMinDabRow(Nr, Full, Short, Level); },
           ::ShowCheckProgress(state_, *this),
           CountProgress(state_),
-          [this](const std::string& Text) { desktop_.ShowMessage(Text); }};
+          [this](const std::string& Text) { desktop_.ShowMessage(this, Text); }};
 }
 
 void TfrmQV::FillMinDabGrid() {

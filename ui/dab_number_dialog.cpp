@@ -89,7 +89,7 @@ void Tfrmdabnumber::Button1Click() {
   } else {
     const auto n = WholeNumber(dabnumber->text().toLatin1().toStdString());
     if (!n || *n <= 0) {
-      desktop_.ShowMessage(kNumberAboveZero);
+      desktop_.ShowMessage(this, kNumberAboveZero);
       state_.ProgressTotal = 0;
     } else {
       state_.ProgressTotal = *n;

@@ -106,11 +106,11 @@ TTaskLoad LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry) {
 TTaskLoad Gehaald(const std::string& S, TRichEdit& Entry, IDesktop& Desktop) {
   const TTaskLoad r = LoadTask(ExamplesFilePath(), LeadingNumber(S), Entry);
   if (r.Result == TTaskLoad::Outcome::NoFile)
-    Desktop.ShowMessage("QV - Error : Examples- file not found");
+    Desktop.ShowMessage(&Entry, "QV - Error : Examples- file not found");
   return r;
 }
 
 void TfrmQV::LaadExercises() {
   if (!ListExamples(ExamplesFilePath(), *reditExercises))
-    desktop_.ShowMessage("QV - Error : Examples-file not found");
+    desktop_.ShowMessage(this, "QV - Error : Examples-file not found");
 }

@@ -47,7 +47,7 @@ void TfrmQV::SayOutOfMemory() {
   if (!FirstOutOfMemory(state_)) return;
   THeapBudgetPause pause;
   try {
-    desktop_.ShowMessage(kOutOfMemoryText);
+    desktop_.ShowMessage(this, kOutOfMemoryText);
   } catch (const std::bad_alloc&) {
     // malloc itself failed: the window is back all the same.
   }

@@ -45,7 +45,7 @@ void TfrmQV::btnsaveClick() {
   SystemClock clock;
   state_.LastRefreshTime = clock.TimeOfDay();
   if (!HasCalculationToSave(results_)) {
-    desktop_.ShowMessage("No calculations to save");
+    desktop_.ShowMessage(this, "No calculations to save");
     SetCalcCursor(crDefault);
     return;
   }
@@ -74,7 +74,7 @@ void TfrmQV::btnsaveClick() {
   SetCalcCursor(crHourGlass);
 
   const TSaveOutcome saved = SaveHtmlPages(results_, state_, steps, clock, request, *chosen);
-  if (saved.Code != 0) desktop_.ShowMessage(ExportErrorMessage(saved));
+  if (saved.Code != 0) desktop_.ShowMessage(this, ExportErrorMessage(saved));
 
   EnableMainWindow(true);
   SetCalcCursor(crDefault);

@@ -137,6 +137,27 @@ QRadioButton* Radio(QGroupBox* box, const char* name, const char* caption) {
   return r;
 }
 
+// Freeing results runs to its end (a half-freed calculation is nothing to
+// show): the progress window offers no Stop meanwhile, and offers it again
+// for the work that follows.
+class TStopWithheld {
+ public:
+  explicit TStopWithheld(Tfrmwachten* Progress)
+      : progress_(Progress), offered_(Progress && Progress->StopOffered()) {
+    if (progress_) progress_->OfferStop(false);
+  }
+  ~TStopWithheld() {
+    THeapBudgetPause pause;  // also after running out of memory
+    if (progress_) progress_->OfferStop(offered_);
+  }
+  TStopWithheld(const TStopWithheld&) = delete;
+  TStopWithheld& operator=(const TStopWithheld&) = delete;
+
+ private:
+  Tfrmwachten* progress_;
+  bool offered_;
+};
+
 // The bars browse a handful of levels and steps: a page is one position, so
 // the thumb is one position long and shows where the bar stands.
 void ShowOnePositionPerThumb(QScrollBar& bar) { bar.setPageStep(1); }
@@ -285,7 +306,7 @@ void TfrmQV::BuildBottom() {
   Strategy = RadioBox(k, "Strategy", "Strategy", {5, 1, 150, kRadioBoxHeight});
   Reliability = Radio(Strategy, "Reliability", "Reliability");
   Reliability->setChecked(true);
-  Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal abnormality");
+  Minimal_abnormality = Radio(Strategy, "Minimal_abnormality", "Minimal Abnormality");
   Strategy->hide();
   Strategy->setEnabled(false);
   Reliability->setEnabled(false);
@@ -369,7 +390,7 @@ void TfrmQV::BuildBottom() {
   btcancel->hide();
   cbsd = Named(new QCheckBox(QStringLiteral("Show All"), shows), "cbsd");
   cbsd->setToolTip(
-      QStringLiteral("When more then 1000 dabs are found, you can choose visuability"));
+      QStringLiteral("When more than 1000 dabs are found, you can choose visibility"));
   cbsd->hide();
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
@@ -512,6 +533,7 @@ void TfrmQV::ReleaseResultRows() {
 }
 
 void TfrmQV::ClearResults() {
+  TStopWithheld noStop(progress_);
   auto step = [this](std::int32_t code) {
     if (progress_) progress_->ShowStep(code);
   };
@@ -653,7 +675,7 @@ void TfrmQV::btnInfoClick() {
   bool loaded = reditInfo->LoadRtfFile(kInfoFile);
   if (!loaded) loaded = reditInfo->LoadRtfFile(ProgramFolder() + kInfoFile);
   if (!loaded) {
-    desktop_.ShowMessage(std::string("The info page ") + kInfoFile + " could not be read");
+    desktop_.ShowMessage(this, std::string("The info page ") + kInfoFile + " could not be read");
     pcMain->show();
     return;
   }

@@ -25,7 +25,7 @@ void Tfrmmethode::LoadSettings() {
 bool Tfrmmethode::ReadSettings() {
   TByteFile file;
   if (file.Reset(SettingsPath()) != ioOk) {
-    desktop_.ShowMessage(kNotFound);
+    desktop_.ShowMessage(this, kNotFound);
     return false;
   }
   std::string bytes;
@@ -34,22 +34,22 @@ bool Tfrmmethode::ReadSettings() {
   const SettingsRead read =
       ApplySettingsRecords(bytes, Options(), main_.Profile().HideMadWhenFullDabs);
   ShowOptions(read.Options);
-  if (!read.Complete) desktop_.ShowMessage(kBadFile);
+  if (!read.Complete) desktop_.ShowMessage(this, kBadFile);
   return read.Complete;
 }
 
 void Tfrmmethode::SaveSettings() {
   TByteFile file;
   if (file.Rewrite(SettingsPath()) != ioOk) {
-    desktop_.ShowMessage(kNotFound);
+    desktop_.ShowMessage(this, kNotFound);
     return;
   }
   for (const char record : SettingsRecords(Options())) {
     if (file.Write(static_cast<std::uint8_t>(record)) != ioOk) {
-      desktop_.ShowMessage(kBadFile);
+      desktop_.ShowMessage(this, kBadFile);
       return;
     }
   }
   // The records are only on the disk once the file is closed.
-  if (file.Close() != ioOk) desktop_.ShowMessage(kBadFile);
+  if (file.Close() != ioOk) desktop_.ShowMessage(this, kBadFile);
 }

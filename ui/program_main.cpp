@@ -29,7 +29,7 @@ int RunProgram(int argc, char** argv, const BuildProfile& Profile,
   const MemoryBudget budget = InstallMemoryBudgetFromEnvironment();
   if (!budget.Refusal.empty()) {
     std::cerr << budget.Refusal << "\n";
-    desktop.ShowMessage(budget.Refusal);
+    desktop.ShowMessage(&program.Main(), budget.Refusal);
   }
   return QApplication::exec();
 }

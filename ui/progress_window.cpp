@@ -1,6 +1,8 @@
 #include "progress_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -148,7 +150,9 @@ Tfrmwachten::Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
 }
 
 void Tfrmwachten::FormCreate() {
-  // Topmost and shown without taking the focus from the window the user works in.
+  // Topmost and shown without taking the focus from the window the user works
+  // in. The window manager is asked for no close button (the flags above
+  // leave out Qt::WindowCloseButtonHint); some draw one all the same.
   setAttribute(Qt::WA_ShowWithoutActivating);
   hide();
 }
@@ -248,4 +252,33 @@ void Tfrmwachten::ProcessMessages() {
 void Tfrmwachten::btn_stopClick() {
   TDesktopMessages messages(desktop_, this);
   AskStop(state_, messages);
+}
+
+void Tfrmwachten::OfferStop(bool Offered) { btn_stop->setVisible(Offered); }
+
+bool Tfrmwachten::StopOffered() const { return !btn_stop->isHidden(); }
+
+// Closed, the window would leave the work running unseen and without its
+// Stop; while the main window hides during a calculation it is the program's
+// only window, and closing that ends the program with the data and results.
+// Escape and a close request mean "stop this" and ask as Stop asks.
+
+void Tfrmwachten::done(int) {}
+
+void Tfrmwachten::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  StopAsked();
+}
+
+void Tfrmwachten::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  StopAsked();
+}
+
+void Tfrmwachten::StopAsked() {
+  if (StopOffered() && btn_stop->isEnabled()) btn_stopClick();
 }

@@ -36,6 +36,13 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
   void ProcessMessages() override;
 
   void btn_stopClick();
+  // Stop is offered only while the work reported on looks at the stop flag:
+  // freeing results runs to its end.
+  void OfferStop(bool Offered);
+  bool StopOffered() const;
+
+  // The work that shows the window hides it; the user does not close it.
+  void done(int Result) override;
 
   // The transparent colour key is switched on while a calculation shows the window.
   void SetTransparentColour(bool On) { transparent_ = On; }
@@ -70,9 +77,13 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void FormCreate();
+  // Escape and the window manager's close: what Stop does, when it is offered.
+  void StopAsked();
   void SetLayout(const ProgressLayout& L);
 
   IDesktop& desktop_;

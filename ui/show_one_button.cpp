@@ -63,5 +63,5 @@ void TfrmQV::ShowOne() {
   EnableMainWindow(true);
   SetCalcCursor(crDefault);
   // Said over the grid as the walk left it, not over a hidden page.
-  if (!notFound.empty()) desktop_.ShowMessage(notFound);
+  if (!notFound.empty()) desktop_.ShowMessage(this, notFound);
 }

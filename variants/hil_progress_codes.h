@@ -1,7 +1,7 @@
 // The step codes of the builds that search the Dabs once before the level
-// loops: the shared table with the level loops' share of the overall bar
-// moved behind the one Dab search, two codes for that search, and the texts
-// that name the build's logic.
+// loops: the shared table with that search put in front of the level loops'
+// units, two codes for it, the steps' phases earlier in their parts (the
+// steps search no Dabs), and the texts that name the build's logic.
 #pragma once
 
 #include <string>
@@ -16,7 +16,10 @@ struct HilFamilyTexts {
   bool CountsWithTotal;      // codes 35, 341 and 343 show Done " / " Total, else Done
 };
 
-// The single Dab search fills 35 to 445; the level loops get 150 from 450.
-inline constexpr LevelBarScheme kHilLevelBarScheme{150, 450, 150, 450};
+// The model tests stand at 30 (code 903); the one Dab search starts at 35
+// (code 904) and weighs one unit, as a step does.
+inline constexpr LevelBarScheme kHilLevelBarScheme{35, 595, 1};
+// Without a Dab search the steps' phases start at once.
+inline constexpr StepPhaseFractions kHilStepPhases{{0, 16}, {1, 16}, {2, 16}, {4, 16}, {6, 16}};
 
 StepCodeTable MakeHilFamilyStepCodes(const HilFamilyTexts& Texts);

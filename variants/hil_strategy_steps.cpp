@@ -42,11 +42,9 @@ void ReliabilityStepUnreliableSet(CalculationRun& Run) {
 // list, the stop placeholders.
 void ReliabilityStepDerivation(CalculationRun& Run) {
   CalculationWork& w = Run.Work;
-  TCalculationState& s = Run.State();
   TNodeList& models = w.RelLevelModelsCursor->Items;
   Run.ShowStep(342);
-  s.ProgressDone = 0;
-  if (!Run.Stopped()) PartitionModels(models, SortProgress(Run.Context), s.StopFlag);
+  if (!Run.Stopped()) PartitionModelsShowingProgress(Run.Context, models);
   if (!Run.Stopped())
     GuardedCall(Run, [&] {
       DeriveRelGeneralizations(Run, models, w.Unreliable, w.StepRelDabs->Items,
@@ -108,7 +106,6 @@ void MinimalAbnormalitySelection(CalculationRun& Run, const MAStepHolders& H,
     return;
   }
   RecountAbnormalitiesToLevel(models, s.LevelBound);
-  s.ProgressTotal = S.RemarkEveryModel ? w.FoundModelCount : levelCount;
   GuardedCall(Run, [&] {
     S.FindMinimal(Run.Context, models, H.Sets->Items, w.Unreliable, levelCount, o.cbfulldab,
                   *H.SetCount->Count);
@@ -120,8 +117,7 @@ void MinimalAbnormalityStepSets(CalculationRun& Run, const MAStepHolders& H) {
   if (Run.Stopped()) AddStoppedSet(H.Sets->Items, *Run.Results.Markers.MarkerStopped);
   if (Run.Options().cbstructuur) Run.ShowStep(106);
   if (!Run.Stopped())
-    PartitionModels(Run.Work.MALevelModelsCursor->Items, SortProgress(Run.Context),
-                    Run.State().StopFlag);
+    PartitionModelsShowingProgress(Run.Context, Run.Work.MALevelModelsCursor->Items);
 }
 
 // Code 18, the derivation with the choice sets, the partners at the last
@@ -144,11 +140,8 @@ void MinimalAbnormalityStepDerivation(CalculationRun& Run, const MAStepHolders& 
 void CalculateReliabilityStepHILFamily(CalculationRun& Run, const HilFamilySelections& S) {
   CalculationWork& w = Run.Work;
   TCalculationState& s = Run.State();
-  const TCalculationOptions& o = Run.Options();
   std::int64_t& levelCount = w.RelModelCountCursor->Value;
   ReliabilityStepUnreliableSet(Run);
-  const bool allModels = S.RemarkEveryModel || o.cbAllexil || o.cbIL;
-  s.ProgressTotal = ProgressTotalOf(allModels ? w.FoundModelCount : levelCount);
   Run.ShowStep(131);
   TNodeList& models = w.RelLevelModelsCursor->Items;
   if (!Run.Stopped())

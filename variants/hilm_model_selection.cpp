@@ -40,6 +40,11 @@ void SelectReliableModelsHILMinus(CalculationContext& Ctx, TNodeList& Models, co
   TCalculationState& st = Ctx.State;
   const std::unordered_set<const TNode*> inU = RefsOf(U);
   ReliableCount = 0;
+  // Code 341 counts the models this walk tests.
+  st.ProgressDone = 0;
+  st.ProgressTotal = 0;
+  for (TNode* n : Models) st.ProgressTotal += As<TModelRecord>(n)->Flag != 0 ? 1 : 0;
+  if (st.ProgressTotal == 0) st.ProgressTotal = 1;
   for (TNode* n : Models) {
     if (st.StopFlag) break;
     auto* m = As<TModelRecord>(n);

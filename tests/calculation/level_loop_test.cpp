@@ -8,23 +8,9 @@
 
 #include "calculation_test_support.h"
 #include "level_loop.h"
+#include "ticking_clock.h"
 
 namespace {
-
-// A clock that moves a whole refresh interval at every reading, so every
-// throttled code is shown.
-class TickingClock final : public IClock {
- public:
-  double TimeOfDay() override {
-    now_ += 2e-6;
-    if (now_ >= 1.0) now_ -= 1.0;
-    return now_;
-  }
-  double MonotonicSeconds() override { return now_ * 86400.0; }
-
- private:
-  double now_ = 0.25;
-};
 
 struct LevelCase {
   const char* Name;
@@ -281,13 +267,15 @@ TEST(Stop, EndsTheModelSearchAtTheNextRefresh) {
   EXPECT_EQ(c->View.CountOf(10), 0);
 }
 
-TEST(Stop, AtCode8Or9NothingIsSearchedAndThePreviousCountsStay) {
-  for (std::int32_t code : {8, 9}) {
+// Codes 2 to 7 come while the previous results are freed.
+TEST(Stop, BeforeTheSearchNothingIsSearchedAndThePreviousCountsStay) {
+  for (std::int32_t code : {2, 3, 4, 5, 6, 7, 8, 9}) {
+    SCOPED_TRACE(code);
     auto c = Checked(ThreePredicateData(), Method{});
     c->Calculate();
     const std::int64_t models = c->Results.ModelCount, dabs = c->Results.DabCount;
     ASSERT_GT(models, 0);
-    c->View.AnswerStopAt(code, 2);
+    c->View.AnswerStopAt(code, c->View.CountOf(code) + 1);
     c->Windows.Calls.clear();
     c->Calculate();
     EXPECT_TRUE(c->Results.CandidateList.Empty());

@@ -8,6 +8,7 @@
 
 #include "headless_progress.h"
 #include "headless_services.h"
+#include "level_bar_walk.h"
 #include "progress_codes.h"
 #include "progress_reporter.h"
 #include "refresh_throttle.h"
@@ -49,7 +50,7 @@ const TextCase kTextCases[] = {
     {0, {"Clearing Memory", "", "", "", nullptr}},
     {1, {nullptr, "Getting ready, please wait", nullptr, nullptr, nullptr}},
     {2, {nullptr, "Deleting minimal Dabs (rel)", nullptr, nullptr, nullptr}},
-    {3, {nullptr, "Deleting generalizations (rel)", nullptr, nullptr, nullptr}},
+    {3, {nullptr, "Deleting Generalizations (rel)", nullptr, nullptr, nullptr}},
     {4, {nullptr, "Deleting minimal Dabs (ma)", nullptr, nullptr, nullptr}},
     {5, {nullptr, "Deleting Sets (ma)", nullptr, nullptr, nullptr}},
     {6, {nullptr, "Deleting Generalizations (ma)", nullptr, nullptr, nullptr}},
@@ -67,44 +68,44 @@ const TextCase kTextCases[] = {
     {45, {nullptr, nullptr, nullptr, nullptr, nullptr}},
     {1011, {nullptr, nullptr, nullptr, nullptr, nullptr}},
     {1012, {nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {401, {nullptr, "Disjunctions of Generalizations (reliability)", "Creating...", "", nullptr}},
-    {4013, {nullptr, "Disjunctions of Generalizations (minimal Abnormality)", "Creating...", "",
+    {401, {nullptr, "Disjunctions of Generalizations (Reliability)", "Creating...", "", nullptr}},
+    {4013, {nullptr, "Disjunctions of Generalizations (Minimal Abnormality)", "Creating...", "",
             nullptr}},
     {4014, {nullptr, nullptr, nullptr, "9", nullptr}},
     {4010, {nullptr, nullptr, nullptr, "combinations: 3", nullptr}},
     {402, {nullptr, nullptr, "Sorting...", "", nullptr}},
     {403, {nullptr, nullptr, "Counting...", "", nullptr}},
-    {38, {nullptr, "", "Searching abnormalities and Generalizations individualy",
+    {38, {nullptr, "", "Searching abnormalities and Generalizations individually",
           "Searching model: 7 / 20", nullptr}},
-    {32, {nullptr, nullptr, "Testing Dabs (reliability) ...", "", nullptr}},
-    {330, {nullptr, nullptr, nullptr, "Copying abnormalities from first model", nullptr}},
+    {32, {nullptr, nullptr, "Testing Dabs (Reliability) ...", "", nullptr}},
+    {330, {nullptr, nullptr, nullptr, "Copying abnormalities from first model", ""}},
     {350, {nullptr, nullptr, "First model", "Found: 3", nullptr}},
     {35, {nullptr, nullptr, "Testing model: 7 / 20", " Found: 3", ""}},
     {351, {nullptr, nullptr, nullptr, " Found: 3", "Step in model: 7 / 20"}},
     {352, {nullptr, nullptr, nullptr, " Found: 3", nullptr}},
     {40, {nullptr, nullptr, "Sorting found dabs", "", ""}},
     {130, {nullptr, nullptr,
-           "Searching Generalisations (reliability) - Getting necessary abnormalities",
+           "Searching Generalizations (Reliability) - Getting necessary abnormalities",
            "No found yet", nullptr}},
     {34, {nullptr, nullptr, nullptr, "using dab: 7 / 20", nullptr}},
     {131, {nullptr, nullptr, "Selecting reliable models", "", nullptr}},
     {341, {nullptr, nullptr, nullptr, "Testing model: 7 / 20", nullptr}},
-    {13, {nullptr, nullptr, "Searching Generalisations (reliability)", "No found yet", nullptr}},
+    {13, {nullptr, nullptr, "Searching Generalizations (Reliability)", "No found yet", nullptr}},
     {342, {nullptr, nullptr, "Sorting models, please wait a minute...", "", nullptr}},
     {343, {nullptr, nullptr, nullptr, "Testing model: 7 / 20", ""}},
-    {52, {nullptr, nullptr, "Searching disjunctions of Generalizations (reliability)", "",
+    {52, {nullptr, nullptr, "Searching disjunctions of Generalizations (Reliability)", "",
           nullptr}},
-    {53, {nullptr, nullptr, "Searching conditions (from disjunctions) (reliability)", "", nullptr}},
-    {54, {nullptr, nullptr, "Searching Implications (reliability)", "", nullptr}},
+    {53, {nullptr, nullptr, "Searching conditions (from disjunctions) (Reliability)", "", nullptr}},
+    {54, {nullptr, nullptr, "Searching Implications (Reliability)", "", nullptr}},
     {501, {nullptr, nullptr, nullptr, "3 / 9", nullptr}},
     {511, {nullptr, nullptr, nullptr, "step:3 - 9", nullptr}},
     {5011, {nullptr, nullptr, nullptr, "testing condition 3 / 9 - Dabnr: 7", nullptr}},
-    {323, {nullptr, nullptr, "Testing Dabs (minimal Abnormality) ...", "", nullptr}},
-    {170, {nullptr, nullptr, "Getting Abnormalities from dabs", nullptr, nullptr}},
-    {17, {nullptr, nullptr, "Creating sets", nullptr, nullptr}},
+    {323, {nullptr, nullptr, "Testing Dabs (Minimal Abnormality) ...", "", nullptr}},
+    {170, {nullptr, nullptr, "Getting Abnormalities from dabs", "", nullptr}},
+    {17, {nullptr, nullptr, "Creating sets", "", nullptr}},
     {171, {nullptr, nullptr, nullptr, "testing models", nullptr}},
     {173, {nullptr, nullptr, nullptr, "Comparing not minimal abnormal models with sets", nullptr}},
-    {18, {nullptr, nullptr, "Searching Generalisations (minimal abnormality)", "", nullptr}},
+    {18, {nullptr, nullptr, "Searching Generalizations (Minimal Abnormality)", "", nullptr}},
     {101, {nullptr, nullptr, nullptr, nullptr, nullptr}},
     {107, {nullptr, nullptr, nullptr, nullptr, nullptr}},
     {108, {nullptr, nullptr, nullptr, nullptr, nullptr}},
@@ -116,11 +117,11 @@ const TextCase kTextCases[] = {
     {302, {"Saving Reliability", nullptr, nullptr, nullptr, nullptr}},
     {303, {"Saving Minimal Abnormality", nullptr, nullptr, nullptr, nullptr}},
     {304, {nullptr, "Saving CIL 7 step: 9", nullptr, nullptr, nullptr}},
-    {305, {nullptr, nullptr, "Saving Dabs...", nullptr, nullptr}},
+    {305, {nullptr, nullptr, "Saving Dabs...", "", nullptr}},
     {306, {nullptr, nullptr, nullptr, "3 / 20", nullptr}},
-    {307, {nullptr, nullptr, "Saving generalizations...", nullptr, nullptr}},
+    {307, {nullptr, nullptr, "Saving generalizations...", "", nullptr}},
     {308, {nullptr, "Saving IL", nullptr, nullptr, nullptr}},
-    {309, {nullptr, nullptr, "Saving Sets...", nullptr, nullptr}},
+    {309, {nullptr, nullptr, "Saving Sets...", "", nullptr}},
 };
 
 TEST_F(ProgressTest, EveryCodeWritesItsTexts) {
@@ -191,26 +192,28 @@ const BarCase kBarCases[] = {
     {"abnormality search", 9, [](auto&) {}, 2, -1},
     {"candidates", 9001, [](auto&) {}, 3, -1},
     {"combining", 9002, [](auto&) {}, 4, -1},
-    {"model search start", 900, [](auto&) {}, 5, -1},
+    {"model search start", 900, [](auto&) {}, 5, 0},
     {"model search", 901, [](auto& s) { Counters(s, 10, 40); }, 11, 75},
     {"model search done", 901, [](auto& s) { Counters(s, 40, 40); }, 30, 300},
-    {"model search zero total", 901, [](auto& s) { Counters(s, 10, 0); }, -1, -1},
-    {"model search overflowing product", 901, [](auto& s) { Counters(s, kMax64, 1); }, 600, 300},
-    {"model search negative total", 901, [](auto& s) { Counters(s, kMax64, -1); }, 0, 0},
+    {"model search zero total", 901, [](auto& s) { Counters(s, 10, 0); }, -1, 0},
+    // The model search keeps to its 5 .. 30 whatever the counters say.
+    {"model search overflowing product", 901, [](auto& s) { Counters(s, kMax64, 1); }, 30, 300},
+    {"model search negative total", 901, [](auto& s) { Counters(s, kMax64, -1); }, -1, 0},
     {"model search min by -1", 901,
-     [](auto& s) { Counters(s, std::numeric_limits<std::int64_t>::min(), -1); }, 600, 300},
-    {"level start", 11, [](auto& s) { Scheme(s, 100, 7, 30); s.ActiveLevel = 3; }, 230, 0},
-    {"level start below 0", 11, [](auto& s) { Scheme(s, 100, 0, -50); s.ActiveLevel = 1; }, 0, 0},
-    {"MA half", 45, [](auto& s) { Scheme(s, 100, 0, 30); }, -1, -1},
-    {"Dab test", 32, [](auto& s) { Scheme(s, 100, 10, 30); }, 66, 0},
-    {"Dab test above 600", 32, [](auto& s) { Scheme(s, 100, 0, 590); }, 600, 0},
-    {"model tested", 35, [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 2, 0, 5); }, 67, 50},
+     [](auto& s) { Counters(s, std::numeric_limits<std::int64_t>::min(), -1); }, -1, 300},
+    {"Dab test", 32, [](auto& s) { Scheme(s, 100, 10, 30); }, 40, 0},
+    {"Dab test above 600", 32, [](auto& s) { Scheme(s, 100, 20, 590); }, 600, 0},
+    // The search fills three quarters of the part; the detail bar follows
+    // "Testing model: " Done " / " Total.
+    {"model tested", 35, [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 2, 0, 5); }, 67, 150},
     {"model tested, all", 35, [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 2, 2, 0, 5); },
-     105, 100},
+     105, 300},
     {"model tested, no item total", 35,
-     [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 2, 0, 0); }, -1, 50},
+     [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 2, 0, 0); }, 67, 150},
+    {"model tested, beyond the total", 35,
+     [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 9, 2, 0, 0); }, 105, 300},
     {"model tested, zero total", 35,
-     [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 0, 0, 5); }, -1, -1},
+     [](auto& s) { Scheme(s, 100, 0, 30); Counters(s, 1, 0, 0, 5); }, 30, 0},
     {"step in model", 351, [](auto& s) { Counters(s, 1, 3); }, -1, 100},
     {"necessary abnormalities", 130, [](auto& s) { Scheme(s, 100, 10, 30); }, 116, 0},
     {"reliable models", 131, [](auto& s) { Scheme(s, 100, 10, 30); }, 116, 0},
@@ -218,12 +221,15 @@ const BarCase kBarCases[] = {
     {"disjunctions", 52, [](auto& s) { Scheme(s, 100, 10, 30); }, 121, 0},
     {"conditions", 53, [](auto& s) { Scheme(s, 100, 10, 30); }, 124, 0},
     {"implications", 54, [](auto& s) { Scheme(s, 100, 10, 30); }, -1, 0},
+    {"MA generalisations", 18, [](auto& s) { Scheme(s, 100, 10, 30); }, 116, 0},
     {"using dab", 34, [](auto& s) { Counters(s, 2, 3); }, -1, 200},
-    {"using dab zero total", 34, [](auto& s) { Counters(s, 2, 0); }, -1, -1},
-    {"testing model", 341, [](auto& s) { Counters(s, 5, 0); }, -1, -1},
+    {"using dab zero total", 34, [](auto& s) { Counters(s, 2, 0); }, -1, 0},
+    {"testing model", 341, [](auto& s) { Counters(s, 5, 0); }, -1, 0},
     {"sorting models", 343, [](auto& s) { Counters(s, 1, 4); }, -1, 75},
-    {"individual search", 38, [](auto& s) { Counters(s, 0, 0, 3, 9); }, -1, 100},
-    {"decisions", 501, [](auto& s) { Counters(s, 1, 2, 9, 9); }, -1, 150},
+    // Codes 38 and 501 show one pair of counters and fill the bar by it.
+    {"model tests", 38, [](auto& s) { Counters(s, 3, 9, 1, 2); }, -1, 100},
+    {"decisions", 501, [](auto& s) { Counters(s, 1, 2, 3, 9); }, -1, 100},
+    {"decisions, no total", 501, [](auto& s) { Counters(s, 1, 2, 0, 0); }, -1, 0},
     {"decision steps", 511, [](auto& s) { Counters(s, 1, 2, 9, 9); }, -1, 150},
     {"conditions tested", 5011, [](auto& s) { Counters(s, 0, 0, 1, 3); }, -1, 100},
     {"end", 99, [](auto&) {}, 595, -1},
@@ -237,7 +243,7 @@ const BarCase kBarCases[] = {
     {"unknown code", 12345, [](auto& s) { Counters(s, 1, 1, 1, 1); }, -1, -1},
 };
 
-TEST_F(ProgressTest, BarsAreClampedAndKeptOnZeroDenominators) {
+TEST_F(ProgressTest, BarsAreClampedAndFollowTheirCounters) {
   for (const BarCase& c : kBarCases) {
     SCOPED_TRACE(c.Name);
     state = TCalculationState{};
@@ -249,74 +255,62 @@ TEST_F(ProgressTest, BarsAreClampedAndKeptOnZeroDenominators) {
   }
 }
 
-// The overall-bar scheme over three outer passes: code 10, then per level
-// code 11 and code 45, as the level loops pass them.
-struct SchemeCase {
-  const char* Name;
-  bool AllLevels, FirstLevel, TopLevel, Reliability, MinimalAbnormality;
-  std::int32_t L;
-  std::uint32_t W;
-  std::array<std::int32_t, 3> B;
-};
+TEST(LevelBarScheme, TheLevelLoopsFillTheirShareByUnitsOfWork) {
+  LevelBarWalk{30, 595, 0, false, {32, 35, 130, 131, 13, 52, 53, 54, 15}, {323, 35, 170, 17, 18}}
+      .RunAll(CilStepCodes());
+}
 
-const SchemeCase kSchemeCases[] = {
-    {"all levels, both", true, true, true, true, true, 3, 47, {30, 100, 217}},
-    {"all levels, reliability", true, false, false, true, false, 3, 95, {30, 125, 315}},
-    {"all levels, minimal abnormality", true, false, false, false, true, 3, 95, {30, 125, 315}},
-    {"first and top, both", false, true, true, true, true, 3, 71, {30, 136, 313}},
-    {"first and top, one", false, true, true, true, false, 3, 142, {30, 172, 456}},
-    {"top only, both", false, false, true, true, true, 3, 285, {570, 570, 570}},
-    {"top only, one", false, false, true, false, true, 3, 570, {30, 30, 30}},
-    {"first only, both", false, true, false, true, true, 3, 95, {30, 172, 409}},
-    {"first only, one", false, true, false, true, false, 3, 190, {30, 220, 600}},
-    {"divisor beyond 570: W = 0", true, true, true, true, true, 30, 0, {30, 30, 30}},
-    {"no levels: W = 0", false, true, false, true, true, 0, 0, {30, 30, 30}},
-};
-
-TEST_F(ProgressTest, LevelSchemeSetsSliceAndBase) {
-  for (const SchemeCase& c : kSchemeCases) {
-    SCOPED_TRACE(c.Name);
-    state = TCalculationState{};
-    options.cbAllexil = c.AllLevels;
-    options.cbxil1 = c.FirstLevel;
-    options.cbIL = c.TopLevel;
-    options.cbreliability = c.Reliability;
-    options.cbminimalabnormality = c.MinimalAbnormality;
-    state.LevelCount = c.L;
-    for (std::int32_t x = 1; x <= 3; ++x) {
-      state.LevelBound = x;
-      Show(10);
-      EXPECT_EQ(state.ProgressSlice, c.W) << "X " << x;
-      EXPECT_EQ(state.ProgressBase, c.B[static_cast<std::size_t>(x - 1)]) << "X " << x;
-      EXPECT_EQ(state.ProgressOffset, 0);
-      EXPECT_EQ(W().OverallPosition, std::min(c.B[static_cast<std::size_t>(x - 1)], 600));
-      for (std::int32_t y = 1; y <= x; ++y) {
-        state.ActiveLevel = y;
-        Show(11);
-        EXPECT_EQ(state.ProgressOffset, static_cast<std::int32_t>((y - 1) * c.W));
-        Show(45);
-        const bool both = c.Reliability && c.MinimalAbnormality;
-        EXPECT_EQ(state.ProgressOffset,
-                  static_cast<std::int32_t>((y - 1) * c.W + (both ? c.W / 2 : 0)));
-      }
+// The loops' order and the closed count of the steps before each one agree
+// with the steps the loops calculate.
+TEST(LevelBarScheme, CalculatedStepsBeforeCountsTheLoopsSteps) {
+  for (int bits = 0; bits < 8; ++bits) {
+    TCalculationOptions o;
+    o.cbxil1 = bits & 1;
+    o.cbAllexil = bits & 2;
+    o.cbIL = bits & 4;
+    for (std::int32_t L = 0; L <= 9; ++L) {
+      std::int64_t seen = 0;
+      for (std::int32_t x = 1; x <= L; ++x)
+        for (std::int32_t y = 1; y <= x; ++y) {
+          EXPECT_EQ(CalculatedStepsBefore(o, L, x, y), seen)
+              << bits << " L " << L << " " << x << "," << y;
+          seen += StepCalculated(o, L, x, y) ? 1 : 0;
+        }
+      EXPECT_EQ(CalculatedStepsBefore(o, L, L + 1, 1), seen) << bits << " L " << L;
     }
   }
 }
 
-TEST_F(ProgressTest, ZeroSliceKeepsEveryLevelPositionAtTheBase) {
-  options.cbAllexil = true;
-  state.LevelCount = 40;
-  state.LevelBound = 1;
-  Show(10);
-  ASSERT_EQ(state.ProgressSlice, 0u);
+// Both strategies share a step's unit: the Reliability half, then the
+// Minimal Abnormality half from code 45 on.
+TEST_F(ProgressTest, CodeFortyFiveOpensTheSecondHalfOfTheStep) {
+  state.LevelCount = 2;
+  state.LevelBound = 2;
   state.ActiveLevel = 1;
-  for (std::int32_t code : {11, 130, 131, 13, 52, 53}) {
+  // Five units: the preparations of two passes and the steps (1, 1), (2, 1), (2, 2).
+  Show(10);
+  EXPECT_EQ(W().OverallPosition, 30 + 565 * 2 / 5);
+  Show(11);
+  EXPECT_EQ(W().OverallPosition, 30 + 565 * 6 / 10);
+  EXPECT_EQ(state.ProgressSlice,
+            static_cast<std::uint32_t>((30 + 565 * 7 / 10) - (30 + 565 * 6 / 10)));
+  Show(45);
+  EXPECT_EQ(W().OverallPosition, 30 + 565 * 7 / 10);
+  EXPECT_EQ(state.ProgressBase + state.ProgressOffset, 30 + 565 * 7 / 10);
+}
+
+// A phase that shows no count of its own starts the detail bar empty, so
+// that it does not go on showing the part done of the phase before.
+TEST_F(ProgressTest, PhasesWithoutACounterEmptyTheDetailBar) {
+  state.LevelCount = 2;
+  state.LevelBound = 2;
+  state.ActiveLevel = 1;
+  for (std::int32_t code : {900, 10, 11, 15, 401, 4013, 402, 403, 32, 330, 40, 130, 131, 13,
+                            342, 52, 53, 54, 323, 170, 17, 171, 173, 18, 305, 307, 309}) {
+    FillWindow();
     Show(code);
-    EXPECT_EQ(W().OverallPosition, 30) << code;
+    EXPECT_EQ(W().DetailPosition, 0) << code;
   }
-  Counters(state, 3, 4, 0, 1);
-  Show(35);
-  EXPECT_EQ(W().OverallPosition, 30);
 }
 
 TEST_F(ProgressTest, VisibilityOfBarsAndLines) {
@@ -436,8 +430,9 @@ TEST_F(ProgressTest, ComputeStepIsPure) {
 // A build that differs in single codes replaces just those entries.
 TEST_F(ProgressTest, BuildsOverrideSingleCodes) {
   StepCodeTable table = MakeCilStepCodes();
-  table.Set(10, MakeLevelPassHandler(LevelBarScheme{150, 450, 150, 450}));
-  table.Set(11, MakeLevelStartHandler("Processing HIL Level: ", "Processing IL"));
+  const LevelBarScheme scheme{35, 595, 1};
+  AddLevelBarCodes(table, scheme, kCilStepPhases);
+  table.Set(11, MakeLevelStartHandler(scheme, "Processing HIL Level: ", "Processing IL"));
   table.Set(904, [](const StepInput&, StepBuilder& Out) {
     Out.Line(2, "Testing dabs - HIL").Clear({3, 4}).Overall(35).Detail(0);
   });
@@ -445,9 +440,9 @@ TEST_F(ProgressTest, BuildsOverrideSingleCodes) {
   ProgressReporter r{state, options, v, table};
   state.LevelCount = 2;
   state.LevelBound = 1;
-  r.ShowStep(10);
-  EXPECT_EQ(state.ProgressBase, 450);
-  EXPECT_EQ(state.ProgressSlice, 150u / 6u);
+  r.ShowStep(10);  // after one unit of six: the lead, two preparations, three steps
+  EXPECT_EQ(state.ProgressBase, 35 + 560 / 6);
+  EXPECT_EQ(state.ProgressSlice, static_cast<std::uint32_t>(35 + 560 * 2 / 6 - (35 + 560 / 6)));
   state.ActiveLevel = 1;
   r.ShowStep(11);
   EXPECT_EQ(v.Window().Line(2), "Processing HIL Level: 1 / 1");

@@ -34,6 +34,8 @@ class CalculationRunTest : public QObject {
   void calculationEndsWithTheResultsPage();
   void stopAnsweredWhileAbnormalitiesAreSearched_data();
   void stopAnsweredWhileAbnormalitiesAreSearched();
+  void stopAnsweredWhileThePreviousResultsAreFreed_data();
+  void stopAnsweredWhileThePreviousResultsAreFreed();
   void modelsOfADabSearchPaintOncePerRefreshInterval();
 };
 
@@ -97,6 +99,39 @@ void CalculationRunTest::stopAnsweredWhileAbnormalitiesAreSearched() {
   QVERIFY(!OwnVisible(&p.Progress()));
   QVERIFY(OwnEnabled(p.Main().pnlKnoppen));
   QVERIFY(!p.Main().lblcaltime->text().isEmpty());
+}
+
+void CalculationRunTest::stopAnsweredWhileThePreviousResultsAreFreed_data() {
+  stopAnsweredWhileAbnormalitiesAreSearched_data();
+}
+
+// The Stop asked while a calculation frees the results of the one before
+// stops it (the "Show All" handler that runs after the freeing refills the
+// Dab grid, which starts by clearing the stop flag for its own walk).
+void CalculationRunTest::stopAnsweredWhileThePreviousResultsAreFreed() {
+  QFETCH(bool, answer);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  CheckedData(p, {"(Pa\xC9Qa)", "Pb"});
+  RunCalculation(f);
+  QCOMPARE(f.Desktop.Beeps, 1);
+  f.Desktop.YesNoAnswers = {answer};
+  bool clicked = false;
+  f.Desktop.OnProcessMessages = [&] {
+    // Between freeing the Reliability Dabs and the generalisations.
+    if (!clicked && p.Results.RelDabLists.Empty() && !p.Results.RelGeneralizationLists.Empty()) {
+      clicked = true;
+      QVERIFY(OwnVisible(p.Progress().btn_stop));
+      QTest::mouseClick(p.Progress().btn_stop, Qt::LeftButton);
+    }
+  };
+  RunCalculation(f);
+  QVERIFY(clicked);
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(1));
+  QCOMPARE(f.Desktop.Beeps, answer ? 1 : 2);
+  QCOMPARE(p.Results.CandidateList.Empty(), answer);
+  QVERIFY(!OwnVisible(&p.Progress()));
+  QVERIFY(OwnEnabled(p.Main().pnlKnoppen));
 }
 
 // A clock that moves Step seconds at every reading.

@@ -44,7 +44,7 @@ inline void RunCalculation(ProgramFixture& f, IClock* Clock = nullptr) {
   TfrmQV& m = p.Main();
   SystemClock systemClock;
   IClock& clock = Clock ? *Clock : systemClock;
-  TDesktopMessages messages(f.Desktop, &m);
+  TDesktopMessages messages(f.Desktop, &p.Progress());
   TMemoryReserve reserve;
   reserve.Take();
   CalculationContext context{p.State, p.Method().Options(), clock, messages, p.Progress(), &reserve};

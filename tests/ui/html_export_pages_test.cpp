@@ -12,6 +12,8 @@
 #include "html_export_text.h"
 #include "generalization_rows.h"
 #include "symbol_text.h"
+#include "../calculation/progress_count_check.h"
+#include "../calculation/ticking_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,7 @@ struct ExportRun {
   HeadlessCalculation Calc;
   DiskPageFiles Files;
   std::string LogoSource;
+  IClock* ClockOverride = nullptr;  // the export's clock; the calculation's when null
   explicit ExportRun(const TCalculationOptions& o, const std::vector<std::string>& data = kData)
       : Calc(o) {
     LogoSource = Dir.path().toStdString() + "/logo-source.gif";
@@ -82,7 +85,8 @@ struct ExportRun {
 
   int Export(const ExportControls& Controls, bool SaveOnlyUsed = false,
              IPageFiles* Other = nullptr) {
-    ExportWork w(Calc.Results, Calc.State, Calc.Reporter, Calc.Clock, Other ? *Other : Files);
+    IClock& clock = ClockOverride ? *ClockOverride : Calc.Clock;
+    ExportWork w(Calc.Results, Calc.State, Calc.Reporter, clock, Other ? *Other : Files);
     w.Controls = Controls;
     w.SaveOnlyUsed = SaveOnlyUsed;
     w.LogoSource = LogoSource;
@@ -179,6 +183,7 @@ class HtmlExportPagesTest : public QObject {
   void onlyUsedDabsAndSets();
   void stopDuringExport_data();
   void stopDuringExport();
+  void detailBarFollowsTheRowCounts();
 };
 
 void HtmlExportPagesTest::formulaToHtml_data() {
@@ -731,6 +736,21 @@ void HtmlExportPagesTest::stopDuringExport() {
   }
   for (const std::string& name : written) QVERIFY2(name.rfind("ma", 0) != 0, name.c_str());
   if (code == 301) QVERIFY(run.Page("top.html").find("CIL") == std::string::npos);
+}
+
+// Every table's rows are counted from the table's start and the detail bar
+// shows the part written; with a clock that moves at every reading every row
+// is shown.
+void HtmlExportPagesTest::detailBarFollowsTheRowCounts() {
+  const TCalculationOptions o = Options(true, true, true, true, true, true);
+  ExportRun run(o, {"Pa", "~Qb", "(Rb\xDAPa)"});
+  TickingClock clock;
+  run.ClockOverride = &clock;
+  run.Calc.View.ClearLog();
+  QCOMPARE(run.Export(ControlsFor(o)), 0);
+  QVERIFY(run.Calc.View.CountOf(306) > 10);
+  const std::vector<std::string> problems = progress_check::CountProblems(run.Calc.View.Steps());
+  QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
 }
 
 QTEST_MAIN(HtmlExportPagesTest)

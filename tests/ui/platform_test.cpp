@@ -1,15 +1,19 @@
 // The platform layer: symbol bytes at the widget edge, rich edits, the
 // rich-text reader, byte files, own flags and cursors, where a window opens
 // on its screen and the layout that wraps its rows.
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 #include <fstream>
 
 #include "byte_file.h"
@@ -57,6 +61,8 @@ class PlatformTest : public QObject {
   void windowOpensInsideTheFreeArea_data();
   void windowOpensInsideTheFreeArea();
   void desktopGivesTheScreensFreeArea();
+  void desktopBoxesLieOverAWindowKeptOnTop_data();
+  void desktopBoxesLieOverAWindowKeptOnTop();
   void wrapLayoutStartsRowsWhereNeeded();
 };
 
@@ -290,6 +296,71 @@ void PlatformTest::desktopGivesTheScreensFreeArea() {
   // A window opens inside it.
   OpenInside(window, desktop.AvailableArea(&window), {5000, 5000});
   QVERIFY(primary->availableGeometry().contains(QRect(window.pos(), window.size())));
+}
+
+void PlatformTest::desktopBoxesLieOverAWindowKeptOnTop_data() {
+  QTest::addColumn<int>("kind");  // 0 message, 1 Yes/No, 2 OK/Cancel
+  QTest::addColumn<int>("asked");  // 0 the main window, 1 none, 2 a hidden window
+  QTest::addColumn<bool>("onTopShown");
+  for (int kind : {0, 1, 2})
+    for (int asked : {0, 1, 2})
+      for (bool onTop : {true, false}) {
+        const std::string row = std::to_string(kind) + " asked " + std::to_string(asked) +
+                                (onTop ? " over the window kept on top" : "");
+        QTest::newRow(row.c_str()) << kind << asked << onTop;
+      }
+}
+
+// The progress window is kept above the others and shown without the focus:
+// a box owned by any other window would lie under it, out of reach. While it
+// shows it owns every box, which is kept above as well and has the focus.
+void PlatformTest::desktopBoxesLieOverAWindowKeptOnTop() {
+  QFETCH(int, kind);
+  QFETCH(int, asked);
+  QFETCH(bool, onTopShown);
+  QtDesktop desktop;
+  QWidget main;
+  main.show();
+  QWidget hidden;
+  QDialog onTop(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+  onTop.setAttribute(Qt::WA_ShowWithoutActivating);
+  if (onTopShown) onTop.show();
+  // A tooltip, which goes by itself, owns nothing.
+  QWidget tip(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint);
+  tip.setAttribute(Qt::WA_ShowWithoutActivating);
+  tip.show();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&main));
+  QWidget* const owner = asked == 0 ? &main : asked == 1 ? nullptr : &hidden;
+  // Else the window asked for, or the active one.
+  QWidget* const expected = onTopShown ? &onTop : &main;
+
+  // What the box is when it shows; it is answered with its first button
+  // (OK, Yes or OK) whatever it is.
+  struct {
+    bool Shown = false;
+    QWidget* Owner = nullptr;
+    bool OnTop = false;
+    Qt::WindowModality Modality = Qt::NonModal;
+    bool Active = false;
+  } seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = {box->isVisible(), box->parentWidget(),
+            box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->windowModality(),
+            QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000)};
+    box->buttons().front()->click();
+  });
+  const std::string text = "the text";
+  if (kind == 0) desktop.ShowMessage(owner, text);
+  if (kind == 1) QVERIFY(desktop.AskYesNo(owner, text, "caption"));
+  if (kind == 2) QVERIFY(desktop.AskOkCancel(owner, text, "caption"));
+  QVERIFY(seen.Shown);
+  QCOMPARE(seen.Owner, expected);
+  QCOMPARE(seen.OnTop, onTopShown);
+  QCOMPARE(seen.Modality, Qt::ApplicationModal);
+  QVERIFY(seen.Active);
 }
 
 void PlatformTest::wrapLayoutStartsRowsWhereNeeded() {

@@ -1,15 +1,21 @@
-// The progress window driven by step codes, and its Stop button.
+// The progress window driven by step codes, its Stop button, and Escape and
+// the window manager's close, which ask what Stop asks and never close it.
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "control_state.h"
+#include "display_program.h"
+#include "main_window.h"
 #include "method_dialog.h"
 #include "program_fixture.h"
 #include "progress_window.h"
+#include "rich_edit.h"
 
 namespace {
 
@@ -36,6 +42,9 @@ class ProgressWindowTest : public QObject {
   void stopAnswered_data();
   void stopAnswered();
   void stopClickedWhileAStepIsShown();
+  void escapeAndCloseAskWhatStopAsks_data();
+  void escapeAndCloseAskWhatStopAsks();
+  void clearFreesWithoutStop();
 };
 
 void ProgressWindowTest::initialState() {
@@ -67,10 +76,13 @@ void ProgressWindowTest::codeDrivesTheWindow_data() {
                                     << QStringList{"", "", "50 / 100", ""} << 17 << 150;
   QTest::newRow("10 first outer pass") << 10 << Counters{0, 1, 0, 0, 1, 0, 2}
                                        << QStringList{"Step: 1 / 2", "", "", ""} << 30 << 0;
+  // Three levels, every one calculated: nine units from 30 to 595, of which
+  // step (2, 1) has three and step (3, 3) eight behind it.
   QTest::newRow("11 below the top") << 11 << Counters{0, 1, 0, 0, 2, 1, 3}
-                                    << QStringList{"", "Processing CIL Level: 1 / 2", "", ""} << 0 << 0;
+                                    << QStringList{"", "Processing CIL Level: 1 / 2", "", ""}
+                                    << 30 + 565 * 3 / 9 << 0;
   QTest::newRow("11 at the top") << 11 << Counters{0, 1, 0, 0, 3, 3, 3}
-                                 << QStringList{"", "Processing IL", "", ""} << 0 << 0;
+                                 << QStringList{"", "Processing IL", "", ""} << 30 + 565 * 8 / 9 << 0;
   QTest::newRow("304 clamped to 600") << 304 << Counters{5, 2, 0, 3}
                                       << QStringList{"", "Saving CIL 5 step: 3", "", ""} << 600 << 0;
   QTest::newRow("99 cleaning") << 99 << Counters{}
@@ -192,6 +204,95 @@ void ProgressWindowTest::stopClickedWhileAStepIsShown() {
   QVERIFY(!p.State.StopFlag);
   w.ShowStep(1);
   QVERIFY(p.State.StopFlag);
+}
+
+void ProgressWindowTest::escapeAndCloseAskWhatStopAsks_data() {
+  QTest::addColumn<int>("how");  // 0 Escape, 1 close(), 2 the window manager's close, 3 reject()
+  QTest::addColumn<bool>("stopOffered");
+  QTest::addColumn<bool>("answer");
+  const char* names[] = {"Escape", "close", "window manager's close", "reject"};
+  for (int how = 0; how < 4; ++how)
+    for (bool offered : {true, false})
+      for (bool answer : {true, false}) {
+        const std::string row = std::string(names[how]) + (offered ? "" : ", no Stop") +
+                                (answer ? ", Yes" : ", No");
+        QTest::newRow(row.c_str()) << how << offered << answer;
+      }
+}
+
+// As while a calculation runs with "Hide window": the main window hidden, the
+// progress window the only one shown. Closing it would end the program.
+void ProgressWindowTest::escapeAndCloseAskWhatStopAsks() {
+  QFETCH(int, how);
+  QFETCH(bool, stopOffered);
+  QFETCH(bool, answer);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  Tfrmwachten& w = p.Progress();
+  p.Main().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&p.Main()));
+  p.Main().hide();
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  w.OfferStop(stopOffered);
+  p.State.StopFlag = !answer;
+  f.Desktop.YesNoAnswers = {answer};
+  QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+  if (how == 0) QTest::keyClick(w.btn_stop, Qt::Key_Escape);  // the focus's key reaches the window
+  if (how == 1) QVERIFY(!w.close());
+  if (how == 2) QVERIFY(!w.windowHandle()->close());
+  if (how == 3) w.reject();
+  QCoreApplication::processEvents();
+
+  QVERIFY(OwnVisible(&w));
+  QCOMPARE(lastWindowClosed.count(), 0);
+  const bool asked = stopOffered && how != 3;
+  QCOMPARE(f.Desktop.Questions.size(), std::size_t(asked ? 1 : 0));
+  QCOMPARE(p.State.StopFlag, asked ? answer : !answer);
+  if (asked) {
+    QCOMPARE(f.Desktop.Questions[0].Text, std::string("Stop?"));
+    QCOMPARE(f.Desktop.Questions[0].Owner, static_cast<QWidget*>(&w));
+  }
+}
+
+// Freeing results runs to its end: while Clear and check data free them the
+// progress window offers no Stop (Escape asks nothing either); the next
+// calculation offers it again.
+void ProgressWindowTest::clearFreesWithoutStop() {
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  CheckedData(p, {"(Pa\xC9Qa)", "Pb", "~Qb"});
+  RunCalculation(f);
+  QVERIFY(!p.Results.RelGeneralizationLists.Empty());
+
+  Tfrmwachten& w = p.Progress();
+  int shown = 0, stopShown = 0;
+  f.Desktop.OnProcessMessages = [&] {
+    if (!OwnVisible(&w)) return;
+    ++shown;
+    if (OwnVisible(w.btn_stop)) ++stopShown;
+    QTest::keyClick(&w, Qt::Key_Escape);
+  };
+  f.Desktop.OkCancelAnswers = {true};
+  QTest::mouseClick(m.btnclear, Qt::LeftButton);
+  QVERIFY(p.Results.RelGeneralizationLists.Empty());
+  m.reditEnterData->SetBytes("Pa\nQb");
+  QTest::mouseClick(m.Button1, Qt::LeftButton);
+  QVERIFY(shown > 0);
+  QCOMPARE(stopShown, 0);
+  QVERIFY(f.Desktop.Questions.size() == 1);  // Clear's own
+
+  shown = 0;
+  f.Desktop.OnProcessMessages = [&] {
+    if (!OwnVisible(&w)) return;
+    ++shown;
+    if (OwnVisible(w.btn_stop)) ++stopShown;
+  };
+  RunCalculation(f);
+  QVERIFY(shown > 0);
+  QCOMPARE(stopShown, shown);
 }
 
 QTEST_MAIN(ProgressWindowTest)

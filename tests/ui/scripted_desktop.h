@@ -28,9 +28,10 @@ class ScriptedDesktop final : public IDesktop {
     bool operator==(const SaveDialog&) const = default;
   };
 
-  void ShowMessage(const std::string& text) override {
+  void ShowMessage(QWidget* owner, const std::string& text) override {
     THeapBudgetPause pause;
     Messages.push_back(text);
+    MessageOwners.push_back(owner);
     if (OnMessage) OnMessage(text);
   }
   bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {
@@ -63,6 +64,8 @@ class ScriptedDesktop final : public IDesktop {
   QRect AvailableArea(const QWidget*) override { return Screen; }
 
   std::vector<std::string> Messages;
+  // The window each message was asked to lie over.
+  std::vector<QWidget*> MessageOwners;
   std::vector<Question> Questions;
   std::deque<bool> YesNoAnswers;
   std::deque<bool> OkCancelAnswers;

@@ -255,26 +255,31 @@ TEST(HilLevelLoop, OnlyILAndMinimalAbnormalityMakeChoiceSets) {
   }
 }
 
-// The overall bar: 30 and 35 before the search, at most 445 during it, and
-// from the first code 10 on at 450 or more (150 with both strategies and
-// only the IL level).
-TEST(HilLevelLoop, TheOverallBarLeavesTheSearchItsShare) {
+// The overall bar: 30 and 35 before the search, which weighs one unit of
+// the level loops' 35 .. 595; the first pass starts where the search ends.
+// Two levels: two preparations and three steps, or one with only IL.
+TEST(HilLevelLoop, TheOverallBarGivesTheSearchOneUnit) {
   for (HilBuild b : {HilBuild::HilMinus, HilBuild::Hil}) {
     for (bool onlyIL : {false, true}) {
       Method m;
       m.First = m.Between = !onlyIL;
       auto calc = CalculatedAs(b, MixedData(), m);
+      const std::int32_t searchEnd = 35 + 560 / (onlyIL ? 4 : 6);
       bool loops = false;
       for (const RecordedStep& s : calc->View.Steps()) {
-        if (s.Code == 10) loops = true;
         if (s.Code == 99) break;
         if (!s.Update.OverallPosition) continue;
         const std::int32_t at = *s.Update.OverallPosition;
         if (s.Code == 35) {
-          EXPECT_LE(at, 445) << NameOf(b);
+          EXPECT_GE(at, 35) << NameOf(b);
+          EXPECT_LE(at, searchEnd) << NameOf(b);
         }
+        if (s.Code == 10 && !loops) {
+          EXPECT_EQ(at, searchEnd) << NameOf(b);
+        }
+        if (s.Code == 10) loops = true;
         if (loops) {
-          EXPECT_GE(at, onlyIL ? 150 : 450) << NameOf(b) << " code " << s.Code;
+          EXPECT_GE(at, searchEnd) << NameOf(b) << " code " << s.Code;
         }
       }
       EXPECT_TRUE(loops);

@@ -7,6 +7,7 @@
 
 #include "hil_variant.h"
 #include "hilm_variant.h"
+#include "../calculation/level_bar_walk.h"
 #include "progress_codes.h"
 
 namespace {
@@ -68,8 +69,8 @@ TEST(HilProgressTexts, NameTheBuildsLogic) {
       {Build::HilMinus, 343, {}, 4, "Testing model: 4"},
       {Build::HilMinus, 343, {}, 5, ""},
       {Build::Hil, 343, {}, 4, "Testing model: 4 / 9"},
-      {Build::Hil, 52, {}, 3, "Searching disjunctions of Generalizations (reliability)"},
-      {Build::HilMinus, 53, {}, 3, "Searching conditions (from disjunctions) (reliability)"},
+      {Build::Hil, 52, {}, 3, "Searching disjunctions of Generalizations (Reliability)"},
+      {Build::HilMinus, 53, {}, 3, "Searching conditions (from disjunctions) (Reliability)"},
       {Build::Hil, 15, {}, 3, "Starting Minimal Abnormality - Searching dabs"},
   };
   for (const TextCase& c : cases) {
@@ -90,19 +91,23 @@ struct BarCase {
   std::optional<std::int32_t> Overall;
 };
 
-TEST(HilProgressBars, TheDabSearchFills35To445) {
+// With L = 1 and every level: the search, one preparation and one step.
+TEST(HilProgressBars, TheDabSearchWeighsOneUnitInFrontOfTheLevelLoops) {
+  const std::int32_t end = 35 + 560 / 3;
   const BarCase cases[] = {
       {"903", 903, {}, 0, 0, 0, 30},
-      {"904", 904, {}, 0, 0, 0, 35},
-      // 35 + (X - 1) * 410 div L + (410 * Done div L) div Total
-      {"35, L = 1, first model", 35, {1, 1, 1, 1, 5}, 0, 0, 0, 35 + 410 * 1 / 1 / 5},
-      {"35, L = 1, last model", 35, {1, 1, 1, 5, 5}, 0, 0, 0, 445},
-      {"35, L = 3 during the search", 35, {3, 3, 1, 3, 6}, 0, 0, 0, 35 + 820 / 3 + (1230 / 3) / 6},
-      {"35, L = 3, last model", 35, {3, 3, 1, 6, 6}, 0, 0, 0, 35 + 273 + 136},
-      {"35 reads no item total", 35, {3, 3, 1, 6, 6, 0, 0}, 0, 0, 0, 444},
+      {"904", 904, {1, 1, 1}, 0, 0, 0, 35},
+      // B + O + W * Done div Total over the search's part
+      {"35, first model", 35, {1, 1, 1, 1, 5}, 35, 0, end - 35, 35 + (end - 35) / 5},
+      {"35, last model", 35, {1, 1, 1, 5, 5}, 35, 0, end - 35, end},
+      {"35 reads no item total", 35, {1, 1, 1, 5, 5, 0, 0}, 35, 0, end - 35, end},
+      // Without a Dab search in the steps their phases start at once.
+      {"130 at the start", 130, {}, 450, 10, 32, 460},
+      {"131 at one sixteenth", 131, {}, 450, 10, 32, 462},
+      {"13 at two sixteenths", 13, {}, 450, 10, 32, 464},
       {"52 at two eighths", 52, {}, 450, 10, 40, 450 + 10 + 10},
       {"53 at three eighths", 53, {}, 450, 10, 40, 450 + 10 + 15},
-      {"13 as shared", 13, {}, 450, 10, 30, 450 + 10 + 23},
+      {"18 at two sixteenths", 18, {}, 450, 10, 32, 464},
       {"304", 304, {3, 1, 1, 2, 3}, 0, 0, 0, 200},
   };
   for (Build b : {Build::HilMinus, Build::Hil}) {
@@ -113,50 +118,27 @@ TEST(HilProgressBars, TheDabSearchFills35To445) {
       s.ProgressSlice = c.W;
       const StepResult r = ComputeStep(Table(b), c.Code, s, TCalculationOptions{});
       EXPECT_EQ(r.View.OverallPosition, c.Overall) << c.Name;
+      if (c.Code == 904) {
+        EXPECT_EQ(r.State.ProgressBase, 35);
+        EXPECT_EQ(r.State.ProgressSlice, static_cast<std::uint32_t>(end - 35));
+      }
     }
   }
 }
 
-struct PassCase {
-  const char* Name;
-  bool First, Between, IL, Rel, MA;
-  std::int32_t L, X;
-  std::int32_t PreviousB, PreviousO;
-  std::uint32_t W;
-  std::int32_t B;
-};
+TEST(HilProgressBars, TheLevelLoopsFillTheirShareByUnitsOfWork) {
+  for (Build b : {Build::HilMinus, Build::Hil})
+    LevelBarWalk{35, 595, 1, true, {130, 131, 13, 52, 53, 54, 15}, {170, 17, 18}}.RunAll(Table(b));
+}
 
-TEST(HilProgressBars, TheLevelLoopsGet150From450) {
-  const PassCase cases[] = {
-      {"between, both", true, true, true, true, true, 3, 1, 0, 0, 150 / 12, 450},
-      {"between, one", true, true, true, true, false, 3, 1, 0, 0, 150 / 6, 450},
-      {"between, later pass", true, true, true, true, true, 3, 2, 450, 24, 12, 450 + 24 + 12},
-      {"first and IL, both", true, false, true, true, true, 3, 1, 0, 0, 150 / 8, 450},
-      {"first and IL, one", true, false, true, false, true, 3, 1, 0, 0, 150 / 4, 450},
-      {"IL only, both", false, false, true, true, true, 3, 2, 0, 0, 75, 150},
-      {"IL only, one", false, false, true, true, false, 3, 3, 0, 0, 150, 450},
-      {"first only, both", true, false, false, true, true, 3, 1, 0, 0, 150 / 6, 450},
-      {"first only, one", true, false, false, true, false, 3, 1, 0, 0, 150 / 3, 450},
-  };
-  for (const PassCase& c : cases) {
-    TCalculationOptions o;
-    o.cbxil1 = c.First;
-    o.cbAllexil = c.Between;
-    o.cbIL = c.IL;
-    o.cbreliability = c.Rel;
-    o.cbminimalabnormality = c.MA;
-    TCalculationState s;
-    s.LevelCount = c.L;
-    s.LevelBound = c.X;
-    s.ProgressBase = c.PreviousB;
-    s.ProgressOffset = c.PreviousO;
-    for (Build b : {Build::HilMinus, Build::Hil}) {
-      const StepResult r = ComputeStep(Table(b), 10, s, o);
-      EXPECT_EQ(r.State.ProgressSlice, c.W) << c.Name;
-      EXPECT_EQ(r.State.ProgressBase, c.B) << c.Name;
-      EXPECT_EQ(r.View.OverallPosition, c.B) << c.Name;
-      EXPECT_EQ(*r.View.Line(1), "Step: " + std::to_string(c.X) + " / " + std::to_string(c.L));
-    }
+// At "Step: 1 / 6" with every level the bar has the search behind it, 1 of
+// 28 units (the search, six preparations, 21 steps), not three quarters.
+TEST(HilProgressBars, TheFirstPassStartsNearTheStart) {
+  for (Build b : {Build::HilMinus, Build::Hil}) {
+    TCalculationState s = StateOf(Counters{6, 1, 1});
+    const StepResult r = ComputeStep(Table(b), 10, s, TCalculationOptions{});
+    EXPECT_EQ(*r.View.Line(1), "Step: 1 / 6");
+    EXPECT_EQ(r.View.OverallPosition, 35 + 560 / 28);
   }
 }
 
@@ -168,7 +150,11 @@ TEST(HilProgressTexts, OtherCodesAreTheSharedOnes) {
       const StepResult got = ComputeStep(*t, code, s, TCalculationOptions{});
       const StepResult cil = ComputeStep(CilStepCodes(), code, s, TCalculationOptions{});
       EXPECT_EQ(got.View.Lines, cil.View.Lines) << code;
-      EXPECT_EQ(got.View.OverallPosition, cil.View.OverallPosition) << code;
+      EXPECT_EQ(got.View.DetailPosition, cil.View.DetailPosition) << code;
+      // The level loops' share of the bar is the build's own.
+      if (code != 130 && code != 131 && code != 45 && code != 18) {
+        EXPECT_EQ(got.View.OverallPosition, cil.View.OverallPosition) << code;
+      }
     }
   }
 }
