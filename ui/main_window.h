@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +47,7 @@ class TCallRef {
   TCallRef() = default;
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, TCallRef> && std::invocable<F&>)
-  TCallRef(F&& Callable)  // NOLINT: a lambda converts implicitly, as to std::function
+  TCallRef(F&& Callable)  // implicit: a lambda converts, as to std::function
       : object_(const_cast<void*>(static_cast<const void*>(std::addressof(Callable)))),
         call_([](void* Object) { (*static_cast<std::remove_reference_t<F>*>(Object))(); }) {}
   void operator()() const { call_(object_); }

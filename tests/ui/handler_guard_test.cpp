@@ -265,6 +265,13 @@ struct Handler {
 
 void Nothing(Calculated&) {}
 
+// The Dab page below IL, at the first level: three steps of Dabs.
+void AtFirstLevel(Calculated& C) {
+  Page(C, kDabPage);
+  C.Main().cbIL->setChecked(false);
+  Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
+}
+
 void CheckData(Calculated& C) { C.Main().Button1->click(); }
 void CalculateAgain(Calculated& C) { C.Calculate(kData); }
 
@@ -287,9 +294,7 @@ std::vector<Handler> Handlers() {
       // At the first level's last step, of 31 Dabs.
       {"Show 1",
        [](Calculated& C) {
-         Page(C, kDabPage);
-         C.Main().cbIL->setChecked(false);
-         Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
+         AtFirstLevel(C);
          Slide(C.Main().sb_niveau_mindabma, QAbstractSlider::SliderToMaximum);
          OfferShowOne(C);
        },
@@ -297,34 +302,12 @@ std::vector<Handler> Handlers() {
       {"Show All", [](Calculated& C) { Page(C, kDabPage); }, box(&TfrmQV::cbsd),
        box(&TfrmQV::cbsd)},
       // From the first level to IL: both grids refilled, the step bar's range changed.
-      {"level bar",
-       [](Calculated& C) {
-         Page(C, kDabPage);
-         C.Main().cbIL->setChecked(false);
-         Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
-       },
-       [](Calculated& C) { SlideOver(C.Main().sb_niveau); },
+      {"level bar", AtFirstLevel, [](Calculated& C) { SlideOver(C.Main().sb_niveau); },
        [](Calculated& C) { SlideOver(C.Main().sb_niveau); }},
-      {"step bar",
-       [](Calculated& C) {
-         Page(C, kDabPage);
-         C.Main().cbIL->setChecked(false);
-         Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
-       },
-       [](Calculated& C) { SlideOver(C.Main().sb_niveau_mindabma); },
+      {"step bar", AtFirstLevel, [](Calculated& C) { SlideOver(C.Main().sb_niveau_mindabma); },
        [](Calculated& C) { SlideOver(C.Main().sb_niveau_mindabma); }},
       // Checked at the first level: IL's results shown in both grids.
-      {"IL box on",
-       [](Calculated& C) {
-         Page(C, kDabPage);
-         C.Main().cbIL->setChecked(false);
-         Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
-       },
-       box(&TfrmQV::cbIL),
-       [](Calculated& C) {
-         C.Main().cbIL->setChecked(false);
-         Slide(C.Main().sb_niveau, QAbstractSlider::SliderToMinimum);
-       }},
+      {"IL box on", AtFirstLevel, box(&TfrmQV::cbIL), AtFirstLevel},
       // Unchecked where only the first level and IL were calculated: the
       // first level's results shown in both grids.
       {"IL box off",
