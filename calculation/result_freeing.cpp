@@ -1,6 +1,7 @@
 #include "result_freeing.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "nodes.h"
 #include "refresh_throttle.h"
@@ -44,11 +45,13 @@ void TResultFreeing::ClearDown(TNodeList& List, int Depth, std::int64_t EntryWei
                                std::int64_t NodeWeight) {
   while (TNode* first = List.First()) {
     List.Remove(first);
+    // Owned here: a refresh that fails frees the holder with what is left in it.
+    std::unique_ptr<TNode> node(first);
     // A holder's entries go one by one before the holder itself.
     if (Depth > 0)
       if (auto* holder = dynamic_cast<TListNode*>(first))
         ClearDown(holder->Items, Depth - 1, EntryWeight, 0);
-    delete first;
+    node.reset();
     if (Depth == 0)
       Entry(EntryWeight);
     else
@@ -67,3 +70,4 @@ void TResultFreeing::Entry(std::int64_t Weight) {
   state_.ProgressItem = entries_;
   refresh_();
 }
+

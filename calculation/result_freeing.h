@@ -47,3 +47,4 @@ class TResultFreeing {
   std::int64_t entries_ = 0;
   int sinceClock_ = 0;
 };
+

@@ -41,6 +41,7 @@ std::string TGridModel::Cell(int col, int row) const {
 void TGridModel::SetCell(int col, int row, std::string bytes) {
   const std::ptrdiff_t i = StoredIndex(col, row);
   if (i < 0) return;
+  KeepBeforeChange(false);
   cells_[static_cast<std::size_t>(i)] = std::move(bytes);
   if (held_) return;
   const QModelIndex changed = index(row, col);
@@ -66,6 +67,7 @@ void TGridModel::ResizeStored(int rows) {
 void TGridModel::SetRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
+  KeepBeforeChange(rows == 0);
   if (held_) {
     ResizeStored(rows);
   } else if (rows > rows_) {
@@ -80,17 +82,20 @@ void TGridModel::SetRowCount(int rows) {
 }
 
 void TGridModel::InsertComputedRows(std::unique_ptr<const TComputedRows> rows) {
+  // Shared before anything changes: making the share can run out of memory.
+  std::shared_ptr<const TComputedRows> block(std::move(rows));
+  if (block && block->Count() > 0 && rows_ > 0) KeepBeforeChange(false);
   if (computed_) {
     // The row where the block began becomes the empty last row.
     const int first = computedFirst_;
     SetRowCount(first);
     SetRowCount(first + 1);
   }
-  const int count = rows ? rows->Count() : 0;
+  const int count = block ? block->Count() : 0;
   if (count <= 0 || rows_ == 0) return;
   const int at = rows_ - 1;
   if (!held_) beginInsertRows({}, at, at + count - 1);
-  computed_ = std::move(rows);
+  computed_ = std::move(block);
   computedFirst_ = at;
   computedCount_ = count;
   rows_ += count;
@@ -107,6 +112,43 @@ void TGridModel::Release() {
   if (!held_) return;
   held_ = false;
   endResetModel();
+}
+
+void TGridModel::KeepForUndo() {
+  kept_.reset();
+  keeping_ = true;
+}
+
+void TGridModel::KeepBeforeChange(bool Emptying) {
+  if (!keeping_ || kept_) return;
+  if (Emptying) {
+    // Emptied anyway: the contents move aside, nothing is copied.
+    kept_.emplace(Contents{rows_, std::move(cells_), std::move(computed_), computedFirst_,
+                           computedCount_});
+    cells_.clear();
+    computed_.reset();
+    computedCount_ = 0;
+  } else {
+    kept_.emplace(Contents{rows_, cells_, computed_, computedFirst_, computedCount_});
+  }
+}
+
+void TGridModel::Undo() {
+  keeping_ = false;
+  if (!kept_) return;
+  if (!held_) beginResetModel();
+  rows_ = kept_->Rows;
+  cells_ = std::move(kept_->Cells);
+  computed_ = std::move(kept_->Computed);
+  computedFirst_ = kept_->ComputedFirst;
+  computedCount_ = kept_->ComputedCount;
+  kept_.reset();
+  if (!held_) endResetModel();
+}
+
+void TGridModel::DropUndo() {
+  keeping_ = false;
+  kept_.reset();
 }
 
 TFixedRowsModel::TFixedRowsModel(TGridModel* source, int rows, QObject* parent)
@@ -305,6 +347,16 @@ void TStringGrid::ShowCurrentRow(bool Follow) {
   setCurrentIndex(model_->index(row, std::min(col, ColCount() - 1)));
   setAutoScroll(autoScroll);
   row_ = row;
+}
+
+void TStringGrid::KeepForUndo() {
+  model_->KeepForUndo();
+  rowBeforeAction_ = row_;
+}
+
+void TStringGrid::Undo() {
+  model_->Undo();
+  SetRow(std::min(rowBeforeAction_, RowCount() - 1));
 }
 
 void TStringGrid::BeginFill() {

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,24 @@ class TGridModel final : public QAbstractTableModel {
   void Hold();
   void Release();
 
+  // An action's changes undone: from KeepForUndo on, the contents as they
+  // were before the first change are kept (moved aside when the change
+  // empties the grid, copied otherwise) until Undo puts them back or
+  // DropUndo frees them. Either ends the keeping.
+  void KeepForUndo();
+  void Undo();
+  void DropUndo();
+
  private:
+  struct Contents {
+    int Rows;
+    std::vector<std::string> Cells;
+    std::shared_ptr<const TComputedRows> Computed;
+    int ComputedFirst;
+    int ComputedCount;
+  };
+  // Before a change: the contents kept, when they are to be and are not yet.
+  void KeepBeforeChange(bool Emptying);
   // Where row's texts are kept: an index into cells_, or -1 for a computed row.
   std::ptrdiff_t StoredIndex(int col, int row) const;
   bool IsComputed(int row) const {
@@ -59,11 +77,14 @@ class TGridModel final : public QAbstractTableModel {
   int cols_;
   int rows_;
   std::vector<std::string> cells_;  // the stored rows, row by row
-  // A block of computed rows from row computedFirst_ on.
-  std::unique_ptr<const TComputedRows> computed_;
+  // A block of computed rows from row computedFirst_ on; shared with the
+  // contents kept for an undo.
+  std::shared_ptr<const TComputedRows> computed_;
   int computedFirst_ = 0;
   int computedCount_ = 0;
   bool held_ = false;
+  bool keeping_ = false;
+  std::optional<Contents> kept_;
 };
 
 // The first rows of a grid's model, for the view that keeps them in sight.
@@ -134,6 +155,12 @@ class TStringGrid final : public QTableView {
   // The delegate that paints every cell, the fixed rows included.
   void SetCellPainter(QAbstractItemDelegate* painter);
 
+  // An action's changes of the cells and rows undone (TGridModel), with the
+  // current row as it was.
+  void KeepForUndo();
+  void Undo();
+  void DropUndo() { model_->DropUndo(); }
+
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -156,6 +183,7 @@ class TStringGrid final : public QTableView {
   int fixedCols_;
   int fixedRows_;
   int row_ = 0;
+  int rowBeforeAction_ = 0;
   int col_ = 0;  // the current column
   int fills_ = 0;
   std::map<int, int> pendingWidths_;

@@ -55,10 +55,14 @@ void TfrmQV::btnCalculateClick() {
     EnableMainWindow(false);
     if (method_->cbhide->isChecked()) hide();
     SetApplicationTitle("Calculating... QV");
-    if (method_->cbsplit->isChecked() || ShowMethodModally(*method_) == mrOk)
+    if (method_->cbsplit->isChecked() || ShowMethodModally(*method_) == mrOk) {
       RunCalculation(*this, *progress_, *method_, desktop_, state_, results_, reserve);
-    else
+      // Run out of memory before its results were shown: the guard puts the
+      // window back as it was, or, with the results freed, shows none.
+      if (!resultsShown_) actionFailed_ = true;
+    } else {
       show();
+    }
     SetApplicationTitle(profile_.ApplicationTitle());
     EnableMainWindow(true);
     show();

@@ -114,23 +114,27 @@ void TfrmQV::Button1Click() {
     }
     lines = EditLines(*reditEnterData);
   }
-  // The lists are made first: a refused check leaves the views empty, as
-  // the clearing left them. They become the data only when whole, so that
-  // running out of memory half-way leaves no data to calculate either.
+  // The lists and their lines are made first: a refused check leaves the
+  // views empty, as the clearing left them. They become the data only when
+  // whole, so that running out of memory half-way leaves no data to
+  // calculate either, and no view half written.
   TNodeList data, simple;
   const std::string refusal = CheckDataLines(lines, data, simple);
   if (!refusal.empty()) {
     desktop_.ShowMessage(this, refusal);
     return;
   }
+  std::string dataLines, simpleLines;
+  for (TNode* n : data) AddFormulaLine(static_cast<TStringNode*>(n)->Text, dataLines);
+  for (TNode* n : simple) AddFormulaLine(static_cast<TStringNode*>(n)->Text, simpleLines);
   results_.DataList = std::move(data);
   results_.SimpleDataList = std::move(simple);
 
   reditViewdata->Clear();
-  if (method_) method_->redata->Clear();
-  for (TNode* n : results_.DataList) {
-    AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditViewdata);
-    if (method_) AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *method_->redata);
+  reditViewdata->InsertBytes(dataLines, true);
+  if (method_) {
+    method_->redata->Clear();
+    method_->redata->InsertBytes(dataLines, true);
   }
   ShowPage(kSimpledataPage);
   HideResultControls(*this);
@@ -141,8 +145,7 @@ void TfrmQV::Button1Click() {
     return;
   }
   reditSimpledata->Clear();
-  for (TNode* n : results_.SimpleDataList)
-    AppendFormulaLine(static_cast<TStringNode*>(n)->Text, *reditSimpledata);
+  reditSimpledata->InsertBytes(simpleLines, true);
   if (method_ && method_->cbcheckmodels->isChecked())
     CountModels(*this, results_, state_, method_, desktop_);
 }

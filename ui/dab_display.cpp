@@ -43,15 +43,6 @@ TListingWork TfrmQV::DabGridListing() {
           [this](const std::string& Text) { desktop_.ShowMessage(this, Text); }};
 }
 
-void TfrmQV::OutOfMemoryWhileShowing() {
-  if (!FirstOutOfMemory(state_)) return;
-  try {
-    desktop_.ShowMessage(this, kOutOfMemoryText);
-  } catch (const std::bad_alloc&) {
-    // No room even for the message: the grid shows what it has.
-  }
-}
-
 void TfrmQV::FillMinDabGrid() {
   pbcheck->show();
   lblcheck->show();
@@ -75,7 +66,7 @@ void TfrmQV::FillMinDabGrid() {
     try {
       ListMinDabRows(results_, view, work);
     } catch (const std::bad_alloc&) {
-      OutOfMemoryWhileShowing();
+      DisplayFailed();
     }
   }
 
@@ -158,4 +149,5 @@ void TfrmQV::ShowLevelResults() {
   }
   st_niveau_mindabma->setText(Latin1("Step : " + std::to_string(sb_niveau_mindabma->value()) +
                                      " / " + std::to_string(sb_niveau_mindabma->maximum())));
+  resultsShown_ = true;
 }

@@ -27,13 +27,17 @@ bool AcceptedKey(unsigned char Key) {
   }
 }
 
-void AppendFormulaLine(const std::string& F, TRichEdit& Edit) {
+void AddFormulaLine(const std::string& F, std::string& Lines) {
   // One formula is one line: stray line breaks inside F are not written.
-  std::string line;
-  line.reserve(F.size() + 1);
+  Lines.reserve(Lines.size() + F.size() + 1);
   for (char c : F)
-    if (c != '\n' && c != '\r') line.push_back(c);
-  line.push_back('\n');
+    if (c != '\n' && c != '\r') Lines.push_back(c);
+  Lines.push_back('\n');
+}
+
+void AppendFormulaLine(const std::string& F, TRichEdit& Edit) {
+  std::string line;
+  AddFormulaLine(F, line);
   Edit.InsertBytes(line, true);
 }
 

@@ -23,6 +23,10 @@ bool AcceptedKey(unsigned char Key);
 // Writes F at the caret of Edit, every digit lowered as an index, and ends
 // the line, so the next text starts on a new one.
 void AppendFormulaLine(const std::string& F, TRichEdit& Edit);
+// F as AppendFormulaLine writes it, added to Lines: many lines made first
+// and written with one InsertBytes(Lines, true), which allocates nothing of
+// the program's own, go into a box whole or not at all.
+void AddFormulaLine(const std::string& F, std::string& Lines);
 
 // The lines of Edit as the boxes count them: a final line break does not
 // start another line.

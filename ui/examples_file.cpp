@@ -85,15 +85,21 @@ TTaskLoad LoadTask(const std::string& Path, std::int32_t N, TRichEdit& Entry) {
   for (const std::string& line : *lines)
     if (IsTaskLine(line)) ++tasks;
   if (tasks == 0 || tasks < N) return {TTaskLoad::Outcome::TooFewTasks, tasks};
+  // The task is made whole before the box changes: running out of memory
+  // leaves what was typed.
   std::int32_t task = 0;
+  bool emptied = false;
+  std::string text;
   for (const std::string& line : *lines) {
     if (IsTaskLine(line)) {
       ++task;
-      if (task == N) Entry.Clear();
+      if (task == N) emptied = true;
     } else if (task == N) {
-      AppendFormulaLine(line, Entry);
+      AddFormulaLine(line, text);
     }
   }
+  if (emptied) Entry.Clear();
+  if (!text.empty()) Entry.InsertBytes(text, true);
   return {TTaskLoad::Outcome::Loaded};
 }
 

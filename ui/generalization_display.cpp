@@ -94,7 +94,7 @@ void TfrmQV::FillKorvexGrid() {
       // The listing did not come to hide its progress.
       lblcheck->hide();
       pbcheck->hide();
-      OutOfMemoryWhileShowing();
+      DisplayFailed();
     }
     if (fill.LabelWritten) lblmodels->setText(QString::fromLatin1(fill.ModelsLabel));
   }

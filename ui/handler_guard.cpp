@@ -1,18 +1,24 @@
 // The guard around every handler the windows connect: the memory budget on
 // for the handler's own work, the reserve held, and running out of memory
-// ended in the program's message with the window as the handler found it.
+// ended in the program's message with the window as the handler found it
+// (action_undo.cpp: the grids, the browsing controls and the control the
+// user set as they were, or, once the action has replaced the results, the
+// grids empty).
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <new>
+#include <optional>
 
+#include "action_undo.h"
 #include "application.h"
 #include "desktop.h"
 #include "heap_budget.h"
 #include "long_work.h"
 #include "main_window.h"
 #include "progress_window.h"
+#include "string_grid.h"
 
 struct TfrmQV::ActionSnapshot {
   int ActionDepth;
@@ -27,6 +33,25 @@ struct TfrmQV::ActionSnapshot {
   bool DabPageHidden;
   bool GeneralizationPageHidden;
 };
+
+void TfrmQV::DisplayFailed() {
+  // The action's guard puts the window back and says why.
+  if (handlerDepth_ > 0) {
+    actionFailed_ = true;
+    return;
+  }
+  SayOutOfMemory();
+}
+
+void TfrmQV::SayOutOfMemory() {
+  if (!FirstOutOfMemory(state_)) return;
+  THeapBudgetPause pause;
+  try {
+    desktop_.ShowMessage(this, kOutOfMemoryText);
+  } catch (const std::bad_alloc&) {
+    // malloc itself failed: the window is back all the same.
+  }
+}
 
 TfrmQV::ActionSnapshot TfrmQV::Snapshot() const {
   return {actionDepth_,
@@ -66,34 +91,60 @@ void TfrmQV::RestoreAfterFailure(const ActionSnapshot& Before) {
   SetCalcCursor(crDefault);
 }
 
-void TfrmQV::RunHandler(const std::function<void()>& Handler) {
-  // A new action: running out of memory is news again.
-  if (handlerDepth_ == 0) state_.OutOfMemory = false;
+void TfrmQV::RunHandler(TCallRef Handler, TCallRef UndoTrigger) {
+  // The handler of a control that another handler set runs inside that
+  // action: the outermost one undoes the whole action when any part fails.
+  const bool outermost = handlerDepth_ == 0;
+  if (outermost) {
+    // A new action: running out of memory is news again.
+    state_.OutOfMemory = false;
+    actionFailed_ = false;
+    resultsReplaced_ = false;
+    resultsShown_ = false;
+  }
   struct Depth {
     int& Count;
     explicit Depth(int& C) : Count(C) { ++Count; }
     ~Depth() { --Count; }
   } depth(handlerDepth_);
-  // Taken before the budget is on: nothing outside the try may be refused.
-  const ActionSnapshot before = Snapshot();
+  // Taken with the budget paused: nothing outside the try may be refused,
+  // and a nested handler starts inside the budget of the one that set its
+  // control.
+  std::optional<ActionSnapshot> before;
+  std::optional<BrowsingState> browsing;
+  {
+    THeapBudgetPause pause;
+    before = Snapshot();
+    if (outermost) {
+      browsing = Browsing();
+      sgKorvex->KeepForUndo();
+      sgMindabg->KeepForUndo();
+    }
+  }
   THeapBudgetScope budget;
   TMemoryReserve reserve;
   reserve.Take();
+  bool failed = false;
   try {
     Handler();
   } catch (const std::bad_alloc&) {
     reserve.Release();
-    RestoreAfterFailure(before);
-    if (FirstOutOfMemory(state_)) {
-      THeapBudgetPause pause;
-      try {
-        desktop_.ShowMessage(this, kOutOfMemoryText);
-      } catch (const std::bad_alloc&) {
-        // malloc itself failed: the window is back all the same.
-      }
-    }
-    ReturnFreedMemory();
+    failed = actionFailed_ = true;
   }
+  if (!outermost) {
+    if (failed) RestoreAfterFailure(*before);
+    return;
+  }
+  if (!actionFailed_) {
+    sgKorvex->DropUndo();
+    sgMindabg->DropUndo();
+    return;
+  }
+  reserve.Release();
+  RestoreAfterFailure(*before);
+  UndoAction(*browsing, UndoTrigger);
+  SayOutOfMemory();
+  ReturnFreedMemory();
 }
 
 bool TfrmQV::ReserveHeld() const { return HeapReserveHeld(); }

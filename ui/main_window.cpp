@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "application.h"
@@ -427,34 +428,66 @@ void TfrmQV::Connect() {
   connect(btnCalculate, &QPushButton::clicked, this, Guard(&TfrmQV::btnCalculateClick));
   connect(btnsave, &QPushButton::clicked, this, Guard(&TfrmQV::btnsaveClick));
   // Only the user's scrolling runs the bar handlers; positions set by code do
-  // not. The action is reported before the bar moves, so the handler runs after.
-  connect(sb_niveau, &QScrollBar::actionTriggered, this, [this] {
-    QMetaObject::invokeMethod(this, Guard(&TfrmQV::sb_niveauScroll), Qt::QueuedConnection);
-  });
-  connect(sb_niveau_mindabma, &QScrollBar::actionTriggered, this, [this] {
-    QMetaObject::invokeMethod(this, Guard(&TfrmQV::sb_niveau_mindabmaScroll),
-                              Qt::QueuedConnection);
-  });
+  // not. The action is reported before the bar moves, so the handler runs
+  // after, and a failed one puts the bar back where it was.
+  for (const auto& [bar, scroll] :
+       {std::pair{sb_niveau, &TfrmQV::sb_niveauScroll},
+        std::pair{sb_niveau_mindabma, &TfrmQV::sb_niveau_mindabmaScroll}}) {
+    QScrollBar* const b = bar;  // clang 14 cannot capture a structured binding
+    const auto handler = scroll;
+    connect(b, &QScrollBar::actionTriggered, this, [this, b, handler] {
+      const int was = b->value();
+      QMetaObject::invokeMethod(
+          this,
+          [this, b, handler, was] {
+            RunHandler([this, handler] { (this->*handler)(); },
+                       [b, was] {
+                         QSignalBlocker quiet(b);
+                         b->setValue(was);
+                       });
+          },
+          Qt::QueuedConnection);
+    });
+  }
   connect(pcMain, &QTabWidget::currentChanged, this, [this] {
     if (!pageFromCode_) RunHandler([this] { pcMainChange(); });
   });
   // Check boxes and radios run their handlers whenever their state changes,
-  // also when code sets them.
-  connect(cbIL, &QCheckBox::toggled, this, Guard(&TfrmQV::cbILClick));
-  connect(cbafleidbaar, &QCheckBox::toggled, this, Guard(&TfrmQV::cbafleidbaarClick));
-  connect(cbnietafleidbaar, &QCheckBox::toggled, this, Guard(&TfrmQV::cbnietafleidbaarClick));
-  connect(cbgeel, &QCheckBox::toggled, this, Guard(&TfrmQV::cbgeelClick));
-  connect(cbimp, &QCheckBox::toggled, this, Guard(&TfrmQV::cbimpClick));
-  connect(cbdiv, &QCheckBox::toggled, this, Guard(&TfrmQV::cbdivClick));
-  connect(cbuc, &QCheckBox::toggled, this, Guard(&TfrmQV::cbucClick));
-  connect(cbsd, &QCheckBox::toggled, this, Guard(&TfrmQV::cbsdClick));
-  for (const auto& [radio, click] : {std::pair{Reliability, &TfrmQV::ReliabilityClick},
-                                     std::pair{Minimal_abnormality, &TfrmQV::Minimal_abnormalityClick},
-                                     std::pair{rbabn, &TfrmQV::rbabnClick},
-                                     std::pair{rbsets, &TfrmQV::rbsetsClick}}) {
-    const auto handler = click;  // clang 14 cannot capture a structured binding
-    connect(radio, &QRadioButton::toggled, this, [this, handler](bool on) {
-      if (on) RunHandler([this, handler] { (this->*handler)(); });
+  // also when code sets them; a failed one sets the box back.
+  for (const auto& [box, click] : {std::pair{cbIL, &TfrmQV::cbILClick},
+                                   std::pair{cbafleidbaar, &TfrmQV::cbafleidbaarClick},
+                                   std::pair{cbnietafleidbaar, &TfrmQV::cbnietafleidbaarClick},
+                                   std::pair{cbgeel, &TfrmQV::cbgeelClick},
+                                   std::pair{cbimp, &TfrmQV::cbimpClick},
+                                   std::pair{cbdiv, &TfrmQV::cbdivClick},
+                                   std::pair{cbuc, &TfrmQV::cbucClick},
+                                   std::pair{cbsd, &TfrmQV::cbsdClick}}) {
+    QCheckBox* const b = box;
+    const auto handler = click;
+    connect(b, &QCheckBox::toggled, this, [this, b, handler](bool on) {
+      RunHandler([this, handler] { (this->*handler)(); },
+                 [b, on] {
+                   QSignalBlocker quiet(b);
+                   b->setChecked(!on);
+                 });
+    });
+  }
+  // A radio is set back by checking its partner.
+  for (const auto& [radio, partner, click] :
+       {std::tuple{Reliability, Minimal_abnormality, &TfrmQV::ReliabilityClick},
+        std::tuple{Minimal_abnormality, Reliability, &TfrmQV::Minimal_abnormalityClick},
+        std::tuple{rbabn, rbsets, &TfrmQV::rbabnClick},
+        std::tuple{rbsets, rbabn, &TfrmQV::rbsetsClick}}) {
+    QRadioButton* const r = radio;
+    QRadioButton* const other = partner;
+    const auto handler = click;
+    connect(r, &QRadioButton::toggled, this, [this, r, other, handler](bool on) {
+      if (!on) return;
+      RunHandler([this, handler] { (this->*handler)(); },
+                 [r, other] {
+                   const QSignalBlocker quiet(r), quietToo(other);
+                   other->setChecked(true);
+                 });
     });
   }
 }
@@ -493,6 +526,7 @@ void TfrmQV::ShowPage(int Index) {
 
 void TfrmQV::ReleaseResultRows() {
   ResetGrid(*sgKorvex, {"Nr.", "Quarvel", "Condition"});
+  ResultsReplaced();
   // No row is left to hold a column wide.
   ColumnMinimums.ResetKorvex();
   SetKorvexColWidths();
@@ -505,35 +539,20 @@ void TfrmQV::ClearResults() {
   };
   step(0);
   step(1);
+  // Until the lists are freed, a failure puts back the rows shown.
+  ShowNoResults();
+  ResultsReplaced();
   if (method_) method_->SetModelsText("Click \"check data\"");
-  ResetGrid(*sgKorvex, {});
-  WriteKorvexHeaders(*sgKorvex, Reliability->isChecked());
-  ResetGrid(*sgMindabg, {});
-  WriteMinDabHeaders(*sgMindabg, DabsListed(Reliability->isChecked(), rbabn->isChecked()));
-  // Millions of generalisations take seconds to free: the progress window
-  // shows how far it has come, and the windows stay painted.
-  TResultFreeing freeing(results_, state_, DisplayClockOr(DisplayClock), [&] { step(70); });
-  step(2);
-  freeing.ClearDabs(results_.RelDabLists);
-  results_.RelDabCounts.Clear();
-  step(3);
-  freeing.ClearGeneralizations(results_.RelGeneralizationLists);
-  results_.DataList.Clear();
-  results_.SimpleDataList.Clear();
-  results_.PredicateList.Clear();
-  results_.CandidateList.Clear();
-  results_.AbnormalityList.Clear();
-  step(4);
-  results_.MADabCounts.Clear();
-  freeing.ClearDabs(results_.MADabLists);
-  step(5);
-  results_.MASetCounts.Clear();
-  freeing.ClearSets(results_.MASetLists);
-  step(6);
-  freeing.ClearGeneralizations(results_.MAGeneralizationLists);
-  step(7);
-  results_.RelModelCounts.Clear();
-  results_.MAModelCounts.Clear();
+  bool outOfMemory = false;
+  try {
+    FreeResultsShowingProgress(step);
+  } catch (const std::bad_alloc&) {
+    // A step's text could not be shown: the lists go all the same, without
+    // texts (which frees with no allocation), and the window is left as a
+    // clear leaves it; then the guard says why.
+    outOfMemory = true;
+    FreeResultsShowingProgress([](std::int32_t) {});
+  }
   state_.LevelCount = 1;
   ColumnMinimums.Reset();
   // The emptied grids' columns as after any fill: no row is left to hold one wide.
@@ -552,6 +571,34 @@ void TfrmQV::ClearResults() {
     w->hide();
   // The freed results go back to the system, not only to the heap.
   ReturnFreedMemory();
+  if (outOfMemory) throw std::bad_alloc();
+}
+
+void TfrmQV::FreeResultsShowingProgress(const std::function<void(std::int32_t)>& Step) {
+  // Millions of generalisations take seconds to free: the progress window
+  // shows how far it has come, and the windows stay painted.
+  TResultFreeing freeing(results_, state_, DisplayClockOr(DisplayClock), [&] { Step(70); });
+  Step(2);
+  freeing.ClearDabs(results_.RelDabLists);
+  results_.RelDabCounts.Clear();
+  Step(3);
+  freeing.ClearGeneralizations(results_.RelGeneralizationLists);
+  results_.DataList.Clear();
+  results_.SimpleDataList.Clear();
+  results_.PredicateList.Clear();
+  results_.CandidateList.Clear();
+  results_.AbnormalityList.Clear();
+  Step(4);
+  results_.MADabCounts.Clear();
+  freeing.ClearDabs(results_.MADabLists);
+  Step(5);
+  results_.MASetCounts.Clear();
+  freeing.ClearSets(results_.MASetLists);
+  Step(6);
+  freeing.ClearGeneralizations(results_.MAGeneralizationLists);
+  Step(7);
+  results_.RelModelCounts.Clear();
+  results_.MAModelCounts.Clear();
 }
 
 void TfrmQV::EnableMainWindow(bool Enabled) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QWidget>
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "build_profile.h"
 #include "calculation_state.h"
@@ -34,6 +37,26 @@ class Tfrmwachten;
 struct ExportControls;
 struct ResultLists;
 struct TListingWork;
+
+// A handler passed to the guard by reference: making one allocates nothing,
+// so that nothing between a signal and the guard's try can be refused (a
+// failure there would pass through the toolkit's frames). The callable must
+// outlive the call it is passed to.
+class TCallRef {
+ public:
+  TCallRef() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TCallRef> && std::invocable<F&>)
+  TCallRef(F&& Callable)  // implicit: a lambda converts, as to std::function
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(Callable)))),
+        call_([](void* Object) { (*static_cast<std::remove_reference_t<F>*>(Object))(); }) {}
+  void operator()() const { call_(object_); }
+  explicit operator bool() const { return call_ != nullptr; }
+
+ private:
+  void* object_ = nullptr;
+  void (*call_)(void*) = nullptr;
+};
 
 class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressView {
   Q_OBJECT
@@ -86,7 +109,9 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // its own allocations under the memory budget, and running out of memory
   // inside it ends in the program's message, once, with the window usable and
   // the entry box and what was calculated kept.
-  void RunHandler(const std::function<void()>& Handler);
+  // UndoTrigger, when given, sets the control that started the action back
+  // to the state the user found it in.
+  void RunHandler(TCallRef Handler, TCallRef UndoTrigger = {});
   template <class T>
   auto Guard(T* Object, void (T::*Handler)()) {
     return [this, Object, Handler] { RunHandler([Object, Handler] { (Object->*Handler)(); }); };
@@ -199,14 +224,27 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   // The listing work that adds rows to the Dab grid, with the display's clock,
   // progress and messages.
   TListingWork DabGridListing();
-  // A grid fill ran out of memory: it keeps the rows it has and stops; the
-  // message comes once per action (not again after a calculation's own).
-  void OutOfMemoryWhileShowing();
+  // A grid fill ran out of memory: it stops, and the action's guard undoes
+  // the action; the message comes once per action (not again after a
+  // calculation's own).
+  void DisplayFailed();
+  void SayOutOfMemory();
   // What a failed handler may have left changed, as it was when the handler
   // started, and its restoring (handler_guard.cpp).
   struct ActionSnapshot;
   ActionSnapshot Snapshot() const;
   void RestoreAfterFailure(const ActionSnapshot& Before);
+  // The browsing controls and what they show, as an action found them, put
+  // back with the grids' rows when it fails; once it has begun to replace the
+  // results, the grids show none instead.
+  struct BrowsingState;
+  BrowsingState Browsing() const;
+  void PutBack(const BrowsingState& Before);
+  void UndoAction(const BrowsingState& Before, TCallRef UndoTrigger);
+  void ResultsReplaced();
+  void ShowNoResults();
+  // The result lists freed in the order of the progress window's steps.
+  void FreeResultsShowingProgress(const std::function<void(std::int32_t)>& Step);
   void BuildTitle();
   void BuildContent();
   void BuildBottom();
@@ -224,5 +262,11 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   TFormulaCellPainter* painter_ = nullptr;
   int actionDepth_ = 0;
   int handlerDepth_ = 0;
+  // The action under way ran out of memory somewhere (a nested handler or a
+  // grid fill that went on), or freed the results it found.
+  bool actionFailed_ = false;
+  bool resultsReplaced_ = false;
+  // A calculation of the action has shown its results.
+  bool resultsShown_ = false;
   bool pageFromCode_ = false;
 };

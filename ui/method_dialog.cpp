@@ -154,8 +154,8 @@ TCalculationOptions Tfrmmethode::Options() const {
   return o;
 }
 
-void Tfrmmethode::SetModelsText(const std::string& Text) {
-  lblmodels->setText(QString::fromLatin1(Text));
+void Tfrmmethode::SetModelsText(std::string_view Text) {
+  lblmodels->setText(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
 }
 
 void Tfrmmethode::cbminimalabnormalityClick() { FollowBox(kMinimalAbnormalityRecord); }

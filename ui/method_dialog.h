@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "options.h"
 
@@ -39,7 +40,7 @@ class Tfrmmethode final : public QDialog {
   void ApplySplitButtons();
   void ApplyButtonCaptions();
   void SetLogicCaptions();
-  void SetModelsText(const std::string& Text);
+  void SetModelsText(std::string_view Text);
 
   void btnstartClick();
   void btcancelClick();

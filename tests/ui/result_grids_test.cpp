@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,7 @@ class ResultGridsTest : public QObject {
   void fillReachesTheViewOnce();
   void computedRowsAmongStoredOnes();
   void computedRowsReachTheView();
+  void anActionsChangesAreUndone();
   void fillShowsTheFirstRows_data();
   void fillShowsTheFirstRows();
   void numberColumnFitsItsNumbers_data();
@@ -473,6 +475,62 @@ void ResultGridsTest::computedRowsReachTheView() {
   g.Grid.verticalScrollBar()->setValue(g.Grid.verticalScrollBar()->maximum());
   g.Paint();
   QVERIFY(asked > 0 && asked < 7 * 100);
+}
+
+// An action's changes undone: the grid as it was before the first change,
+// whatever came after (fills that emptied it, rows added below, a block of
+// computed rows replaced), with its current row, the view told once.
+void ResultGridsTest::anActionsChangesAreUndone() {
+  PaintedGrid g("sgKorvex", 7);
+  int asked = 0;
+  ResetGrid(g.Grid, {"Nr."});
+  VoegToeInGrid(g.Grid, "1", "a", "b", "c", false, false, 1, 1, 1);
+  g.Grid.InsertComputedRows(std::make_unique<NamedRows>(3, asked));
+  VoegToeInGrid(g.Grid, "", "STOPPED BY USER", "", "", false, false, 0, 0, 0);
+  g.Grid.SetRow(2);
+  const auto before = AllCells(g.Grid);
+  const std::vector<std::function<void()>> changes{
+      [&] {},
+      [&] { VoegToeInGrid(g.Grid, "9", "added", "", "", false, false, 0, 0, 0); },
+      [&] {
+        TGridFill fill(g.Grid);
+        ResetGrid(g.Grid, {"Nr."});
+        g.Grid.InsertComputedRows(std::make_unique<NamedRows>(5, asked));
+      },
+      [&] {
+        for (int fills = 0; fills < 2; ++fills) {
+          TGridFill fill(g.Grid);
+          ResetGrid(g.Grid, {});
+          VoegToeInGrid(g.Grid, "2", "new", "", "", true, false, 0, 0, 0);
+        }
+      },
+      [&] { g.Grid.InsertComputedRows(std::make_unique<NamedRows>(2, asked)); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    g.Grid.KeepForUndo();
+    changes[i]();
+    QSignalSpy reset(g.Grid.model(), &QAbstractItemModel::modelReset);
+    g.Grid.Undo();
+    QVERIFY2(AllCells(g.Grid) == before, QByteArray::number(qulonglong(i)));
+    QCOMPARE(g.Grid.Row(), 2);
+    QCOMPARE(reset.count(), i == 0 ? 0 : 1);
+    // Undone once: nothing is kept any more.
+    changes[i]();
+    g.Grid.Undo();
+    QCOMPARE(AllCells(g.Grid) == before, i == 0);
+    ResetGrid(g.Grid, {"Nr."});
+    VoegToeInGrid(g.Grid, "1", "a", "b", "c", false, false, 1, 1, 1);
+    g.Grid.InsertComputedRows(std::make_unique<NamedRows>(3, asked));
+    VoegToeInGrid(g.Grid, "", "STOPPED BY USER", "", "", false, false, 0, 0, 0);
+    g.Grid.SetRow(2);
+  }
+  // Dropped: the changes stay.
+  g.Grid.KeepForUndo();
+  ResetGrid(g.Grid, {"Nr."});
+  g.Grid.DropUndo();
+  g.Grid.Undo();
+  QCOMPARE(g.Grid.RowCount(), 2);
+  QCOMPARE(g.Grid.Cell(1, 1), std::string());
 }
 
 void ResultGridsTest::fillReachesTheViewOnce() {
