@@ -36,6 +36,6 @@ void AbnormalityIds::SwitchToMap() {
   map_.reserve(distinct_ * 2 + 16);
   for (const TNode* a : byNumber_)
     if (a) map_.try_emplace(a, static_cast<std::uint32_t>(map_.size()));
-  byNumber_.clear();
-  byNumber_.shrink_to_fit();
+  // Emptied and its room given back without an allocation.
+  decltype(byNumber_)().swap(byNumber_);
 }

@@ -1,8 +1,16 @@
 #include "group_tree.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
+
+// The vector's spare room given back. The library's shrink_to_fit swallows a
+// refused allocation, and with it the memory stop that the refusal started.
+void GiveBackSpareRoom(TUnits& Units) {
+  if (Units.capacity() == Units.size()) return;
+  TUnits(std::make_move_iterator(Units.begin()), std::make_move_iterator(Units.end())).swap(Units);
+}
 
 std::int64_t UnitLength(const TUnit& U) { return U.IsGroup() ? U.Group->Length : 1; }
 
@@ -32,7 +40,7 @@ TUnits TGroupTree::Parse(const std::string& Text, const TFinish& Finish) {
   for (auto s = starts.rbegin(); s != starts.rend(); ++s)
     units.insert(units.begin() + static_cast<std::ptrdiff_t>(*s), TUnit{'(', nullptr});
   if (Finish) Finish(units, true);
-  units.shrink_to_fit();
+  GiveBackSpareRoom(units);
   return units;
 }
 

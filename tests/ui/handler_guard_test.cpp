@@ -533,8 +533,8 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
     }
     std::string said;
     for (const std::string& text : desktop.Messages) said += "[" + text + "] ";
-    // Once; or never, where the C++ library absorbs the failure (shrink_to_fit
-    // keeps the larger vector) and the handler does all its work.
+    // Once; or never, where a request without an exception was refused (the
+    // library's sorts then sort in place) and the handler did all its work.
     const bool absorbed = MemoryMessages(desktop) == 0 && failed == after;
     QVERIFY2(MemoryMessages(desktop) == 1 || absorbed,
              where + ": " + QByteArray::fromStdString(said));
