@@ -135,6 +135,10 @@ void TfrmQV::RunHandler(TCallRef Handler, TCallRef UndoTrigger) {
     if (failed) RestoreAfterFailure(*before);
     return;
   }
+  // A refusal gives the reserve back. One that no stop followed was
+  // swallowed on its way (a library's catch) and may have cut the action
+  // short: it fails like any other.
+  if (!actionFailed_ && !state_.OutOfMemory && !reserve.Held()) actionFailed_ = true;
   if (!actionFailed_) {
     sgKorvex->DropUndo();
     sgMindabg->DropUndo();

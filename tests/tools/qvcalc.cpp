@@ -266,6 +266,12 @@ int Run(int argc, char** argv) {
     if (!calc.State.OutOfMemory) std::cout << "\nmessage " << kOutOfMemoryText << "\n";
     calc.State.OutOfMemory = true;
   }
+  // A refusal gives the reserve back. One that nothing stopped on was
+  // swallowed on its way and may have cut something short.
+  if (!calc.State.OutOfMemory && !reserve.Held()) {
+    std::cout << "\nmessage " << kOutOfMemoryText << "\n";
+    calc.State.OutOfMemory = true;
+  }
   return calc.State.OutOfMemory ? kOutOfMemoryStatus : 0;
 }
 

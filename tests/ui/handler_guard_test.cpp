@@ -416,6 +416,7 @@ class HandlerGuardTest : public QObject {
   void everyHandlerStopsInOrder_data();
   void everyHandlerStopsInOrder();
   void handlersThatOnlySetControlsAllocateNothing();
+  void aRefusalSwallowedOnItsWayStillStops();
 };
 
 // With no room left at all, inside a scope: the program's own allocations
@@ -641,6 +642,31 @@ void HandlerGuardTest::handlersThatOnlySetControlsAllocateNothing() {
   QCOMPARE(counted([&] { method.btnstart->click(); }), std::int64_t{0});
   QVERIFY(!OwnVisible(&method) && !m.ActionRunning());
   QCOMPARE(c.F.Desktop.Messages.size(), std::size_t{0});
+}
+
+// A refusal that a catch on its way swallows (as the library's
+// shrink_to_fit did) gave the reserve away and let the action go on as if
+// nothing had happened: it ends as every refusal does.
+void HandlerGuardTest::aRefusalSwallowedOnItsWayStillStops() {
+  Calculated c;
+  TfrmQV& m = c.Main();
+  const WindowPrint before = Print(c);
+  bool swallowed = false;
+  std::unique_ptr<char[]> kept;  // outside: the allocation cannot be left out
+  ArmAllocationFailure(1);
+  m.RunHandler([&] {
+    try {
+      kept = std::make_unique<char[]>(64);
+    } catch (const std::bad_alloc&) {
+      swallowed = true;
+    }
+  });
+  DisarmAllocationFailure();
+  QVERIFY(AllocationFailureInjected());
+  QVERIFY(swallowed);
+  QCOMPARE(MemoryMessages(c.F.Desktop), 1);
+  QVERIFY2(Print(c) == before, Difference(before, Print(c)).c_str());
+  ExpectUsable(c, "after a swallowed refusal");
 }
 
 QTEST_MAIN(HandlerGuardTest)
