@@ -69,24 +69,55 @@ std::string Hex(const QWidget* W) {
 }
 
 int stopQuestions = 0;
+std::string progressSaid;  // the state whose progress window was reported
 
-// The calculation waits, its input handled, until the close key and Escape
-// from outside have each asked "Stop?": the six predicates would run out of
-// memory before the keys came.
-void HoldForTheKeys() {
-  const int asked = stopQuestions;
+// Handles input for up to five minutes or until Done is true; the test ends
+// the child sooner when something goes wrong.
+template <class F>
+void HandleInputUntil(F Done) {
   QElapsedTimer clock;
   clock.start();
-  while (stopQuestions < asked + 2 && clock.elapsed() < 30000)
+  while (!Done() && clock.elapsed() < 300000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
+
+// Runs at the calculation's first handling of input in the states that ask
+// "Stop?", so that the question comes before the budget runs out, however
+// slowly the machine runs: the calculation waits, its input handled, until
+// the progress window is reported; then "stop" clicks Stop, and "escape"
+// waits until the close key and Escape from outside have each asked.
+void HoldForTheQuestions(Tfrmwachten& Progress) {
+  const std::string held = state;
+  HandleInputUntil([&] { return progressSaid == held; });
+  if (held == "stop") {
+    Progress.btn_stop->click();
+    return;
+  }
+  const int asked = stopQuestions;
+  HandleInputUntil([&] { return stopQuestions >= asked + 2; });
+}
+
+// Starts the hold when the progress window shows for a calculation.
+class HoldAtShow : public QObject {
+ public:
+  explicit HoldAtShow(Tfrmwachten& Progress) : QObject(&Progress), progress_(Progress) {}
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::Show && acting && (state == "stop" || state == "escape") &&
+        progressSaid != state)
+      QTimer::singleShot(0, this, [this] { HoldForTheQuestions(progress_); });
+    return QObject::eventFilter(Watched, E);
+  }
+
+ private:
+  Tfrmwachten& progress_;
+};
 
 // Reports the progress window once per state and every message box once it
 // has been up a moment; chooses the file of the save dialog.
 void Watch(TProgram& P) {
   auto* timer = new QTimer(qApp);
+  P.Progress().installEventFilter(new HoldAtShow(P.Progress()));
   QObject::connect(timer, &QTimer::timeout, [&P] {
-    static std::string progressSaid;
     static QPointer<QMessageBox> boxSaid;
     static bool answerDue = false;
     static int boxUp = 0;
@@ -99,8 +130,6 @@ void Watch(TProgram& P) {
     if (progress.isVisible() && acting && progressSaid != state) {
       progressSaid = state;
       Say("progress " + state + " " + Hex(&progress));
-      if (state == "stop") QTimer::singleShot(0, progress.btn_stop, &QPushButton::click);
-      if (state == "escape") QTimer::singleShot(0, qApp, HoldForTheKeys);
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {

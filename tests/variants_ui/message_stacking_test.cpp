@@ -89,6 +89,12 @@ class MessageStackingTest : public QObject {
  private:
   // Runs a tool on the display; its standard output.
   QString Tool(const QString& Program, const QStringList& Arguments);
+  // Whether the tool ran on the display and ended well.
+  bool ToolSucceeds(const QString& Program, const QStringList& Arguments);
+  void RunTool(QProcess& P, const QString& Program, const QStringList& Arguments);
+  // Starts Xvfb; false when its display takes no client.
+  bool StartServer();
+  void StopServers();
   void StartDisplay();
   // The window manager's stacking, bottom to top, and its active window.
   std::vector<quint64> Stacking();
@@ -120,7 +126,71 @@ void MessageStackingTest::init() {
 }
 
 void MessageStackingTest::cleanup() {
-  for (QProcess* p : {&child_, &openbox_, &xvfb_}) {
+  if (child_.state() != QProcess::NotRunning) {
+    child_.terminate();
+    if (!child_.waitForFinished(3000)) {
+      child_.kill();
+      child_.waitForFinished(3000);
+    }
+  }
+  StopServers();
+}
+
+QString MessageStackingTest::Tool(const QString& Program, const QStringList& Arguments) {
+  QProcess p;
+  RunTool(p, Program, Arguments);
+  return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+bool MessageStackingTest::ToolSucceeds(const QString& Program, const QStringList& Arguments) {
+  QProcess p;
+  RunTool(p, Program, Arguments);
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void MessageStackingTest::RunTool(QProcess& P, const QString& Program, const QStringList& Arguments) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display_);
+  P.setProcessEnvironment(env);
+  P.start(Program, Arguments);
+  if (!P.waitForFinished(10000)) {
+    P.kill();
+    P.waitForFinished(3000);
+  }
+}
+
+bool MessageStackingTest::StartServer() {
+  // Xvfb picks a free display and writes its number to the file.
+  const QString numberFile = folder_.filePath(QStringLiteral("display"));
+  QFile::remove(numberFile);  // the last try's
+  display_.clear();
+  xvfb_.start(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -displayfd 3 -screen 0 1280x800x24 "
+                                                    "-nolisten tcp 3>\"$1\""),
+               tools_.Xvfb, numberFile});
+  if (!xvfb_.waitForStarted()) return false;
+  QElapsedTimer clock;
+  clock.start();
+  QFile file(numberFile);
+  while (display_.isEmpty() && clock.elapsed() < 20000 && xvfb_.state() == QProcess::Running) {
+    if (file.open(QIODevice::ReadOnly)) {
+      const QString number = QString::fromLatin1(file.readLine()).trimmed();
+      file.close();
+      if (!number.isEmpty()) display_ = QStringLiteral(":") + number;
+    }
+    if (display_.isEmpty()) QThread::msleep(50);
+  }
+  // A server given the number of one that is still ending (another test's)
+  // can lose its socket to the old one's clean-up and take no client.
+  while (!display_.isEmpty() && clock.elapsed() < 20000) {
+    if (ToolSucceeds(tools_.Xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"})) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+void MessageStackingTest::StopServers() {
+  for (QProcess* p : {&openbox_, &xvfb_}) {
     if (p->state() == QProcess::NotRunning) continue;
     p->terminate();
     if (!p->waitForFinished(3000)) {
@@ -130,53 +200,30 @@ void MessageStackingTest::cleanup() {
   }
 }
 
-QString MessageStackingTest::Tool(const QString& Program, const QStringList& Arguments) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(Program, Arguments);
-  p.waitForFinished(10000);
-  return QString::fromLatin1(p.readAllStandardOutput());
-}
-
 void MessageStackingTest::StartDisplay() {
-  // Xvfb picks a free display and writes its number to the file.
-  const QString numberFile = folder_.filePath(QStringLiteral("display"));
-  QFile::remove(numberFile);  // the last row's
-  display_.clear();
-  xvfb_.start(QStringLiteral("/bin/sh"),
-              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -displayfd 3 -screen 0 1280x800x24 "
-                                                    "-nolisten tcp 3>\"$1\""),
-               tools_.Xvfb, numberFile});
-  QVERIFY(xvfb_.waitForStarted());
-  QElapsedTimer clock;
-  clock.start();
-  QFile file(numberFile);
-  while (clock.elapsed() < 20000) {
-    if (file.open(QIODevice::ReadOnly)) {
-      const QString number = QString::fromLatin1(file.readLine()).trimmed();
-      file.close();
-      if (!number.isEmpty()) {
-        display_ = QStringLiteral(":") + number;
-        break;
-      }
-    }
-    QThread::msleep(50);
+  bool up = false;
+  for (int attempt = 0; attempt < 5 && !up; ++attempt) {
+    StopServers();
+    up = StartServer();
   }
-  QVERIFY2(!display_.isEmpty(), "Xvfb gave no display");
+  QVERIFY2(up, qPrintable("Xvfb gave no display that takes clients: " + display_));
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display_);
   openbox_.setProcessEnvironment(env);
+  openbox_.setProcessChannelMode(QProcess::MergedChannels);
   openbox_.start(tools_.Openbox, {});
   QVERIFY(openbox_.waitForStarted());
   // The manager is there once it names its check window on the root.
-  while (clock.elapsed() < 20000 &&
-         !Tool(tools_.Xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains(QLatin1String("0x")))
+  const auto managed = [&] {
+    return Tool(tools_.Xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains(QLatin1String("0x"));
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 60000 && openbox_.state() == QProcess::Running && !managed())
     QThread::msleep(50);
-  QVERIFY2(Tool(tools_.Xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains(QLatin1String("0x")),
-           "openbox did not start");
+  QVERIFY2(managed(), qPrintable("openbox did not start on " + display_ + ": " +
+                                 QString::fromLocal8Bit(openbox_.readAll())));
 }
 
 std::vector<quint64> MessageStackingTest::Stacking() {
@@ -321,7 +368,9 @@ void MessageStackingTest::boxesLieAboveTheProgressWindowWithTheFocus() {
       std::vector<Box>& expected = boxes[line->State];
       std::size_t& n = answered[line->State];
       QVERIFY2(n < expected.size(), qPrintable("an unexpected box: " + line->Text));
-      if (!expected[n].Text.isEmpty()) QCOMPARE(line->Text, expected[n].Text);
+      if (!expected[n].Text.isEmpty())
+        QVERIFY2(line->Text == expected[n].Text,
+                 qPrintable("expected \"" + expected[n].Text + "\" after:\n" + said_.join('\n')));
       const quint64 box = WindowId(line->Words.value(2));
       const quint64 under = WindowId(line->Words.value(3));
       QVERIFY2(under != 0, "the progress window was not up");
