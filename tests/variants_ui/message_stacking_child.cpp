@@ -24,9 +24,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -167,10 +169,35 @@ void SayAfter(TProgram& P, const std::string& Data) {
       " rows=" + std::to_string(m.sgKorvex->RowCount()));
 }
 
+// Check data shows the progress window while it clears and hides it again,
+// as the end of a calculation hides it before an export shows it.
+// A window mapped again before the window manager has let it go can stay
+// unmapped under openbox on a busy machine (the toolkit does not wait for the
+// manager's withdrawal), so the calculation starts, as after a user's click,
+// once the manager no longer lists the window.
+void WaitUntilUnmanaged(const QWidget& Window) {
+  const QString id = QString::fromStdString(Hex(&Window));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 20000) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    if (!xprop.waitForFinished(10000)) return;
+    const QStringList listed =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section('#', 1).split(',');
+    if (std::none_of(listed.begin(), listed.end(), [&](const QString& w) {
+          return w.trimmed().toULongLong(nullptr, 16) == id.toULongLong(nullptr, 16);
+        }))
+      return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
 void CheckAndCalculate(TProgram& P, const std::string& Data) {
   TfrmQV& m = P.Main();
   m.reditEnterData->SetBytes(Data);
   m.Button1->click();
+  WaitUntilUnmanaged(P.Progress());
   acting = true;
   m.btnCalculate->click();
   acting = false;
@@ -189,6 +216,7 @@ void Run(TProgram& P, const std::vector<std::string>& States) {
       static QTemporaryDir folder;
       QFile(folder.filePath(QStringLiteral("qv-export_files"))).open(QIODevice::WriteOnly);
       exportFile = folder.filePath(QStringLiteral("qv-export.html"));
+      WaitUntilUnmanaged(P.Progress());  // hidden as the calculation ended
       acting = true;
       P.Main().btnsave->click();
       acting = false;
