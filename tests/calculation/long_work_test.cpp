@@ -253,17 +253,31 @@ TEST_F(BudgetTest, EveryBudgetWorksOrIsRefusedNamingOneThatDoes) {
 }
 
 // The smallest budget a refusal names is exactly the smallest accepted:
-// each megabyte below it is refused naming it, and it is accepted.
+// each megabyte below it is refused naming it, and it is accepted. The
+// smallest follows the resident memory in 16 MB steps, which this process
+// (or the sanitizer's own bookkeeping) can cross meanwhile: the whole is read
+// again until the smallest stood still over it.
 TEST_F(BudgetTest, TheSmallestNamedIsTheSmallestAccepted) {
-  const std::uint64_t smallest = SmallestWorkingBudget();
+  std::uint64_t smallest = 0;
+  std::vector<std::string> refusals;
+  std::string atSmallest;
+  std::uint64_t installed = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    smallest = SmallestWorkingBudget();
+    refusals.clear();
+    for (std::uint64_t below = 16; below >= 1; --below)
+      refusals.push_back(InstallMemoryBudget(smallest - below * kMB).Refusal);
+    atSmallest = InstallMemoryBudget(smallest).Refusal;
+    installed = InstalledMemoryBudget();
+    if (SmallestWorkingBudget() == smallest) break;
+  }
   const std::string named =
       " is too small: the smallest that works is " + std::to_string(smallest >> 20) + " MB.";
-  for (std::uint64_t below = 16; below >= 1; --below) {
-    const MemoryBudget b = InstallMemoryBudget(smallest - below * kMB);
-    EXPECT_NE(b.Refusal.find(named), std::string::npos) << below << " MB below: " << b.Refusal;
-  }
-  EXPECT_EQ(InstallMemoryBudget(smallest).Refusal, "");
-  EXPECT_EQ(InstalledMemoryBudget(), smallest);
+  for (std::size_t i = 0; i < refusals.size(); ++i)
+    EXPECT_NE(refusals[i].find(named), std::string::npos)
+        << 16 - i << " MB below: " << refusals[i];
+  EXPECT_EQ(atSmallest, "");
+  EXPECT_EQ(installed, smallest);
 }
 
 TEST_F(BudgetTest, TheEnvironmentSetsTheWindowsBudget) {

@@ -160,13 +160,15 @@ void MessageStackingTest::RunTool(QProcess& P, const QString& Program, const QSt
 }
 
 bool MessageStackingTest::StartServer() {
-  // Xvfb picks a free display and writes its number to the file.
+  // Xvfb picks a free display and writes its number to the file. It must
+  // not reset when its last client leaves: a client connecting meanwhile
+  // (openbox after the check below) would be turned away.
   const QString numberFile = folder_.filePath(QStringLiteral("display"));
   QFile::remove(numberFile);  // the last try's
   display_.clear();
   xvfb_.start(QStringLiteral("/bin/sh"),
               {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -displayfd 3 -screen 0 1280x800x24 "
-                                                    "-nolisten tcp 3>\"$1\""),
+                                                    "-nolisten tcp -noreset 3>\"$1\""),
                tools_.Xvfb, numberFile});
   if (!xvfb_.waitForStarted()) return false;
   QElapsedTimer clock;
@@ -180,8 +182,9 @@ bool MessageStackingTest::StartServer() {
     }
     if (display_.isEmpty()) QThread::msleep(50);
   }
-  // A server given the number of one that is still ending (another test's)
-  // can lose its socket to the old one's clean-up and take no client.
+  // The display is there once a client gets through; a server that never
+  // lets one through (its number taken over from one still ending) is
+  // started again.
   while (!display_.isEmpty() && clock.elapsed() < 20000) {
     if (ToolSucceeds(tools_.Xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"})) return true;
     QThread::msleep(100);
@@ -220,8 +223,9 @@ void MessageStackingTest::StartDisplay() {
   };
   QElapsedTimer clock;
   clock.start();
+  // Waiting on the process notices its end.
   while (clock.elapsed() < 60000 && openbox_.state() == QProcess::Running && !managed())
-    QThread::msleep(50);
+    openbox_.waitForFinished(50);
   QVERIFY2(managed(), qPrintable("openbox did not start on " + display_ + ": " +
                                  QString::fromLocal8Bit(openbox_.readAll())));
 }
