@@ -96,8 +96,13 @@ std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text) {
 }
 
 std::uint64_t SmallestWorkingBudget() {
-  const std::uint64_t needed = ResidentBytes() + kMemoryReserveSize + kWorkingRoom;
+  // What the program holds at rest differs by a few megabytes from one start
+  // to the next (library pages, the first painting). Half a step of room on
+  // top keeps its resident memory away from a step's edge, so that a restart
+  // with the budget named is accepted and names the same.
   constexpr std::uint64_t step = 16 * kMegabyte;
+  const std::uint64_t needed =
+      ResidentBytes() + kMemoryReserveSize + kWorkingRoom + step / 2;
   return (needed + step - 1) / step * step;
 }
 

@@ -49,8 +49,8 @@ std::uint64_t SystemMemoryMargin();
 std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text);
 
 // The smallest budget under which the program, holding what it holds now,
-// still works: its resident memory, the reserve and the working room, in
-// whole megabytes rounded up to a multiple of 16 (start-up varies a little).
+// still works: its resident memory, the reserve, the working room and 8 MB
+// for the start-up's variation, rounded up to a multiple of 16 MB.
 std::uint64_t SmallestWorkingBudget();
 
 struct MemoryBudget {

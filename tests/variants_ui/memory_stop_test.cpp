@@ -399,8 +399,8 @@ void MemoryStopTest::programUnderEachBudget() {
 // The program as a user starts it names, for a budget too small, exactly
 // the smallest it accepts: one megabyte less is refused naming the same, and
 // that one works. Its resident memory at start differs a little from run to
-// run (64 or 80 MB named, now and then); a round in which it crossed a step
-// of the rounding between the three starts is tried again.
+// run; the rounding leaves room for that, and a round in which it crossed a
+// step all the same is tried again.
 void MemoryStopTest::programNamesTheSmallestItAccepts() {
   const std::string named = " is too small: the smallest that works is ";
   // The smallest named when the program starts under Megabytes (0: none),
