@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -278,6 +279,30 @@ TEST_F(BudgetTest, TheSmallestNamedIsTheSmallestAccepted) {
         << 16 - i << " MB below: " << refusals[i];
   EXPECT_EQ(atSmallest, "");
   EXPECT_EQ(installed, smallest);
+}
+
+// The smallest leaves 8 MB beyond what the program needs now, for what
+// start-up holds differs a little from one start to the next: a restart
+// under the budget named must be accepted. The resident memory is moved
+// through a whole 16 MB step in quarters, so that rounding up alone cannot
+// pass; each reading is taken where it stood still around it.
+TEST_F(BudgetTest, TheSmallestLeavesRoomForTheNextStart) {
+  std::vector<std::unique_ptr<char[]>> held;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    held.push_back(std::make_unique<char[]>(4 * kMB));
+    std::memset(held.back().get(), 1, 4 * kMB);
+    bool read = false;
+    for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+      const std::uint64_t resident = ResidentBytes();
+      const std::uint64_t smallest = SmallestWorkingBudget();
+      if (ResidentBytes() != resident) continue;
+      read = true;
+      const std::uint64_t needed = resident + kMemoryReserveSize + kWorkingRoom;
+      EXPECT_GE(smallest, needed + 8 * kMB) << quarter;
+      EXPECT_LT(smallest, needed + 24 * kMB) << quarter;
+      EXPECT_EQ(smallest % (16 * kMB), 0u) << quarter;
+    }
+  }
 }
 
 TEST_F(BudgetTest, TheEnvironmentSetsTheWindowsBudget) {

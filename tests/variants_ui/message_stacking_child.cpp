@@ -176,7 +176,7 @@ void SayAfter(TProgram& P, const std::string& Data) {
 // manager's withdrawal), so the calculation starts, as after a user's click,
 // once the manager no longer lists the window.
 void WaitUntilUnmanaged(const QWidget& Window) {
-  const QString id = QString::fromStdString(Hex(&Window));
+  const quint64 id = Window.winId();
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 20000) {
@@ -186,7 +186,7 @@ void WaitUntilUnmanaged(const QWidget& Window) {
     const QStringList listed =
         QString::fromLatin1(xprop.readAllStandardOutput()).section('#', 1).split(',');
     if (std::none_of(listed.begin(), listed.end(), [&](const QString& w) {
-          return w.trimmed().toULongLong(nullptr, 16) == id.toULongLong(nullptr, 16);
+          return w.trimmed().toULongLong(nullptr, 16) == id;
         }))
       return;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
