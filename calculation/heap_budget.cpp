@@ -2,6 +2,7 @@
 
 #include <link.h>
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,20 +54,35 @@ std::atomic<std::int64_t> gSystemCap{kNoHeapLimit};
 // the reserve back, plus the reserve. The system may have fallen far below
 // the margin at once; the stop's placeholders and clean-up then take their
 // few megabytes from the margin, as they take the reserve's under the budget.
-// Cleared when the reserve is taken again or the next action starts.
+// Cleared when the next action starts; an action's own nested handlers keep
+// it, since they are still that action's stop.
 std::atomic<std::int64_t> gStopFloor{0};
 std::atomic<std::int64_t> gMargin{-1};  // negative: not following
 std::atomic<AvailableMemorySource> gSource{SystemAvailableBytes};
-// The live bytes at which the allocator samples again (kNoHeapLimit: never).
+// The live bytes at which the allocator samples again (kNoHeapLimit: never):
+// a step above the sample base, which lies at most kLowering below the live
+// bytes at the last sample and at the fewest since, so that a heap that gave
+// memory back samples again within a step of where it fell to: another
+// program may have taken what it gave back. A free that takes the live bytes
+// below the base lowers it; kLowering apart, so that a heap freeing
+// gigabytes does so a few thousand times, not once a block. The base is
+// INT64_MIN while not following, so that a free never lowers it.
+constexpr std::int64_t kLowering = kAvailableMemorySampleStep / 64;
 std::atomic<std::int64_t> gNextSample{kNoHeapLimit};
+std::atomic<std::int64_t> gSampleBase{INT64_MIN};
 // The smaller limit less the reserve held: what a refusal compares the live
 // bytes with.
 std::atomic<std::int64_t> gRoom{kNoHeapLimit};
 // The smaller of the room and the next sample: the one compare of the hot
-// path, which goes to the slow path at either.
+// path, which goes to the slow path at either. 0 while a sample is asked for.
 std::atomic<std::int64_t> gTrip{kNoHeapLimit};
+std::atomic<bool> gSampleAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
+              "asked for from a signal handler");
 
 thread_local bool tEnforced = false;
+// The scopes open on this thread, paused or not.
+thread_local int tScopes = 0;
 
 std::atomic<bool> gHookArmed{false};
 std::int64_t gHookFailAt = 0;
@@ -75,6 +91,23 @@ bool gHookInjected = false;
 
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 
+// Serialises the updates of the bounds: a sample may come from any thread's
+// allocator, and a room computed from a reserve or stop's room already
+// replaced must not be stored over the new one. Never held on the hot path;
+// spins, since it is taken inside operator new, where nothing may allocate
+// or block. A signal handler does not take it (AskForAvailableMemorySample).
+std::atomic_flag gUpdating = ATOMIC_FLAG_INIT;
+
+struct TUpdateLock {
+  TUpdateLock() {
+    while (gUpdating.test_and_set(std::memory_order_acquire)) sched_yield();
+  }
+  ~TUpdateLock() { gUpdating.clear(std::memory_order_release); }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+};
+
+// Called with the lock held.
 void UpdateRoom() {
   const std::int64_t system = std::max(gSystemCap.load(kRelaxed), gStopFloor.load(kRelaxed));
   const std::int64_t limit = std::min(gLimit.load(kRelaxed), system);
@@ -90,12 +123,31 @@ std::int64_t AddCapped(std::int64_t A, std::int64_t B) {
 
 void Sample() {
   const std::int64_t margin = gMargin.load(kRelaxed);
-  if (margin < 0) return;
-  const std::int64_t available = gSource.load(kRelaxed)();
+  const std::int64_t available = margin < 0 ? -1 : gSource.load(kRelaxed)();
+  TUpdateLock lock;
+  if (margin < 0) {
+    UpdateRoom();  // the trip back where an ask for a sample left it
+    return;
+  }
   const std::int64_t live = Live();
-  gSystemCap.store(available < 0 ? kNoHeapLimit : AddCapped(live, available - margin), kRelaxed);
-  gNextSample.store(AddCapped(live, kAvailableMemorySampleStep), kRelaxed);
+  // A reading that fails after good ones (no file descriptor left) tells
+  // nothing of the system: the last bound stands, however short memory was.
+  if (available >= 0) gSystemCap.store(AddCapped(live, available - margin), kRelaxed);
+  // The live bytes are far from the type's ends: no cap needed.
+  gSampleBase.store(live - kLowering, kRelaxed);
+  gNextSample.store(live - kLowering + kAvailableMemorySampleStep, kRelaxed);
   UpdateRoom();
+}
+
+// The heap has fallen below the sample base: the next sample comes within a
+// step of the new low. Without the lock, once per kLowering of a shrinking
+// heap; a sample that races with it may set the base a little higher, by
+// what was freed meanwhile.
+[[gnu::noinline]] void LowerSampleBase(std::int64_t Live) {
+  gSampleBase.store(Live - kLowering, kRelaxed);
+  const std::int64_t next = Live - kLowering + kAvailableMemorySampleStep;
+  gNextSample.store(next, kRelaxed);
+  if (next < gTrip.load(kRelaxed)) gTrip.store(next, kRelaxed);
 }
 
 // Whether Size more bytes take the live bytes past Limit.
@@ -148,10 +200,14 @@ bool FromOwnCode(const void* Caller) {
 }
 
 [[noreturn]] void Refuse() {
-  // The stop that follows needs room: the reserve is there for it.
-  const std::int64_t reserve = gReserve.load(kRelaxed);
-  if (reserve > 0) gStopFloor.store(AddCapped(Live(), reserve), kRelaxed);
-  ReleaseHeapReserve();
+  {
+    // The stop that follows needs room: the reserve is there for it.
+    TUpdateLock lock;
+    const std::int64_t reserve = gReserve.load(kRelaxed);
+    if (reserve > 0) gStopFloor.store(AddCapped(Live(), reserve), kRelaxed);
+    gReserve.store(0, kRelaxed);
+    UpdateRoom();
+  }
   throw std::bad_alloc();
 }
 
@@ -162,10 +218,11 @@ bool FromOwnCode(const void* Caller) {
   return true;
 }
 
-// Past the trip: a sample when the heap has grown by a step since the last,
-// then the refusal if the room is passed.
+// Past the trip: a sample when one was asked for or the heap has grown by a
+// step since the last, then the refusal if the room is passed.
 [[gnu::noinline]] bool PastTrip(std::size_t Size, const void* Caller) {
-  if (Passes(Live(), Size, gNextSample.load(kRelaxed))) Sample();
+  if (gSampleAsked.exchange(false, kRelaxed) || Passes(Live(), Size, gNextSample.load(kRelaxed)))
+    Sample();
   return Passes(Live(), Size, gRoom.load(kRelaxed)) && FromOwnCode(Caller);
 }
 
@@ -253,7 +310,9 @@ inline void* AllocateOrNull(std::size_t Size, std::size_t Alignment,
 
 inline void Free(void* P) noexcept {
   if (!P) return;
-  AddLive(-Footprint(P));
+  const std::int64_t live = AddLive(-Footprint(P));
+  if (live < gSampleBase.load(kRelaxed)) [[unlikely]]
+    LowerSampleBase(live);
   std::free(P);
 }
 
@@ -264,6 +323,7 @@ inline std::size_t Aligned(std::align_val_t A) { return static_cast<std::size_t>
 std::int64_t CountedHeapBytes() { return Live(); }
 
 void SetCountedHeapLimit(std::int64_t Bytes) {
+  TUpdateLock lock;
   gLimit.store(Bytes, kRelaxed);
   UpdateRoom();
 }
@@ -271,8 +331,8 @@ void SetCountedHeapLimit(std::int64_t Bytes) {
 std::int64_t CountedHeapLimit() { return gLimit.load(kRelaxed); }
 
 void HoldHeapReserve(std::int64_t Bytes) {
+  TUpdateLock lock;
   gReserve.store(Bytes, kRelaxed);
-  if (Bytes > 0) gStopFloor.store(0, kRelaxed);
   UpdateRoom();
 }
 
@@ -285,33 +345,56 @@ AvailableMemorySource SetAvailableMemorySource(AvailableMemorySource Source) {
 }
 
 void FollowAvailableMemory(std::int64_t Margin) {
-  gMargin.store(std::max<std::int64_t>(Margin, 0), kRelaxed);
+  {
+    // A fresh start: no bound from an earlier following.
+    TUpdateLock lock;
+    gSystemCap.store(kNoHeapLimit, kRelaxed);
+    gMargin.store(std::max<std::int64_t>(Margin, 0), kRelaxed);
+  }
   Sample();
 }
 
 void StopFollowingAvailableMemory() {
+  TUpdateLock lock;
   gMargin.store(-1, kRelaxed);
   gStopFloor.store(0, kRelaxed);
   gSystemCap.store(kNoHeapLimit, kRelaxed);
+  gSampleBase.store(INT64_MIN, kRelaxed);
   gNextSample.store(kNoHeapLimit, kRelaxed);
   UpdateRoom();
 }
 
 void SampleAvailableMemory() { Sample(); }
 
+void AskForAvailableMemorySample() noexcept {
+  // The flag first: a trip stored over the 0 by an update that this
+  // interrupted still finds it at the next step, or the next ask.
+  gSampleAsked.store(true, kRelaxed);
+  gTrip.store(0, kRelaxed);
+}
+
 std::int64_t CountedHeapRoom() { return gRoom.load(kRelaxed); }
 
 THeapBudgetScope::THeapBudgetScope() : before_(tEnforced) {
   OwnCode();
   // An action starts: the memory the system has now, not at the last one,
-  // and no stop's room left from the action before.
-  if (!before_) {
-    gStopFloor.store(0, kRelaxed);
+  // and no stop's room left from the action before. A scope inside another,
+  // also with a pause between (a handler that another handler's control
+  // ran), is part of that action and of its stop.
+  if (tScopes++ == 0) {
+    {
+      TUpdateLock lock;
+      gStopFloor.store(0, kRelaxed);
+      UpdateRoom();
+    }
     Sample();
   }
   tEnforced = true;
 }
-THeapBudgetScope::~THeapBudgetScope() { tEnforced = before_; }
+THeapBudgetScope::~THeapBudgetScope() {
+  tEnforced = before_;
+  --tScopes;
+}
 
 THeapBudgetPause::THeapBudgetPause() : before_(tEnforced) { tEnforced = false; }
 THeapBudgetPause::~THeapBudgetPause() { tEnforced = before_; }

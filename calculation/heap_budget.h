@@ -37,7 +37,8 @@ std::int64_t CountedHeapLimit();
 // clean-up) has room. The first refusal of an allocation that throws gives
 // it back by itself; a refused nothrow allocation keeps it, since its caller
 // goes on without the memory and no stop follows. One reserve for the
-// process; called from the GUI thread only.
+// process, taken as an action starts (not again inside it, where it would
+// take the stop's room); called from the GUI thread only.
 void HoldHeapReserve(std::int64_t Bytes);
 void ReleaseHeapReserve();
 bool HeapReserveHeld();
@@ -53,25 +54,34 @@ AvailableMemorySource SetAvailableMemorySource(AvailableMemorySource Source);
 
 // Following the system's memory: besides the limit, the counted heap may
 // reach what it held at the last sample plus what the source said then, less
-// Margin (room the desktop and the other programs keep). A source that
-// cannot tell sets no such bound. Samples are taken now, when an outermost
-// THeapBudgetScope starts (an action), at SampleAvailableMemory (the progress
-// refresh) and inside the allocator whenever the counted heap has grown by
-// kAvailableMemorySampleStep since the last one, so that a phase that grows
-// fast between refreshes is caught as well. A refusal that gives the reserve
-// back leaves the stop that follows the reserve's room beyond the live bytes
-// then, however far the system has fallen, until the next action.
+// Margin (room the desktop and the other programs keep). A source that has
+// never told sets no such bound; one that fails after telling leaves the
+// last bound. Samples are taken now, when an outermost THeapBudgetScope
+// starts (an action), at SampleAvailableMemory (the progress refresh), at
+// the first allocation after AskForAvailableMemorySample (qvcalc's timer)
+// and inside the allocator before the counted heap has grown by
+// kAvailableMemorySampleStep above the least it held since the last one, so
+// that a phase that grows fast between refreshes is caught as well, also
+// after the heap gave back memory that another program may have taken
+// meanwhile. Any thread may sample. A refusal that gives the
+// reserve back leaves the stop that follows the reserve's room beyond the
+// live bytes then, however far the system has fallen, until the next action.
 inline constexpr std::int64_t kAvailableMemorySampleStep = std::int64_t{64} << 20;
 void FollowAvailableMemory(std::int64_t Margin);
 void StopFollowingAvailableMemory();
 void SampleAvailableMemory();
+// Asks for a sample at the next allocation that could be refused, where the
+// hot path's one compare sends it anyway: for a timer with nothing else to
+// do. Async-signal-safe (two lock-free stores).
+void AskForAvailableMemorySample() noexcept;
 
 // What a refusal compares the live bytes with now: the smaller bound less the
 // reserve held; kNoHeapLimit for none.
 std::int64_t CountedHeapRoom();
 
 // Refusals on for this thread while the scope lives (nesting, also inside a
-// pause). The outermost scope samples the system's memory as it starts.
+// pause). The outermost scope of the thread, paused or not, starts an action:
+// it samples the system's memory and ends the last action's stop.
 class THeapBudgetScope {
  public:
   THeapBudgetScope();

@@ -79,9 +79,11 @@ std::uint64_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
 
 std::uint64_t DefaultMemoryBudgetBytes() { return PhysicalMemoryBytes() / 4 * 3; }
 
-std::uint64_t SystemMemoryMargin() {
-  return std::clamp(PhysicalMemoryBytes() / 100 * 3, kSmallestSystemMargin, kLargestSystemMargin);
+std::uint64_t SystemMemoryMarginFor(std::uint64_t PhysicalBytes) {
+  return std::clamp(PhysicalBytes / 100 * 3, kSmallestSystemMargin, kLargestSystemMargin);
 }
+
+std::uint64_t SystemMemoryMargin() { return SystemMemoryMarginFor(PhysicalMemoryBytes()); }
 
 std::optional<std::uint64_t> MegabytesAsBytes(std::string_view Text) {
   constexpr std::uint64_t kMaxMegabytes = std::uint64_t{1} << 40;

@@ -42,6 +42,8 @@ std::uint64_t DefaultMemoryBudgetBytes();
 // machine a few per cent is more than any desktop needs).
 inline constexpr std::uint64_t kSmallestSystemMargin = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kLargestSystemMargin = std::uint64_t{1} << 30;
+// The margin on a machine with PhysicalBytes of memory (0: unknown), and on this one.
+std::uint64_t SystemMemoryMarginFor(std::uint64_t PhysicalBytes);
 std::uint64_t SystemMemoryMargin();
 
 // A number of megabytes as the user writes it ("1500"), in bytes; nothing

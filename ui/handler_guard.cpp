@@ -121,9 +121,11 @@ void TfrmQV::RunHandler(TCallRef Handler, TCallRef UndoTrigger) {
       sgMindabg->KeepForUndo();
     }
   }
+  // Only the action takes the reserve: a nested handler that took it again
+  // after a refusal would take the stop's room from under it.
   THeapBudgetScope budget;
   TMemoryReserve reserve;
-  reserve.Take();
+  if (outermost) reserve.Take();
   bool failed = false;
   try {
     Handler();

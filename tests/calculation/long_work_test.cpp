@@ -396,17 +396,22 @@ TEST_F(BudgetTest, ARefusedNothrowAllocationKeepsTheReserve) {
 }
 
 // An aligned size so near the top of the range that rounding it up to the
-// alignment wraps is refused, in and outside a budget, not served as a tiny
-// block.
+// alignment wraps is refused, not served as a tiny block: where nothing is
+// refused by the budget (outside a scope, and paused inside one, as for the
+// toolkit), since inside a scope any size past the room is refused before.
 TEST(CountedHeap, AnAlignedSizeThatWrapsIsRefused) {
   struct Case {
     std::size_t Size;
     std::size_t Alignment;
   };
   const Case cases[] = {{SIZE_MAX, 32}, {SIZE_MAX, 64}, {SIZE_MAX - 62, 64}, {SIZE_MAX - 4094, 4096}};
-  for (const bool inScope : {false, true}) {
+  for (const bool paused : {false, true}) {
     std::optional<THeapBudgetScope> scope;
-    if (inScope) scope.emplace();
+    std::optional<THeapBudgetPause> pause;
+    if (paused) {
+      scope.emplace();
+      pause.emplace();
+    }
     for (const Case& c : cases) {
       volatile std::size_t size = c.Size;
       const auto align = static_cast<std::align_val_t>(c.Alignment);

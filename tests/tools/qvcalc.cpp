@@ -21,6 +21,7 @@
 #include "hil_build_profiles.h"
 #include "html_export_pages.h"
 #include "memory_budget.h"
+#include "memory_sample_timer.h"
 #include "option_interlocks.h"
 #include "settings_records.h"
 
@@ -236,6 +237,9 @@ int Run(int argc, char** argv) {
   HeadlessCalculation calc(options, build->Variant(), build->StepCodes());
   // The log of step codes grows with the work; kept only when printed.
   calc.View.SetRecording(codes);
+  // The calculation's clock never moves: the memory the system still has is
+  // sampled on a timer instead, as often as the windows' refreshes sample.
+  const TMemorySampleTimer sampling;
   // Everything from reading FILE on is under the budget. The calculation
   // stops in order when memory runs out; this is for what may still fail
   // around it (the reading, the check, the printing, the pages).

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +85,22 @@ void AddBuilds() {
 
 std::int64_t MemoryMessages(const ScriptedDesktop& D) {
   return std::count(D.Messages.begin(), D.Messages.end(), std::string(kOutOfMemoryText));
+}
+
+// Whether a row below the header has anything in it.
+bool GridShowsRecords(const TStringGrid& G) {
+  const std::vector<std::string> rows = GridText(G);
+  return std::any_of(rows.begin() + std::min<std::size_t>(1, rows.size()), rows.end(),
+                     [](const std::string& Row) {
+                       return Row.find_first_not_of('|') != std::string::npos;
+                     });
+}
+
+// What a stopped calculation calculated is shown, or at least the records of
+// where it stopped: a stop before the first level leaves the generalisations
+// empty and says so on the Dab page.
+bool ShowsWhatWasCalculated(const TfrmQV& M) {
+  return GridShowsRecords(*M.sgKorvex) || GridShowsRecords(*M.sgMindabg);
 }
 
 bool GridHolds(const TStringGrid& G, const std::string& Text) {
@@ -183,6 +200,8 @@ class MemoryStopTest : public QObject {
  private slots:
   void windowWorksAfterAStopAnywhere_data() { AddBuilds(); }
   void windowWorksAfterAStopAnywhere();
+  void windowShowsWhatWasCalculatedWhenTheMachineEmpties_data() { AddBuilds(); }
+  void windowShowsWhatWasCalculatedWhenTheMachineEmpties();
   void fourLinesEndInTheMessage_data();
   void fourLinesEndInTheMessage();
   void checkDataCountsWithoutKeepingTheModels();
@@ -237,10 +256,81 @@ void MemoryStopTest::windowWorksAfterAStopAnywhere() {
     ExpectWindowBack(p, kSmallData, 3);
     // What was calculated is on the generalisation page, stop records and all.
     QCOMPARE(m.pcMain->currentIndex(), 3);
-    QVERIFY(m.sgKorvex->RowCount() > 1);
+    QVERIFY(ShowsWhatWasCalculated(m));
     ExpectNormalCalculation(f, normal);
   }
   QVERIFY(reserveWhileCalculating > 0);
+}
+
+// Another program takes all the memory there is at a refresh anywhere in a
+// calculation. The user browsed the Minimal Abnormality results of the last
+// one and calculates now with Reliability alone, so the display of the new
+// results checks the Reliability radio, whose handler runs inside the
+// action's. The stop's room beyond what the calculation held stays the stop's
+// until the action ends: the message comes once and the window shows what
+// was calculated, not emptied grids.
+void MemoryStopTest::windowShowsWhatWasCalculatedWhenTheMachineEmpties() {
+  QFETCH(std::string, build);
+  ProgramFixture f;
+  TProgram& p = f.Start(kSettings, Build(build));
+  TfrmQV& m = p.Main();
+  Tfrmmethode& method = p.Method();
+  m.reditEnterData->SetBytes(kSmallData);
+  m.Button1->click();
+  // The last calculation's Minimal Abnormality results on screen.
+  const auto browseMinimalAbnormality = [&] {
+    method.cbminimalabnormality->setChecked(true);
+    m.btnCalculate->click();
+    m.Minimal_abnormality->click();
+    QVERIFY(m.Minimal_abnormality->isChecked());
+    method.cbminimalabnormality->setChecked(false);
+  };
+  int refreshes = 0;
+  int emptiedAt = 0;
+  bool armed = false;
+  f.Desktop.OnProcessMessages = [&] {
+    ++refreshes;
+    if (!armed || refreshes != emptiedAt) return;
+    machine.EmptyFrom = machine.Samples + 1;
+    SampleAvailableMemory();  // as the refresh of the calculation's clock does
+  };
+  browseMinimalAbnormality();
+  refreshes = 0;
+  m.btnCalculate->click();
+  QVERIFY(m.Reliability->isChecked());
+  const std::vector<std::string> normal = GridText(*m.sgKorvex);
+  const int total = refreshes;
+  QVERIFY(total > 10);
+
+  int stops = 0;
+  for (emptiedAt = 1; emptiedAt <= total; emptiedAt += std::max(1, total / 12)) {
+    browseMinimalAbnormality();
+    const std::vector<std::string> browsed = GridText(*m.sgKorvex);
+    f.Desktop.Messages.clear();
+    refreshes = 0;
+    FollowTestMachine(1024 * kMB, 64 * kMB);
+    armed = true;
+    m.btnCalculate->click();
+    armed = false;
+    LeaveTestMachine();
+    if (f.Desktop.Messages.empty()) continue;  // nothing of its own allocated after that
+    const QByteArray at = "machine emptied at refresh " + QByteArray::number(emptiedAt);
+    QVERIFY2(MemoryMessages(f.Desktop) == 1, at);
+    QVERIFY2(!m.ReserveHeld(), at);
+    ExpectWindowBack(p, kSmallData, 3);
+    QVERIFY2(m.pcMain->currentIndex() == 3, at);
+    if (m.Minimal_abnormality->isChecked()) {
+      // Stopped before the old results were let go: the action is undone whole.
+      QVERIFY2(GridText(*m.sgKorvex) == browsed, at);
+    } else {
+      ++stops;
+      QVERIFY2(m.Reliability->isChecked(), at);
+      QVERIFY2(ShowsWhatWasCalculated(m), at);
+    }
+    ExpectNormalCalculation(f, normal);
+  }
+  // Most stops come after the old results were let go.
+  QVERIFY(stops > 5);
 }
 
 // The four lines end in the message under a budget of this process, and
