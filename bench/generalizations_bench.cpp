@@ -1,6 +1,8 @@
 // The level's generalisation list for 4, 5 and 6 predicates: the passes that
 // build it, the exchange-order sort in its fast form, and (for comparison on
-// the smaller lists) the plain exchange sort.
+// the smaller lists) the plain exchange sort; the text containment test that
+// the passes fall back on past 64 predicates, and the candidates' implication
+// forms.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -108,6 +110,41 @@ void BM_CreateGeneralizationDisjunctions(benchmark::State& S) {
   S.counters["records"] = static_cast<double>(Count);
 }
 
+// Every plain generalisation's matrix against every one's text, as the
+// passes compare them once the predicates no longer fit a mask.
+void BM_FormulaContains(benchmark::State& S) {
+  World W(static_cast<int>(S.range(0)));
+  TListNode Holder;
+  MakeGeneralizations(W.Candidates, Holder.Items);
+  std::vector<std::string> Matrices, Texts;
+  for (TNode* Node : Holder.Items) {
+    const std::string& Text = As<TGeneralization>(Node)->Text;
+    Texts.push_back(Text);
+    Matrices.push_back(Slice(Text, 5, Length(Text)));
+  }
+  std::int64_t Shared = 0;
+  for (auto _ : S) {
+    Shared = 0;
+    for (const std::string& M : Matrices)
+      for (const std::string& T : Texts) Shared += FormulaContains(M, T);
+    benchmark::DoNotOptimize(Shared);
+  }
+  S.counters["pairs"] = static_cast<double>(Matrices.size() * Texts.size());
+  S.counters["shared"] = static_cast<double>(Shared);
+}
+
+// The implication form of every candidate, as each candidate is made.
+void BM_MakeImplicationForm(benchmark::State& S) {
+  World W(static_cast<int>(S.range(0)));
+  std::int64_t Forms = 0;
+  for (auto _ : S) {
+    Forms = 0;
+    for (TNode* Node : W.Candidates) Forms += MakeImplicationForm(As<TFormulaItem>(Node)->Text).has_value();
+    benchmark::DoNotOptimize(Forms);
+  }
+  S.counters["forms"] = static_cast<double>(Forms);
+}
+
 // Truth of a candidate matrix for constant J in model M (C constants): an
 // atom is true when its bit is 0.
 bool MatrixTrue(const std::string& T, std::int64_t M, int J, int C) {
@@ -213,6 +250,8 @@ BENCHMARK(BM_Sort<SortGeneralizationsFast>)->Name("BM_SortFast")->Arg(4)->Arg(5)
 BENCHMARK(BM_Sort<SortGeneralizations>)->Name("BM_SortLiteralExchange")->Arg(4)->Arg(5)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateGeneralizationDisjunctions)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaContains)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeImplicationForm)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecideAndSearchConditions)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

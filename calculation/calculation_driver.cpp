@@ -11,42 +11,9 @@
 
 namespace {
 
-// The lists freed in the order of the progress window's steps, each shown by Step.
-void FreeInSteps(CalculationRun& Run, const std::function<void(std::int32_t)>& Step) {
-  ResultLists& r = Run.Results;
-  TCalculationState& s = Run.State();
-  TResultFreeing freeing(r, s, Run.Context.Clock, [&Step] { Step(70); });
-  Step(2);
-  freeing.ClearDabs(r.RelDabLists);
-  r.RelDabCounts.Clear();
-  Step(3);
-  freeing.ClearGeneralizations(r.RelGeneralizationLists);
-  Step(4);
-  r.MADabCounts.Clear();
-  Step(5);
-  freeing.ClearSets(r.MASetLists);
-  r.MASetCounts.Clear();
-  Step(6);
-  freeing.ClearGeneralizations(r.MAGeneralizationLists);
-  Step(7);
-  r.MAModelCounts.Clear();
-  r.CandidateList.Clear();
-  r.AbnormalityList.Clear();
-  r.PredicateList.Clear();
-  r.RelModelCounts.Clear();
-  freeing.ClearDabs(r.MADabLists);
-}
-
 void FreePreviousResults(CalculationRun& Run) {
-  try {
-    FreeInSteps(Run, [&Run](std::int32_t Code) { Run.ShowStep(Code); });
-  } catch (const std::bad_alloc&) {
-    // A step's text could not be shown: the rest is freed all the same,
-    // without texts (which frees with no allocation), so that no list is
-    // left referring to abnormalities already freed.
-    FreeInSteps(Run, [](std::int32_t) {});
-    throw;
-  }
+  FreeResultLists(Run.Results, Run.State(), Run.Context.Clock,
+                  [&Run](std::int32_t Code) { Run.ShowStep(Code); });
 }
 
 void CalculateInOrder(CalculationRun& Run) {

@@ -10,6 +10,7 @@
 #include "long_work.h"
 #include "refresh_throttle.h"
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TGeneralization* MakeDisjunction(TGeneralization& P, TGeneralization& Q) {
 }
 
 bool FormulaContains(const std::string& A, const std::string& B) {
+  const TWalkLevel level;
   if (MainOperatorCode(A) == kCodeDisjunction) {
     return FormulaContains(LeftOperand(A), B) || FormulaContains(RightOperand(A), B);
   }

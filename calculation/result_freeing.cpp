@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "nodes.h"
 #include "refresh_throttle.h"
@@ -19,7 +20,41 @@ std::int64_t ElementsOf(const TNodeList& List) {
   return n;
 }
 
+void FreeInSteps(ResultLists& R, TCalculationState& State, IClock& Clock,
+                 const std::function<void(std::int32_t)>& Step) {
+  TResultFreeing freeing(R, State, Clock, [&Step] { Step(70); });
+  Step(2);
+  freeing.ClearDabs(R.RelDabLists);
+  R.RelDabCounts.Clear();
+  Step(3);
+  freeing.ClearGeneralizations(R.RelGeneralizationLists);
+  Step(4);
+  freeing.ClearDabs(R.MADabLists);
+  R.MADabCounts.Clear();
+  Step(5);
+  freeing.ClearSets(R.MASetLists);
+  R.MASetCounts.Clear();
+  Step(6);
+  freeing.ClearGeneralizations(R.MAGeneralizationLists);
+  Step(7);
+  R.RelModelCounts.Clear();
+  R.MAModelCounts.Clear();
+  R.CandidateList.Clear();
+  R.AbnormalityList.Clear();
+  R.PredicateList.Clear();
+}
+
 }  // namespace
+
+void FreeResultLists(ResultLists& Results, TCalculationState& State, IClock& Clock,
+                     const std::function<void(std::int32_t)>& Step) {
+  try {
+    FreeInSteps(Results, State, Clock, Step);
+  } catch (const std::bad_alloc&) {
+    FreeInSteps(Results, State, Clock, [](std::int32_t) {});
+    throw;
+  }
+}
 
 TResultFreeing::TResultFreeing(const ResultLists& Results, TCalculationState& State,
                                IClock& Clock, std::function<void()> Refresh)

@@ -12,6 +12,18 @@
 
 struct ResultLists;
 
+// Frees every result list but the data and its clause form (a calculation
+// goes on from them; Clear frees them itself), in the order of the progress
+// window's steps 2 to 7, each shown by Step before the lists its text names
+// go: the Reliability Dabs, its generalisations, the Minimal Abnormality Dabs,
+// its sets, its generalisations, then the model counts with the candidates,
+// abnormalities and predicates, which the lists before refer to. Step(70)
+// shows how far the freeing has come. When Step runs out of memory, the rest
+// is freed all the same without steps (which allocates nothing), so that no
+// list is left referring to freed ones, and the std::bad_alloc goes on.
+void FreeResultLists(ResultLists& Results, TCalculationState& State, IClock& Clock,
+                     const std::function<void(std::int32_t)>& Step);
+
 class TResultFreeing {
  public:
   // Refresh shows the state (ProgressDone of ProgressTotal pieces,

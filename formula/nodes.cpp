@@ -1,10 +1,12 @@
 #include "nodes.h"
 
 #include "syntax.h"
+#include "walk_depth.h"
 
 namespace {
 
 void CollectImplicationParts(std::string F, std::string& Ant, std::string& Cons) {
+  const TWalkLevel level;
   StripOuterParens(F);
   switch (MainOperatorCode(F)) {
     case kCodeDisjunction:

@@ -1,8 +1,10 @@
 // How deep the recursive walks over formula texts and clause forms go. Every
 // function that recurses over a formula (the syntax check, the instance
-// count, the rewriting passes, the printers, the clause compiler, the
-// evaluators) holds a TWalkLevel while it runs, so the deepest recursion of
-// this thread can be compared with the NestingDepth that check data bounds.
+// count, the rewriting passes, the printers, the implication form of a
+// candidate, the clause compiler, the evaluators, the disjunction build's
+// containment test) holds a TWalkLevel while it runs, so the deepest
+// recursion of this thread can be compared with the NestingDepth that check
+// data bounds.
 // A level costs an increment, a compare and a decrement of a thread-local
 // counter: nothing beside the string copies every level makes.
 #pragma once

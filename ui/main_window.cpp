@@ -545,14 +545,16 @@ void TfrmQV::ClearResults() {
   if (method_) method_->SetModelsText("Click \"check data\"");
   bool outOfMemory = false;
   try {
-    FreeResultsShowingProgress(step);
+    // Millions of generalisations take seconds to free: the progress window
+    // shows how far it has come, and the windows stay painted.
+    FreeResultLists(results_, state_, DisplayClockOr(DisplayClock), step);
   } catch (const std::bad_alloc&) {
-    // A step's text could not be shown: the lists go all the same, without
-    // texts (which frees with no allocation), and the window is left as a
-    // clear leaves it; then the guard says why.
+    // A step's text could not be shown: the lists went all the same, and the
+    // window is left as a clear leaves it; then the guard says why.
     outOfMemory = true;
-    FreeResultsShowingProgress([](std::int32_t) {});
   }
+  results_.DataList.Clear();
+  results_.SimpleDataList.Clear();
   state_.LevelCount = 1;
   ColumnMinimums.Reset();
   // The emptied grids' columns as after any fill: no row is left to hold one wide.
@@ -572,33 +574,6 @@ void TfrmQV::ClearResults() {
   // The freed results go back to the system, not only to the heap.
   ReturnFreedMemory();
   if (outOfMemory) throw std::bad_alloc();
-}
-
-void TfrmQV::FreeResultsShowingProgress(const std::function<void(std::int32_t)>& Step) {
-  // Millions of generalisations take seconds to free: the progress window
-  // shows how far it has come, and the windows stay painted.
-  TResultFreeing freeing(results_, state_, DisplayClockOr(DisplayClock), [&] { Step(70); });
-  Step(2);
-  freeing.ClearDabs(results_.RelDabLists);
-  results_.RelDabCounts.Clear();
-  Step(3);
-  freeing.ClearGeneralizations(results_.RelGeneralizationLists);
-  results_.DataList.Clear();
-  results_.SimpleDataList.Clear();
-  results_.PredicateList.Clear();
-  results_.CandidateList.Clear();
-  results_.AbnormalityList.Clear();
-  Step(4);
-  results_.MADabCounts.Clear();
-  freeing.ClearDabs(results_.MADabLists);
-  Step(5);
-  results_.MASetCounts.Clear();
-  freeing.ClearSets(results_.MASetLists);
-  Step(6);
-  freeing.ClearGeneralizations(results_.MAGeneralizationLists);
-  Step(7);
-  results_.RelModelCounts.Clear();
-  results_.MAModelCounts.Clear();
 }
 
 void TfrmQV::EnableMainWindow(bool Enabled) {

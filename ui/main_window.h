@@ -243,8 +243,6 @@ class TfrmQV final : public QWidget, public ICursorView, public ICheckProgressVi
   void UndoAction(const BrowsingState& Before, TCallRef UndoTrigger);
   void ResultsReplaced();
   void ShowNoResults();
-  // The result lists freed in the order of the progress window's steps.
-  void FreeResultsShowingProgress(const std::function<void(std::int32_t)>& Step);
   void BuildTitle();
   void BuildContent();
   void BuildBottom();

@@ -81,7 +81,7 @@ Tfrmmethode::Tfrmmethode(TfrmQV& Main, IDesktop& Desktop, std::string SettingsFo
   cbhide = Box(this, "cbhide", "&Hide window", true, {16, kOptionsTop + kRow, 137, kBox});
   cbsu = Box(this, "cbsu", "&Only save used dabs/sets to disk", false, {16, kOptionsTop + 2 * kRow, 185, kBox});
   // Into the place of "Sort dabs", which no build shows.
-  cbsu->setToolTip(QStringLiteral("Usefull when many dabs are found"));
+  cbsu->setToolTip(QStringLiteral("Useful when many dabs are found"));
   cbminimalabnormality = Box(this, "cbminimalabnormality", "&Minimal Abnormality", true, {184, kMethodTop, 145, kBox});
   cbreliability = Box(this, "cbreliability", "&Reliability", true, {184, kMethodTop + kRow, 145, kBox});
   cbfulldab = Box(this, "cbfulldab", "&Use full dabs", false, {184, kMethodTop + 2 * kRow, 137, kBox});

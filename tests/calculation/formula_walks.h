@@ -1,6 +1,7 @@
 // Every walk that check data and calculate make over a formula text (a data
-// line or a clause of its clause form), each on its own, for the tests that
-// run them on deep lines: on a small stack, or counting how deep they recurse.
+// line, a clause of its clause form, a candidate's matrix or a
+// generalisation's), each on its own, for the tests that run them on deep
+// lines: on a small stack, or counting how deep they recurse.
 #pragma once
 
 #include <array>
@@ -8,9 +9,11 @@
 #include <string>
 
 #include "clause_compiler.h"
+#include "generalization_disjunctions.h"
 #include "instance_work.h"
 #include "list_algorithms.h"
 #include "model_eval.h"
+#include "nodes.h"
 #include "node_list.h"
 #include "printer.h"
 #include "rewriting.h"
@@ -111,6 +114,15 @@ inline const std::array kWalks{
             (void)CountDisjuncts(T);
             TNodeList literals;
             SplitDisjunction(T, literals);
+          },
+          0, false},
+    TWalk{"implication form",
+          [](const std::string& T, const TNames&) { (void)MakeImplicationForm(T); }, 0, false},
+    TWalk{"containment",
+          [](const std::string& T, const TNames&) {
+            // In a text that holds none of its literals every disjunct is read.
+            (void)FormulaContains(T, std::string());
+            (void)FormulaContains(T, T);
           },
           0, false},
 };

@@ -16,6 +16,10 @@
 // abnormality sign of the truth lists is no data sign). Negations
 // cost no level: every walk reads a run of them in a loop (TNegationRun),
 // since the clause form writes negations the line did not hold.
+//
+// The bound alone passes a walk that counts no level at all: on trees of
+// disjunctions, which the walks that recurse only down disjunctions follow
+// to the bottom, each of those is shown to count as deep as the line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +46,10 @@ namespace {
 // random, and a shallow formula on the other.
 class DeepFormulaMaker {
  public:
-  DeepFormulaMaker(std::uint64_t Seed, std::vector<std::string> Constants)
-      : rng_(Seed), constants_(std::move(Constants)) {}
+  // With DisjunctionsOnly, trees of disjunctions over literals.
+  DeepFormulaMaker(std::uint64_t Seed, std::vector<std::string> Constants,
+                   bool DisjunctionsOnly = false)
+      : rng_(Seed), constants_(std::move(Constants)), disjunctionsOnly_(DisjunctionsOnly) {}
 
   // Without its outer pair (when its main operator is binary) one level
   // less deep.
@@ -80,6 +86,7 @@ class DeepFormulaMaker {
 
   std::string Formula(std::size_t Depth) {
     if (Depth == 0) return Atomic();
+    if (disjunctionsOnly_) return Depth == 1 && Pick(2) ? "~" + Atomic() : Binary(Depth);
     switch (Pick(8)) {
       case 0:
       case 1: return "~" + Formula(Depth - 1);
@@ -107,7 +114,7 @@ class DeepFormulaMaker {
   // Equivalences double what they hold in the clause form: a few a line.
   std::string Binary(std::size_t Depth) {
     static constexpr std::array kSigns{kConjunction, kDisjunction, kImplication, kEquivalence};
-    char sign = kSigns[Pick(kSigns.size())];
+    char sign = disjunctionsOnly_ ? kDisjunction : kSigns[Pick(kSigns.size())];
     if (sign == kEquivalence && ++equivalences_ > 6) sign = kConjunction;
     std::string deep = Formula(Depth - 1);
     std::string shallow = Formula(Pick(std::min<std::size_t>(Depth, 3)));
@@ -119,6 +126,7 @@ class DeepFormulaMaker {
   std::vector<std::string> constants_;
   std::vector<std::string> bound_;
   int equivalences_ = 0;
+  bool disjunctionsOnly_;
 };
 
 // The most equivalences nested in one another in Text.
@@ -219,6 +227,40 @@ TEST(WalkDepth, NoWalkRecursesDeeperThanTheLineNests) {
   // The bound is no looser than it says: the walks go as deep as a line
   // that holds no negation on its deepest path (a quarter of them).
   EXPECT_GE(asDeepAsTheLine, accepted / 8);
+}
+
+// Trees of disjunctions over literals, nested up to the bound and at it,
+// some without their outer pair. The walks that recurse down disjunctions
+// (and stop at anything else) follow every path of such a tree: each goes at
+// least as deep as the line and no deeper than depth + 2, so one that
+// recursed without counting its levels fails here, which the bound alone
+// cannot show.
+TEST(WalkDepth, WalksDownDisjunctionsCountEveryLevel) {
+  const std::vector<std::string> downDisjunctions{"disjuncts", "implication form", "containment"};
+  std::vector<const formula_walks::TWalk*> walks;
+  for (const std::string& name : downDisjunctions) {
+    const auto w = std::find_if(formula_walks::kWalks.begin(), formula_walks::kWalks.end(),
+                                [&name](const formula_walks::TWalk& W) { return W.Name == name; });
+    ASSERT_NE(w, formula_walks::kWalks.end()) << name;
+    walks.push_back(&*w);
+  }
+  std::mt19937_64 sizes(4409);
+  const TNodeList predicates = Names({"P", "Q", "R1"});
+  const TNodeList constants = Names({"a", "b1"});
+  const formula_walks::TNames names{predicates, constants};
+  const int rounds = kUnderSanitizer ? 40 : 200;
+  for (int round = 0; round < rounds; ++round) {
+    DeepFormulaMaker maker(sizes(), {"a", "b1"}, true);
+    const std::size_t target = round % 4 == 0 ? kMaxNestingDepth : 1 + sizes() % kMaxNestingDepth;
+    const std::string line = maker.Make(target, round % 5 != 0);
+    const std::size_t depth = NestingDepth(line);
+    ASSERT_LE(depth, target) << ReadableText(line);
+    for (const formula_walks::TWalk* w : walks) {
+      const std::size_t deepest = Deepest([&] { w->Run(line, names); });
+      EXPECT_GE(deepest, depth) << w->Name << " over " << ReadableText(line);
+      EXPECT_LE(deepest, depth + 2) << w->Name << " over " << ReadableText(line);
+    }
+  }
 }
 
 // Lines whose clause forms nest deeper than they do: the rewriting writes a

@@ -3,13 +3,15 @@
 // three levels with both strategies, the bars, boxes and radios where their
 // handlers refill the grids), and the N-th allocation of its own code is made
 // to fail (the counted heap's test hook) for every N of the first ones and a
-// spread of the rest. Whichever fails: the program's message comes exactly
-// once; the window, the grids, the data and the results are as the handler
-// found them, or as its run without a failure leaves them (for the handlers
-// that replace the results, also as a refused check leaves them); no grid is
-// left half filled; the window is usable and the same action then gives
-// what it gives without a failure. The handlers that only set controls are
-// shown to allocate nothing of their own, so that nothing in them can fail.
+// spread of the rest; each handler is refused at least once, and a run that
+// reached its N-th allocation unrefused fails the test. Whichever fails: the
+// program's message comes exactly once; the window, the grids, the data and
+// the results are as the handler found them, or as its run without a failure
+// leaves them (for the handlers that replace the results, also as a refused
+// check leaves them); no grid is left half filled; the window is usable and
+// the same action then gives what it gives without a failure. The handlers
+// that only set controls are shown to allocate nothing of their own, so that
+// nothing in them can fail.
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -514,7 +516,7 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
 
   std::vector<std::int64_t> points = FailurePoints(allocations, kDenseFailures, kSpreadFailures);
   if (points.back() != allocations) points.push_back(allocations);
-  std::int64_t absorbedFailures = 0;
+  std::int64_t injectedFailures = 0, absorbedFailures = 0;
   qInfo("%s: %lld allocations, %lld tried", h.Name, static_cast<long long>(allocations),
         static_cast<long long>(points.size()));
   for (const std::int64_t n : points) {
@@ -527,11 +529,16 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
     const WindowPrint failed = Print(c);
     if (!AllocationFailureInjected()) {
       // This run allocated less (a calculation's progress texts follow the
-      // clock): it did its work.
+      // clock): it did its work. One that reached the n-th allocation and
+      // was not refused tested nothing.
+      QVERIFY2(AllocationsCounted() < n,
+               where + ": not refused, though it made " +
+                   QByteArray::number(qint64(AllocationsCounted())));
       QVERIFY2(MemoryMessages(desktop) == 0 && failed == after, where);
       h.Back(c);
       continue;
     }
+    ++injectedFailures;
     std::string said;
     for (const std::string& text : desktop.Messages) said += "[" + text + "] ";
     // Once; or never, where a request without an exception was refused (the
@@ -579,9 +586,13 @@ void HandlerGuardTest::everyHandlerStopsInOrder() {
 
   if (absorbedFailures > 0)
     qInfo("%s: %lld of %lld failures absorbed by the library", h.Name,
-          static_cast<long long>(absorbedFailures), static_cast<long long>(points.size()));
+          static_cast<long long>(absorbedFailures), static_cast<long long>(injectedFailures));
+  // The row ran out of memory at least once: a row whose runs all allocated
+  // less than asked (or none of whose allocations could be refused) would
+  // pass having tested nothing.
+  QVERIFY2(injectedFailures > 0, h.Name);
   // Most failures end in the message.
-  QVERIFY2(absorbedFailures * 2 < std::ssize(points), h.Name);
+  QVERIFY2(absorbedFailures * 2 < injectedFailures, h.Name);
 
   // A calculation afterwards is as the first one.
   desktop.Messages.clear();

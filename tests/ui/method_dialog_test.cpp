@@ -1,5 +1,5 @@
 // The method dialog: the settings file, the interlocks of its boxes, the
-// layout of the buttons, and how it closes.
+// layout of the buttons, its hint, and how it closes.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -39,6 +39,7 @@ class MethodDialogTest : public QObject {
   void settingsWriteThatFailsIsReported();
   void strategyAndLevelInterlocks();
   void boxesThatShowOthers();
+  void usedDabsBoxHint();
   void uncheckingHideBringsTheMainWindowBack();
   void modelessClosesLikeOk_data();
   void modelessClosesLikeOk();
@@ -223,6 +224,13 @@ void MethodDialogTest::boxesThatShowOthers() {
   QVERIFY(OwnVisible(m.cbmad));
   m.cbfulldab->setChecked(false);
   QVERIFY(!OwnVisible(m.cbmad));
+}
+
+// The dialog's one hint, on the box that limits what Save writes.
+void MethodDialogTest::usedDabsBoxHint() {
+  ProgramFixture f;
+  Tfrmmethode& m = f.Start(Records("1111111110010")).Method();
+  QCOMPARE(m.cbsu->toolTip(), QStringLiteral("Useful when many dabs are found"));
 }
 
 void MethodDialogTest::uncheckingHideBringsTheMainWindowBack() {
