@@ -5,16 +5,17 @@
 // without "Hide window", Clear and the export. Each progress window has the
 // focus (the window manager's _NET_ACTIVE_WINDOW) as it opens, with no click:
 // Escape pressed with xdotool, whose keys go to the focused window only,
-// reaches it and asks "Stop?" where Stop is offered; when the action has
-// ended the main window has the focus again and a key reaches it. Each box
-// ("Stop?" from Escape, from the manager's close key and from the Stop
-// button, the memory message during the level loops and during the model
-// search, Clear's question, an error of the export) must lie above the
-// progress window, which the manager keeps above ordinary windows, and have
-// the focus (_NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW); it is
-// answered with a key. The progress window asks the manager for no close
-// (openbox offers it anyway): its close key and Escape ask "Stop?", and
-// answered No the calculation runs on with every window there.
+// reaches it and asks "Stop?" where Stop is offered, and so does Alt+S in a
+// calculation; when the action has ended the main window has the focus
+// again and a key reaches it. Each box ("Stop?" from Escape, Alt+S, the
+// manager's close key and a click on Stop, the memory message during the
+// level loops and during the model search, Clear's question, an error of the
+// export) must lie above the progress window, which the manager keeps above
+// ordinary windows, and have the focus (_NET_CLIENT_LIST_STACKING and
+// _NET_ACTIVE_WINDOW); it is answered with a key. The progress window asks
+// the manager for no close (openbox offers it anyway): its close key and
+// Escape ask "Stop?", and answered No the calculation runs on with every
+// window there.
 //
 // Skipped when Xvfb, openbox, xprop or xdotool is not installed
 // (scripts/install-deps.sh tests installs them). QV_STACKING_SHOTS=FOLDER
@@ -135,8 +136,9 @@ class MessageStackingTest : public QObject {
   // key must press.
   void Answer(const Line& Box, quint64 Under, const QString& Text, const char* Key,
               const QString& Button = {});
-  // The progress window as it shows: the focus, Escape (and the manager's
-  // close key in the escape state), "Stop?" asked where Stop is offered.
+  // The progress window as it shows: the focus, Escape (in a calculation
+  // Alt+S too, and the manager's close key in the escape state), "Stop?"
+  // asked where Stop is offered.
   void ProgressShown(const Line& Progress);
   // The action's end: the main window with the focus and how it came back.
   void ActionEnded(const Line& After);
@@ -387,15 +389,17 @@ void MessageStackingTest::ProgressShown(const Line& Progress) {
   const bool focused = ActiveSoon(id, seen);
   Shot(build_ + "-" + Progress.State + "-" + action);
   QVERIFY2(focused, qPrintable(where + " has not the focus; " + seen));
-  QStringList keys{QStringLiteral("Escape")};
+  std::vector<const char*> keys{"Escape"};
+  if (action == QLatin1String("calculate")) keys.push_back("alt+s");  // Stop's mnemonic
   // The manager's close key too, which reaches the program as a close.
   if (Progress.State == QLatin1String("escape") && action == QLatin1String("calculate"))
-    keys.prepend(QStringLiteral("alt+F4"));
-  for (const QString& key : keys) {
+    keys.insert(keys.begin(), "alt+F4");
+  for (const char* key : keys) {
     // Back with the window once the last "Stop?" has gone.
     QVERIFY2(ActiveSoon(id, seen), qPrintable(where + " has not the focus back; " + seen));
-    Press(qPrintable(key));
-    // Of the close key the manager takes F4; Alt reaches the window.
+    Press(key);
+    // One press reaches the window as a key: Alt of a chord, whose other
+    // key the manager takes (F4) or the toolkit as a shortcut (S).
     ExpectKeyIn(id);
     if (QTest::currentTestFailed()) return;
     if (!stopOffered) continue;
