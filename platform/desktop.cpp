@@ -35,7 +35,7 @@ QMessageBox::StandardButton Ask(QWidget* owner, const std::string& caption, cons
   // a box with its owner.
   if (KeptOnTop(box.parentWidget())) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.show();
-  // The owner may have been shown without taking the focus.
+  // With the focus also where the window manager gives a new window none.
   box.raise();
   box.activateWindow();
   box.exec();

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include "cursors.h"
 #include "desktop.h"
@@ -150,10 +152,10 @@ Tfrmwachten::Tfrmwachten(IDesktop& Desktop, TCalculationState& State,
 }
 
 void Tfrmwachten::FormCreate() {
-  // Topmost and shown without taking the focus from the window the user works
-  // in. The window manager is asked for no close button (the flags above
-  // leave out Qt::WindowCloseButtonHint); some draw one all the same.
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  // Topmost; that alone does not activate it, showing it does. The window
+  // manager is asked for no close button (the flags above leave out
+  // Qt::WindowCloseButtonHint); some draw one all the same.
+  if (owner_) owner_->installEventFilter(this);
   hide();
 }
 
@@ -169,6 +171,31 @@ void Tfrmwachten::showEvent(QShowEvent* event) {
     move(at);
   }
   QDialog::showEvent(event);
+  if (event->spontaneous()) return;  // restored by the window manager
+  // The user's keys go to the work's window: Escape and Alt+S must reach
+  // Stop with no click. A window manager that does not focus a new window by
+  // itself is asked to; the toolkit sends the request once it is mapped.
+  ownerActivationDue_ = false;
+  activateWindow();
+}
+
+void Tfrmwachten::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (event->spontaneous() || !owner_) return;
+  // The focus goes back to the main window, now or as it shows again, not
+  // wherever the window manager falls back to.
+  if (owner_->isVisible())
+    owner_->activateWindow();
+  else
+    ownerActivationDue_ = true;
+}
+
+bool Tfrmwachten::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == owner_ && event->type() == QEvent::Show && ownerActivationDue_) {
+    ownerActivationDue_ = false;
+    owner_->activateWindow();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 namespace {

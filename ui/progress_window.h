@@ -77,6 +77,8 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -93,6 +95,8 @@ class Tfrmwachten final : public QDialog, public IProgressView, public IStepRepo
   ProgressReporter reporter_;
   QWidget* owner_;
   bool transparent_ = false;
+  // Hidden while the main window was hidden: that gets the focus as it shows.
+  bool ownerActivationDue_ = false;
   std::array<MarkPicture, kMarkCount> shown_{};
   // Painting and input for a code that comes once per model wait for the
   // refresh interval since they last ran (monotonic seconds, negative: never).

@@ -125,10 +125,11 @@ void MainWindowTest::startupState() {
   QVERIFY(!m.cbsd->isChecked());
   for (QWidget* w : std::initializer_list<QWidget*>{m.pnlTitel, m.pnlInhoud, m.Panel1, m.pnlKnoppen, m.cbsd})
     QVERIFY2(OwnEnabled(w), qPrintable(w->objectName()));
-  // The other forms: progress window topmost and hidden, method dialog hidden.
+  // The other forms: progress window topmost and hidden, taking the focus
+  // when shown; method dialog hidden.
   QVERIFY(!OwnVisible(&p.Progress()));
   QVERIFY(p.Progress().windowFlags() & Qt::WindowStaysOnTopHint);
-  QVERIFY(p.Progress().testAttribute(Qt::WA_ShowWithoutActivating));
+  QVERIFY(!p.Progress().testAttribute(Qt::WA_ShowWithoutActivating));
   QVERIFY(!OwnVisible(&p.Method()));
   QVERIFY(f.Desktop.Messages.empty());
 }

@@ -1,9 +1,11 @@
 // The progress window driven by step codes, its Stop button, and Escape and
 // the window manager's close, which ask what Stop asks and never close it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,8 @@ class ProgressWindowTest : public QObject {
   void escapeAndCloseAskWhatStopAsks_data();
   void escapeAndCloseAskWhatStopAsks();
   void clearFreesWithoutStop();
+  void focusGoesToTheWindowAndBack_data();
+  void focusGoesToTheWindowAndBack();
 };
 
 void ProgressWindowTest::initialState() {
@@ -293,6 +297,61 @@ void ProgressWindowTest::clearFreesWithoutStop() {
   RunCalculation(f);
   QVERIFY(shown > 0);
   QCOMPARE(stopShown, shown);
+}
+
+void ProgressWindowTest::focusGoesToTheWindowAndBack_data() {
+  QTest::addColumn<QString>("action");
+  QTest::newRow("calculate") << "calculate";
+  QTest::newRow("check data") << "check";
+  QTest::newRow("Clear") << "clear";
+  QTest::newRow("save") << "save";
+}
+
+// The keys of a user who works from the keyboard reach Stop: every progress
+// window is the active window all the time it shows, and the main window is
+// the active one again after it. (This platform activates every window it
+// shows, the main window too as it comes back after "Hide window";
+// message_stacking_test covers that under a window manager.)
+void ProgressWindowTest::focusGoesToTheWindowAndBack() {
+  QFETCH(QString, action);
+  ProgramFixture f;
+  TProgram& p = f.Start(kAllChecked);
+  TfrmQV& m = p.Main();
+  Tfrmmethode& method = p.Method();
+  method.cbsplit->setChecked(true);
+  {
+    // As set in the closed dialog: the box's handler would show it.
+    const QSignalBlocker quiet(method.cbhide);
+    method.cbhide->setChecked(false);
+  }
+  m.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&m));
+  m.reditEnterData->SetBytes("(Pa\xC9Qa)\nPb\n~Qb");
+  m.Button1->click();
+  if (action != QLatin1String("check")) m.btnCalculate->click();
+  m.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&m));
+
+  Tfrmwachten& w = p.Progress();
+  int shown = 0, active = 0;
+  f.Desktop.OnProcessMessages = [&] {
+    if (!OwnVisible(&w)) return;
+    ++shown;
+    if (QApplication::activeWindow() == &w) ++active;
+  };
+  QTemporaryDir pages;
+  f.Desktop.SaveFileNames = {pages.filePath(QStringLiteral("qv.html")).toStdString()};
+  f.Desktop.OkCancelAnswers = {true};
+  if (action == QLatin1String("calculate")) m.btnCalculate->click();
+  if (action == QLatin1String("check")) m.Button1->click();
+  if (action == QLatin1String("clear")) m.btnclear->click();
+  if (action == QLatin1String("save")) m.btnsave->click();
+  QVERIFY(shown > 0);
+  QCOMPARE(active, shown);
+  QVERIFY(!OwnVisible(&w));
+  QVERIFY(OwnVisible(&m));
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&m));
+  QVERIFY(f.Desktop.Messages.empty());
 }
 
 QTEST_MAIN(ProgressWindowTest)
