@@ -385,9 +385,8 @@ THeapBudgetScope::THeapBudgetScope() : before_(tEnforced) {
     {
       TUpdateLock lock;
       gStopFloor.store(0, kRelaxed);
-      UpdateRoom();
     }
-    Sample();
+    Sample();  // updates the room, following or not
   }
   tEnforced = true;
 }

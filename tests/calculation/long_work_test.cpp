@@ -20,6 +20,7 @@
 #include "long_work.h"
 #include "memory_budget.h"
 #include "progress_reporter.h"
+#include "under_sanitizer.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST_F(BudgetTest, TheSmallestLeavesRoomForTheNextStart) {
     held.push_back(std::make_unique<char[]>(4 * kMB));
     std::memset(held.back().get(), 1, 4 * kMB);
     bool read = false;
-    for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !read; ++attempt) {
       const std::uint64_t resident = ResidentBytes();
       const std::uint64_t smallest = SmallestWorkingBudget();
       if (ResidentBytes() != resident) continue;
@@ -301,6 +302,12 @@ TEST_F(BudgetTest, TheSmallestLeavesRoomForTheNextStart) {
       EXPECT_GE(smallest, needed + 8 * kMB) << quarter;
       EXPECT_LT(smallest, needed + 24 * kMB) << quarter;
       EXPECT_EQ(smallest % (16 * kMB), 0u) << quarter;
+    }
+    // A quarter whose readings never stood still checked nothing. Under the
+    // sanitizer each reading of /proc takes fresh pages (freed memory waits
+    // in its quarantine), so the resident memory seldom stands still there.
+    if (!kUnderSanitizer) {
+      EXPECT_TRUE(read) << quarter;
     }
   }
 }

@@ -307,7 +307,7 @@ bool MessageStackingTest::ActiveSoon(quint64 Window, QString& Seen) {
   clock.start();
   for (;;) {
     const quint64 active = Active();
-    Seen = QStringLiteral("active 0x") + QString::number(active, 16);
+    Seen = QStringLiteral("active ") + Hex(active);
     if (active == Window) return true;
     if (clock.elapsed() > kFocusWait) return false;
     QThread::msleep(100);
